@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "display/DisplayOps.h"
 #include "display/IndicatorTable.h"
+#include "protocol/ReceptionSink.h"
 
 namespace telvix {
 
@@ -12,7 +15,7 @@ namespace telvix {
 // It owns that state and reaches the window only through DisplayOps. The window (and the
 // command-line tool) owns one and forwards the byte, timer and reset events to it.
 class TelemetryMonitor {
-public:
+  public:
     explicit TelemetryMonitor(DisplayOps& display);
     ~TelemetryMonitor();
     TelemetryMonitor(const TelemetryMonitor&) = delete;
@@ -31,6 +34,17 @@ public:
     bool ModuleAsleep() const;
     int CrcErrors() const;
     bool HarvestActive() const;
+
+    // Told of every accepted frame, rejected frame and reply; nullptr for none (the default).
+    // The observer must outlive its registration.
+    void SetObserver(ReceptionObserver* observer);
+    // Number of bytes in the receive buffer, that is where the next byte is stored (at most
+    // 264 of its 300 bytes are ever used).
+    std::size_t ReceiveWriteOffset() const;
+
+  private:
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
 };
 
 }  // namespace telvix

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <span>
+
+#include "display/Colors.h"
+#include "display/DisplayOps.h"
+#include "display/IndicatorTable.h"
+
+namespace telvix {
+
+// Redraw areas in client pixels: an LED's own control rectangle; for a lamp, the 40 x 40 square
+// at its control's top-left corner, since the lamp image is larger than the control.
+Rect IndicatorRect(const DisplayOps& display, Led led);
+Rect IndicatorRect(const DisplayOps& display, Lamp lamp);
+
+// The smallest rectangle holding the squares of all the given lamps.
+Rect UnionOfLampRects(const DisplayOps& display, std::span<const Lamp> lamps);
+
+}  // namespace telvix
