@@ -91,18 +91,30 @@ inline constexpr std::array<LedInfo, kLedCount> kLedTable{{
 
 // The picture control of each lamp; the image is drawn at the control's top-left corner.
 inline constexpr std::array<LampInfo, kLampCount> kLampTable{{
-    {"Abs", 1032},          {"CheckEngine", 1034},
-    {"Airbag", 1036},       {"Battery", 1038},
-    {"OilPressure", 1039},  {"Warning", 1040},
-    {"FuelReserve", 1042},  {"CoolantTemperature", 1041},
-    {"BrakeSystem", 1043},  {"BulbFailure", 1044},
-    {"TyrePressure", 1045}, {"BrakePads", 1046},
-    {"Stop", 1047},         {"Stability", 1055},
-    {"GlowPlugs", 1056},    {"ParticleFilter", 1057},
-    {"Epc", 1058},          {"SeatBelt1", 1071},
-    {"SeatBelt2", 1072},    {"SideLights", 1074},
-    {"LowBeam", 1075},      {"HighBeam", 1076},
-    {"Heating", 1077},      {"HarvestLamp1", 1084},
+    {"Abs", 1032},
+    {"CheckEngine", 1034},
+    {"Airbag", 1036},
+    {"Battery", 1038},
+    {"OilPressure", 1039},
+    {"Warning", 1040},
+    {"FuelReserve", 1042},
+    {"CoolantTemperature", 1041},
+    {"BrakeSystem", 1043},
+    {"BulbFailure", 1044},
+    {"TyrePressure", 1045},
+    {"BrakePads", 1046},
+    {"Stop", 1047},
+    {"Stability", 1055},
+    {"GlowPlugs", 1056},
+    {"ParticleFilter", 1057},
+    {"Epc", 1058},
+    {"SeatBelt1", 1071},
+    {"SeatBelt2", 1072},
+    {"SideLights", 1074},
+    {"LowBeam", 1075},
+    {"HighBeam", 1076},
+    {"Heating", 1077},
+    {"HarvestLamp1", 1084},
     {"HarvestLamp2", 1085},
 }};
 
@@ -112,7 +124,7 @@ inline constexpr int kLedImageSize = 12;
 
 // One flag per indicator: zero is off, any other value is on (some flags hold the masked bit).
 class IndicatorTable {
-  public:
+public:
     int& operator[](Led led) { return m_leds[static_cast<std::size_t>(led)]; }
     int operator[](Led led) const { return m_leds[static_cast<std::size_t>(led)]; }
     int& operator[](Lamp lamp) { return m_lamps[static_cast<std::size_t>(lamp)]; }
@@ -121,7 +133,7 @@ class IndicatorTable {
     void ClearLeds() { m_leds.fill(0); }
     void ClearLamps() { m_lamps.fill(0); }
 
-  private:
+private:
     std::array<int, kLampCount> m_lamps{};
     std::array<int, kLedCount> m_leds{};
 };
