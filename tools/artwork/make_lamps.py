@@ -118,6 +118,25 @@ def clip_convex(subject, clip):
     return result
 
 
+def round_corners(points, radius, steps=4):
+    """The polygon with every corner replaced by a curve; a convex polygon stays convex."""
+    result = []
+    for i, v in enumerate(points):
+        p, n = points[i - 1], points[(i + 1) % len(points)]
+        cut = lambda o: min(radius / math.dist(v, o), 0.5)
+        a = (v[0] + (p[0] - v[0]) * cut(p), v[1] + (p[1] - v[1]) * cut(p))
+        b = (v[0] + (n[0] - v[0]) * cut(n), v[1] + (n[1] - v[1]) * cut(n))
+        for k in range(steps + 1):
+            t = k / steps
+            result.append(
+                (
+                    (1 - t) ** 2 * a[0] + 2 * t * (1 - t) * v[0] + t * t * b[0],
+                    (1 - t) ** 2 * a[1] + 2 * t * (1 - t) * v[1] + t * t * b[1],
+                )
+            )
+    return result
+
+
 def band(p, q, width):
     """A straight band of the given width from point p to point q, as a polygon."""
     dx, dy = q[0] - p[0], q[1] - p[1]
@@ -245,7 +264,7 @@ def check_engine():
 
 # A seated person facing left, shared by the airbag and the seat-belt lamps.  The torso is
 # convex so the belt can be clipped to it exactly.
-TORSO = [(16.2, 15.6), (18.8, 13.2), (24.4, 13.0), (26.6, 15.2), (26.2, 26.6), (17.8, 26.6)]
+TORSO = round_corners([(17.6, 13.4), (26.4, 12.6), (26.4, 27.2), (17.0, 27.2)], 3.0)
 
 
 def belt_polygon(dx):
@@ -288,8 +307,7 @@ def oil_pressure():
     can = "M12,18.5 H21 L24,21 L33.5,15.5 L26,26.5 H12 Z M15,18.5 V15.5 H19 V18.5"
     handle = "M12,20 L7,17.5 L7.5,22 L12,24.5"
     drop = "M33,20 C33,20 35.2,23.3 35.2,24.6 A2.2,2.2 0 0 1 30.8,24.6 C30.8,23.3 33,20 33,20 Z"
-    base = "M9,30 H30"
-    return stroke(can, 2.0) + stroke(handle, 1.8) + fill(drop) + stroke(base, 2.0)
+    return stroke(can, 2.0) + stroke(handle, 1.8) + fill(drop)
 
 
 def warning():
@@ -313,7 +331,7 @@ def coolant_temperature():
     scale = stroke("M22.2,9.5 H26 M22.2,13.5 H26 M22.2,17.5 H26", 1.6)
     waves = stroke(
         " ".join(
-            [wave(5, 15, 27.5, 1.4, 5), wave(25, 35, 27.5, 1.4, 5), wave(5, 35, 33.5, 1.4, 5)]
+            [wave(5, 15, 27.5, 1.3, 6), wave(25, 35, 27.5, 1.3, 6), wave(5, 35, 33.5, 1.3, 6)]
         ),
         1.9,
     )

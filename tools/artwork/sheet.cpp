@@ -1,12 +1,12 @@
 // Contact sheet of the indicator and icon artwork compiled from res/telvix.qrc.
 //
-//   telvix-artsheet [--check] [--zoom N] [-o sheet.png]
+//   telvix-artsheet [--check] [--zoom N] [--only Name,Name...] [-o sheet.png]
 //
 // Every image is rendered at device pixel ratios 1 and 2 over the window's light grey, so
 // transparent pixels show as they will in the dialog.  Before drawing, every expected
 // resource is verified (present, valid SVG, intended size, grey when unlit, transparent
 // where the window must show through); any failure is printed and the exit status is 1.
-// --check verifies only.
+// --check verifies only; --only and --zoom draw a close-up of a few lamps.
 #include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
@@ -24,6 +24,18 @@
 namespace {
 
 const QColor kWindowGrey(240, 240, 240);
+
+// QtSvg reports features it skips (unknown elements, unsupported attributes) as warnings in
+// its own categories while still calling the file valid; the check counts those as faults.
+QStringList g_svgWarnings;
+
+void CollectSvgWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtDebugMsg && QString::fromLatin1(context.category).startsWith("qt.svg")) {
+        g_svgWarnings << text;
+        return;
+    }
+    QTextStream(stderr) << text << '\n';
+}
 
 struct Entry {
     QString path;
@@ -61,8 +73,8 @@ QImage Render(QSvgRenderer& renderer, QSize size, int scale) {
 bool IsGrey(QRgb pixel) {
     // Unlit lamps may only hold the tile's and the symbol's greys (channels within a few steps).
     const QColor c = QColor::fromRgba(pixel);
-    const int spread = std::max({c.red(), c.green(), c.blue()}) -
-                       std::min({c.red(), c.green(), c.blue()});
+    const int spread =
+        std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()});
     return spread <= 10;
 }
 
@@ -81,9 +93,13 @@ QStringList Verify(const Entry& entry) {
     if (!QFile::exists(entry.path)) {
         return {entry.path + ": missing"};
     }
+    g_svgWarnings.clear();
     QSvgRenderer renderer(entry.path);
     if (!renderer.isValid()) {
         return {entry.path + ": not a valid SVG"};
+    }
+    for (const QString& warning : g_svgWarnings) {
+        faults << entry.path + ": " + warning;
     }
     if (renderer.defaultSize() != entry.size) {
         faults << QStringLiteral("%1: size %2x%3, expected %4x%5")
@@ -154,15 +170,17 @@ QStringList VerifyAll(const std::vector<Entry>& entries) {
 // Draws the sheet: a header row with LEDs and icons, then one cell per lamp holding the lit
 // and unlit image at 1x and at 2x, labelled with the lamp's name.
 class Sheet {
-public:
+  public:
     static constexpr int kColumns = 5;
     static constexpr int kCellWidth = 280;
     static constexpr int kCellHeight = 112;
     static constexpr int kHeaderHeight = 120;
     static constexpr int kMargin = 12;
 
-    Sheet()
-        : m_image(kMargin * 2 + kColumns * kCellWidth,
+    explicit Sheet(std::vector<std::string_view> lamps)
+        : m_lamps(std::move(lamps)),
+          m_columns(std::clamp(static_cast<int>(m_lamps.size()), 1, kColumns)),
+          m_image(kMargin * 2 + m_columns * kCellWidth,
                   kHeaderHeight + kMargin + RowCount() * kCellHeight, QImage::Format_RGB32) {
         m_image.fill(kWindowGrey);
     }
@@ -173,23 +191,23 @@ public:
         for (const char* path : {":/leds/led_on.svg", ":/leds/led_off.svg"}) {
             x = DrawPair(painter, path, QSize(12, 12), x, kMargin) + 16;
         }
-        for (const auto& [path, side] : {std::pair{":/icons/telvix-32.svg", 32},
-                                         std::pair{":/icons/telvix-16.svg", 16}}) {
+        for (const auto& [path, side] :
+             {std::pair{":/icons/telvix-32.svg", 32}, std::pair{":/icons/telvix-16.svg", 16}}) {
             x = DrawPair(painter, path, QSize(side, side), x, kMargin) + 16;
         }
         int index = 0;
-        for (const auto& info : telvix::kLampTable) {
-            const int left = kMargin + (index % kColumns) * kCellWidth;
-            const int top = kHeaderHeight + (index / kColumns) * kCellHeight;
-            DrawLamp(painter, info.name, left, top);
+        for (const std::string_view name : m_lamps) {
+            const int left = kMargin + (index % m_columns) * kCellWidth;
+            const int top = kHeaderHeight + (index / m_columns) * kCellHeight;
+            DrawLamp(painter, name, left, top);
             ++index;
         }
     }
 
     const QImage& Image() const { return m_image; }
 
-private:
-    static int RowCount() { return (telvix::kLampCount + kColumns - 1) / kColumns; }
+  private:
+    int RowCount() const { return (static_cast<int>(m_lamps.size()) + m_columns - 1) / m_columns; }
 
     // Draws one image at 1x and 2x side by side, labelled; returns the right edge.
     static int DrawPair(QPainter& painter, const QString& path, QSize size, int x, int y) {
@@ -215,6 +233,8 @@ private:
                          QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
     }
 
+    std::vector<std::string_view> m_lamps;
+    int m_columns;
     QImage m_image;
 };
 
@@ -222,6 +242,7 @@ struct Options {
     bool checkOnly = false;
     int zoom = 1;
     QString output = "telvix-artsheet.png";
+    QStringList only;
 };
 
 Options ParseOptions(const QStringList& args) {
@@ -231,20 +252,36 @@ Options ParseOptions(const QStringList& args) {
             options.checkOnly = true;
         } else if (args[i] == "--zoom" && i + 1 < args.size()) {
             options.zoom = std::clamp(args[++i].toInt(), 1, 8);
+        } else if (args[i] == "--only" && i + 1 < args.size()) {
+            options.only = args[++i].split(',');
         } else if (args[i] == "-o" && i + 1 < args.size()) {
             options.output = args[++i];
         } else {
-            QTextStream(stderr) << "usage: telvix-artsheet [--check] [--zoom N] [-o sheet.png]\n";
+            QTextStream(stderr)
+                << "usage: telvix-artsheet [--check] [--zoom N] [--only Name,...] [-o sheet.png]\n";
             std::exit(2);
         }
     }
     return options;
 }
 
+std::vector<std::string_view> SelectLamps(const QStringList& only) {
+    std::vector<std::string_view> lamps;
+    for (const auto& info : telvix::kLampTable) {
+        const QString name =
+            QString::fromUtf8(info.name.data(), static_cast<qsizetype>(info.name.size()));
+        if (only.isEmpty() || only.contains(name)) {
+            lamps.push_back(info.name);
+        }
+    }
+    return lamps;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
+    qInstallMessageHandler(CollectSvgWarnings);
     const Options options = ParseOptions(app.arguments());
     const auto entries = ExpectedEntries();
     const QStringList faults = VerifyAll(entries);
@@ -254,7 +291,7 @@ int main(int argc, char** argv) {
     }
     err << entries.size() << " images checked, " << faults.size() << " faults\n";
     if (!options.checkOnly) {
-        Sheet sheet;
+        Sheet sheet(SelectLamps(options.only));
         sheet.Draw();
         const QImage& image = sheet.Image();
         const QImage out = options.zoom == 1 ? image : image.scaled(image.size() * options.zoom);
