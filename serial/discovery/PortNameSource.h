@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace telvix {
+
+// One pass over the present ports: their names in discovery order, and the error code that
+// ended the pass early (0 when it completed). Names found before an error are kept.
+struct PortScan {
+    std::vector<std::string> names;
+    int error = 0;
+};
+
+// Where port names come from: libudev in the program, a fixed list in tests.
+class PortNameSource {
+  public:
+    virtual ~PortNameSource() = default;
+    virtual PortScan ScanPorts() = 0;
+};
+
+}  // namespace telvix

@@ -1,0 +1,23 @@
+#include "discovery/PortRescan.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace telvix {
+
+PortRescan::PortRescan(PortNameSource& source)
+    : m_source(source), m_last(Normalised(source.ScanPorts())) {}
+
+bool PortRescan::Changed() {
+    PortScan now = Normalised(m_source.ScanPorts());
+    const bool changed = now.names != m_last.names || now.error != m_last.error;
+    m_last = std::move(now);
+    return changed;
+}
+
+PortScan PortRescan::Normalised(PortScan scan) {
+    std::sort(scan.names.begin(), scan.names.end());
+    return scan;
+}
+
+}  // namespace telvix

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <chrono>
+
+#include "discovery/PortNameSource.h"
+
+namespace telvix {
+
+// The stand-in for device events where none arrive: the owner calls Changed() every kInterval
+// and, when it returns true, enumerates the ports as on a device event.
+class PortRescan {
+  public:
+    static constexpr std::chrono::seconds kInterval{2};
+
+    // Takes the present ports as the known state. `source` must outlive this object.
+    explicit PortRescan(PortNameSource& source);
+
+    // Scans again; true when the set of names or the scan's error differs from the previous
+    // scan. Order does not count: only the list's content is shown, sorted.
+    bool Changed();
+
+  private:
+    static PortScan Normalised(PortScan scan);
+
+    PortNameSource& m_source;
+    PortScan m_last;
+};
+
+}  // namespace telvix

@@ -1,0 +1,81 @@
+#include "discovery/UdevPortNameSource.h"
+
+#include <libudev.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+namespace telvix {
+namespace {
+
+struct UdevDeleter {
+    void operator()(udev* u) const { udev_unref(u); }
+    void operator()(udev_enumerate* e) const { udev_enumerate_unref(e); }
+    void operator()(udev_device* d) const { udev_device_unref(d); }
+};
+
+template <typename T>
+using UdevPtr = std::unique_ptr<T, UdevDeleter>;
+
+int LastUdevError() {
+    return errno != 0 ? -errno : -ENOMEM;
+}
+
+bool HasNoUart(udev_device* device) {
+    const char* type = udev_device_get_sysattr_value(device, "type");
+    return type != nullptr && std::strcmp(type, "0") == 0;
+}
+
+bool HasHardwareBehind(udev_device* device) {
+    return udev_device_get_parent(device) != nullptr && !HasNoUart(device);
+}
+
+// A device that vanished between the listing and the look-up is simply no longer present.
+bool Vanished(int error) {
+    return error == ENOENT || error == ENODEV;
+}
+
+}  // namespace
+
+PortScan UdevPortNameSource::ScanPorts() {
+    PortScan scan;
+    errno = 0;
+    UdevPtr<udev> context(udev_new());
+    if (!context) {
+        scan.error = LastUdevError();
+        return scan;
+    }
+    UdevPtr<udev_enumerate> enumeration(udev_enumerate_new(context.get()));
+    if (!enumeration) {
+        scan.error = LastUdevError();
+        return scan;
+    }
+    int result = udev_enumerate_add_match_subsystem(enumeration.get(), "tty");
+    if (result >= 0) {
+        result = udev_enumerate_scan_devices(enumeration.get());
+    }
+    if (result < 0) {
+        scan.error = result;
+        return scan;
+    }
+    udev_list_entry* entry = nullptr;
+    udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumeration.get())) {
+        errno = 0;
+        UdevPtr<udev_device> device(
+            udev_device_new_from_syspath(context.get(), udev_list_entry_get_name(entry)));
+        if (!device) {
+            if (Vanished(errno)) {
+                continue;
+            }
+            scan.error = LastUdevError();
+            return scan;
+        }
+        if (HasHardwareBehind(device.get())) {
+            scan.names.emplace_back(udev_device_get_sysname(device.get()));
+        }
+    }
+    return scan;
+}
+
+}  // namespace telvix

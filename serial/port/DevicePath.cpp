@@ -1,0 +1,12 @@
+#include "port/DevicePath.h"
+
+namespace telvix {
+
+std::string DevicePathForPort(const std::string& portName) {
+    if (!portName.empty() && portName.front() == '/') {
+        return portName;
+    }
+    return "/dev/" + portName;
+}
+
+}  // namespace telvix

@@ -1,0 +1,212 @@
+#include "worker/SerialThread.h"
+
+#include <system_error>
+
+#include "discovery/PortEnumeration.h"
+#include "discovery/UdevPortNameSource.h"
+
+namespace telvix {
+
+SerialThread::SerialThread(SerialPort& port) : m_port(port) {}
+
+SerialThread::~SerialThread() {
+    Shutdown();
+    m_pOwner = nullptr;
+    TxQueue.Clear();
+    m_bRunning = 0;
+}
+
+void SerialThread::SetOwner(SerialOwner* owner, OwnerThreadInvoker* invoker) {
+    m_pOwner = owner;
+    m_invoker = invoker;
+}
+
+bool SerialThread::Create() {
+    if (m_worker.joinable()) {
+        return true;
+    }
+    try {
+        m_worker = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
+bool SerialThread::Start(const std::string& portPath, const PortSettings& settings) {
+    if (m_bRunning != 0) {
+        return false;
+    }
+    m_portSettings = settings;
+    m_portPath = portPath;
+    m_bOpenRequest = 1;
+    m_bCloseRequest = 0;
+    m_bRunning = 1;
+    Resume();
+    return true;
+}
+
+void SerialThread::Stop() {
+    m_bCloseRequest = 1;
+    m_bOpenRequest = 0;
+}
+
+void SerialThread::Resume() {
+    // Taking the lock after m_bRunning was set orders this wake-up after the worker's last look
+    // at the flag: either it saw the 1, or it is already waiting and gets the notification.
+    { std::lock_guard lock(m_parkMutex); }
+    m_resumed.notify_all();
+}
+
+void SerialThread::Shutdown() {
+    m_bCloseRequest = 1;
+    m_bOpenRequest = 0;
+    m_bShutdown = true;
+    if (m_invoker != nullptr) {
+        m_invoker->Shutdown();
+    }
+    Resume();
+    if (m_worker.joinable() && m_worker.get_id() != std::this_thread::get_id()) {
+        m_worker.join();
+    }
+}
+
+void SerialThread::QueueByte(std::uint8_t byte) {
+    TxQueue.Append(byte);
+}
+
+int SerialThread::PurgePort() {
+    return m_port.Purge();
+}
+
+std::uint8_t SerialThread::TakeReceivedByte() {
+    const std::uint8_t byte = m_rxByte;
+    m_bBytePending = 0;
+    return byte;
+}
+
+int SerialThread::EnumeratePorts(PortList& list) {
+    return telvix::EnumeratePorts(list, NameSource(), m_port.Messages());
+}
+
+void SerialThread::SetPortNameSource(PortNameSource* source) {
+    m_nameSource = source;
+}
+
+PortNameSource& SerialThread::NameSource() {
+    if (m_nameSource != nullptr) {
+        return *m_nameSource;
+    }
+    if (!m_udevNames) {
+        m_udevNames = std::make_unique<UdevPortNameSource>();
+    }
+    return *m_udevNames;
+}
+
+void SerialThread::Run() {
+    while (WaitWhileParked() && Turn()) {
+    }
+    // Nobody else uses the port once the worker has left; give the device back rather than
+    // leave it to the end of the process. A failing close may still report: through the
+    // owner's sink that is a no-op after shut-down.
+    m_port.Close();
+    m_bRunning = 0;
+}
+
+// Each step returns false when the worker must leave its loop: shut-down began, or the owner's
+// event loop dropped a notification (the owner is going away).
+bool SerialThread::Turn() {
+    if (!m_port.IsOpen() && m_bOpenRequest != 0) {
+        if (!OpenStep()) {
+            return false;
+        }
+    } else if (!ReadStep()) {
+        return false;
+    }
+    TransmitStep();
+    return CloseStep();
+}
+
+bool SerialThread::OpenStep() {
+    if (m_port.Open(m_portSettings, m_portPath) != 0) {
+        return Notify(WM_PORT_OPENED);
+    }
+    if (!Notify(WM_PORT_ERROR)) {
+        return false;
+    }
+    // The open request is dropped before m_bRunning: once m_bRunning is 0 the owner may Start
+    // again, and that Start's request must not be undone here.
+    m_bOpenRequest = 0;
+    m_bRunning = 0;
+    return WaitWhileParked();
+}
+
+bool SerialThread::ReadStep() {
+    if (m_bOpenRequest == 0 || m_bBytePending != 0) {
+        return true;
+    }
+    std::uint8_t byte = 0;
+    std::uint32_t count = 0;
+    if (m_port.ReadByte(byte, count) != 0) {
+        if (count == 0) {
+            return true;
+        }
+        m_rxByte = byte;
+        m_bBytePending = 1;
+        return Notify(WM_BYTE_RECEIVED);
+    }
+    if (!Notify(WM_PORT_ERROR)) {
+        return false;
+    }
+    m_bOpenRequest = 0;
+    m_bCloseRequest = 1;
+    return true;
+}
+
+void SerialThread::TransmitStep() {
+    // Written to a port that is not open, the byte would be lost and reported as a false error;
+    // it waits for the next open instead.
+    if (!m_port.IsOpen()) {
+        return;
+    }
+    if (const auto byte = TxQueue.TakeFront()) {
+        std::uint32_t written = 0;
+        m_port.WriteByte(*byte, written);
+    }
+}
+
+bool SerialThread::CloseStep() {
+    const bool portOpen = m_port.IsOpen() != 0;
+    // With the port not open and no open request there is nothing to serve: answering as for a
+    // close request keeps the worker from turning idle without ever blocking.
+    const bool idle = !portOpen && m_bOpenRequest == 0;
+    if (m_bCloseRequest == 0 && !idle) {
+        return true;
+    }
+    if (portOpen && m_port.Close() == 0) {
+        // Reported by the port, which is no longer open: the next turn answers the request.
+        return true;
+    }
+    if (!Notify(WM_PORT_CLOSED)) {
+        return false;
+    }
+    m_bCloseRequest = 0;
+    m_bRunning = 0;
+    return true;
+}
+
+bool SerialThread::WaitWhileParked() {
+    std::unique_lock lock(m_parkMutex);
+    m_resumed.wait(lock, [this] { return m_bRunning != 0 || m_bShutdown; });
+    return !m_bShutdown;
+}
+
+bool SerialThread::Notify(SerialNotification message) {
+    if (m_bShutdown || m_pOwner == nullptr || m_invoker == nullptr) {
+        return false;
+    }
+    SerialOwner* owner = m_pOwner;
+    return m_invoker->Invoke([owner, message] { owner->OnSerialNotification(message); });
+}
+
+}  // namespace telvix

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "discovery/PortList.h"
+#include "discovery/PortNameSource.h"
+#include "owner/OwnerThreadInvoker.h"
+#include "port/PortSettings.h"
+#include "port/SerialPort.h"
+#include "worker/ByteQueue.h"
+#include "worker/SerialOwner.h"
+
+namespace telvix {
+
+// The worker that does all port input and output: it opens the port the owner chose, reads it
+// one byte at a time and hands every byte to the owner, writes the bytes the owner queues, and
+// closes the port on request. The owner and the worker share only the members below; each flag
+// is an atomic word that both read and write without a lock.
+//
+// Life cycle, all calls on the owner's thread unless noted:
+//   SerialThread thread;                      // uses SerialPort::Instance()
+//   thread.SetOwner(&owner, &invoker);        // before Create
+//   if (!thread.Create()) { report; end }     // the worker starts parked: it does nothing yet
+//   thread.EnumeratePorts(portList);          // start-up and every device change
+//   Start/Stop button:  thread.m_bRunning ? thread.Stop()
+//                                         : thread.Start(DevicePathForPort(selected));
+//                       then, after a Start, reset the display
+//   notifications:      see SerialOwner
+//   sending:            thread.QueueByte(b) while m_bRunning is not 0
+//   closing the window: thread.Shutdown()  (or destroy the object), then the invoker
+//
+// The link's states (m_bRunning, m_bOpenRequest, m_bCloseRequest):
+//   Stopped 0,0,any - Opening 1,1,0 (port not open) - Connected 1,1,0 (open) - Closing 1,0,1.
+//
+// One turn of the worker, made only while m_bRunning is 1:
+//   1. open step  - port not open and open requested: open; WM_PORT_OPENED, or on failure
+//                   WM_PORT_ERROR, open request 0, m_bRunning 0 and park (resumed, the turn
+//                   goes on with step 3);
+//   2. read step  - otherwise, open requested and no byte pending: read one byte (at most
+//                   about 5 ms); a byte goes to m_rxByte, m_bBytePending 1, WM_BYTE_RECEIVED;
+//                   a failed read gives WM_PORT_ERROR, open request 0, close request 1;
+//   3. transmit   - while the port is open, one byte from TxQueue is written; queued bytes
+//                   wait for the next open otherwise;
+//   4. close step - close requested (or nothing left to do with the port not open): close the
+//                   port if it is open, WM_PORT_CLOSED, close request 0, m_bRunning 0, park.
+// The worker never waits except in the read's timeout, in a notification, in a message and
+// while parked; parked, it sleeps on a condition variable until Start or Shutdown.
+class SerialThread {
+  public:
+    explicit SerialThread(SerialPort& port = SerialPort::Instance());
+    // Shuts the worker down.
+    ~SerialThread();
+    SerialThread(const SerialThread&) = delete;
+    SerialThread& operator=(const SerialThread&) = delete;
+
+    // The receiver of the notifications and the means to reach its thread; both must outlive
+    // the worker (until Shutdown has returned). Call once, before Create.
+    void SetOwner(SerialOwner* owner, OwnerThreadInvoker* invoker);
+    // Starts the worker thread, parked. False when no thread could be created.
+    bool Create();
+
+    // Start (the Start branch of the Start/Stop button): settings, path, open request 1, close
+    // request 0, m_bRunning 1, resume. Does nothing and returns false while m_bRunning is not 0
+    // (the button then acts as Stop). The notifications of the new connection reach the owner
+    // only through its event loop, so the caller's display reset that follows Start comes first.
+    bool Start(const std::string& portPath, const PortSettings& settings = PortSettings{});
+    // Stop, and the owner's reaction to WM_PORT_ERROR: close request 1, then open request 0.
+    void Stop();
+    // Wakes a parked worker after m_bRunning was set to 1. A wake-up is never lost: the worker
+    // parks only while m_bRunning is 0, checked under the lock that Resume takes.
+    void Resume();
+    // Leads the worker out of its loop and joins it; within about 5 ms, also while the worker
+    // waits in a notification or a message (both are cancelled). From the moment it is called
+    // no notification reaches the owner. The worker closes the port on its way out. Final and
+    // idempotent; owner's thread, also from inside a notification handler.
+    void Shutdown();
+
+    // Appends one byte to TxQueue.
+    void QueueByte(std::uint8_t byte);
+    // Purges the port's driver buffers; only inside the WM_PORT_OPENED handler.
+    int PurgePort();
+    // Reads m_rxByte and clears m_bBytePending: the WM_BYTE_RECEIVED handler's hand-over.
+    std::uint8_t TakeReceivedByte();
+
+    // Fills `list` with the present ports (see discovery/PortEnumeration.h): 1 when at least one
+    // port was found and no error occurred. Owner's thread; usable as soon as the object exists.
+    // An error is shown through the port's MessageSink.
+    int EnumeratePorts(PortList& list);
+    // Where EnumeratePorts gets its names; nullptr (the default) means libudev. Tests inject
+    // names here. Must outlive its use.
+    void SetPortNameSource(PortNameSource* source);
+
+    // Shared with the owner. m_portPath and m_portSettings are written only by Start, while the
+    // worker is parked.
+    std::string m_portPath;
+    PortSettings m_portSettings;
+    ByteQueue TxQueue;
+    std::atomic<int> m_bBytePending{0};
+    std::atomic<std::uint8_t> m_rxByte{0};
+    std::atomic<int> m_bOpenRequest{0};
+    std::atomic<int> m_bCloseRequest{0};
+    std::atomic<int> m_bRunning{0};
+
+  private:
+    void Run();
+    bool Turn();
+    bool OpenStep();
+    bool ReadStep();
+    void TransmitStep();
+    bool CloseStep();
+    bool WaitWhileParked();
+    bool Notify(SerialNotification message);
+    PortNameSource& NameSource();
+
+    SerialPort& m_port;
+    SerialOwner* m_pOwner = nullptr;
+    OwnerThreadInvoker* m_invoker = nullptr;
+    PortNameSource* m_nameSource = nullptr;
+    std::unique_ptr<PortNameSource> m_udevNames;
+
+    std::atomic<bool> m_bShutdown{false};
+    std::mutex m_parkMutex;
+    std::condition_variable m_resumed;
+    std::thread m_worker;
+};
+
+}  // namespace telvix
