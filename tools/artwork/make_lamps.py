@@ -396,19 +396,18 @@ def stability():
 
 
 def glow_plugs():
-    loops, left, right, cy = 3, 7.0, 33.0, 20.0
-    span = right - left
+    """A prolate trochoid: the pen runs back on itself at the top, closing one loop per turn."""
+    loops, pitch, sway, height, cy = 3, 7.6, 3.3, 6.2, 20.5
+    turns = loops * 2 * math.pi
+    first = 20 - pitch * loops / 2
     points = []
-    steps = 180
-    for i in range(steps + 1):
-        t = i / steps * loops * 2 * math.pi
-        x = left + span * (t / (loops * 2 * math.pi)) * 0.78 + span * 0.11 - 4.2 * math.sin(t)
-        y = cy + 6.0 * math.cos(t) * -1
-        points.append((x, y))
-    d = "M" + " L".join(pt(x, y) for x, y in points)
-    start, finish = points[0], points[-1]
-    leads = f"M{pt(4, start[1])} H{num(start[0])} M{pt(finish[0], finish[1])} H36"
-    return stroke(d + " " + leads, 1.4)
+    for i in range(241):
+        t = math.pi + turns * i / 240
+        x = first + pitch * (t - math.pi) / (2 * math.pi) - sway * math.sin(t)
+        points.append((x, cy - height * math.cos(t)))
+    coil = "M" + " L".join(pt(x, y) for x, y in points)
+    leads = f"M{pt(4.5, points[0][1])} H{num(points[0][0])} M{pt(*points[-1])} H35.5"
+    return stroke(coil + " " + leads, 1.4)
 
 
 def particle_filter():

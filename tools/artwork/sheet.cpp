@@ -1,12 +1,12 @@
 // Contact sheet of the indicator and icon artwork compiled from res/telvix.qrc.
 //
-//   telvix-artsheet [--check] [--zoom N] [--only Name,Name...] [-o sheet.png]
+//   telvix-artsheet [--check] [--zoom N] [--only Name,Name...] [--crop x,y,w,h] [-o sheet.png]
 //
 // Every image is rendered at device pixel ratios 1 and 2 over the window's light grey, so
 // transparent pixels show as they will in the dialog.  Before drawing, every expected
 // resource is verified (present, valid SVG, intended size, grey when unlit, transparent
 // where the window must show through); any failure is printed and the exit status is 1.
-// --check verifies only; --only and --zoom draw a close-up of a few lamps.
+// --check verifies only; --only, --crop (in 1x sheet pixels) and --zoom draw close-ups.
 #include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
@@ -180,7 +180,7 @@ class Sheet {
     explicit Sheet(std::vector<std::string_view> lamps)
         : m_lamps(std::move(lamps)),
           m_columns(std::clamp(static_cast<int>(m_lamps.size()), 1, kColumns)),
-          m_image(kMargin * 2 + m_columns * kCellWidth,
+          m_image(kMargin * 2 + std::max(m_columns, 3) * kCellWidth,
                   kHeaderHeight + kMargin + RowCount() * kCellHeight, QImage::Format_RGB32) {
         m_image.fill(kWindowGrey);
     }
@@ -243,6 +243,7 @@ struct Options {
     int zoom = 1;
     QString output = "telvix-artsheet.png";
     QStringList only;
+    QRect crop;
 };
 
 Options ParseOptions(const QStringList& args) {
@@ -254,11 +255,18 @@ Options ParseOptions(const QStringList& args) {
             options.zoom = std::clamp(args[++i].toInt(), 1, 8);
         } else if (args[i] == "--only" && i + 1 < args.size()) {
             options.only = args[++i].split(',');
+        } else if (args[i] == "--crop" && i + 1 < args.size()) {
+            const QStringList parts = args[++i].split(',');
+            if (parts.size() == 4) {
+                options.crop =
+                    QRect(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt());
+            }
         } else if (args[i] == "-o" && i + 1 < args.size()) {
             options.output = args[++i];
         } else {
             QTextStream(stderr)
-                << "usage: telvix-artsheet [--check] [--zoom N] [--only Name,...] [-o sheet.png]\n";
+                << "usage: telvix-artsheet [--check] [--zoom N] [--only Name,...] [--crop x,y,w,h]"
+                   " [-o sheet.png]\n";
             std::exit(2);
         }
     }
@@ -293,7 +301,8 @@ int main(int argc, char** argv) {
     if (!options.checkOnly) {
         Sheet sheet(SelectLamps(options.only));
         sheet.Draw();
-        const QImage& image = sheet.Image();
+        const QImage image =
+            options.crop.isValid() ? sheet.Image().copy(options.crop) : sheet.Image();
         const QImage out = options.zoom == 1 ? image : image.scaled(image.size() * options.zoom);
         if (!out.save(options.output)) {
             err << "cannot write " << options.output << '\n';
