@@ -118,14 +118,17 @@ def clip_convex(subject, clip):
     return result
 
 
+def toward(v, o, share):
+    return v[0] + (o[0] - v[0]) * share, v[1] + (o[1] - v[1]) * share
+
+
 def round_corners(points, radius, steps=4):
     """The polygon with every corner replaced by a curve; a convex polygon stays convex."""
     result = []
     for i, v in enumerate(points):
         p, n = points[i - 1], points[(i + 1) % len(points)]
-        cut = lambda o: min(radius / math.dist(v, o), 0.5)
-        a = (v[0] + (p[0] - v[0]) * cut(p), v[1] + (p[1] - v[1]) * cut(p))
-        b = (v[0] + (n[0] - v[0]) * cut(n), v[1] + (n[1] - v[1]) * cut(n))
+        a = toward(v, p, min(radius / math.dist(v, p), 0.5))
+        b = toward(v, n, min(radius / math.dist(v, n), 0.5))
         for k in range(steps + 1):
             t = k / steps
             result.append(
