@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace telvix {
+
+// A pseudo-terminal pair standing in for a module's serial port: the master side is the
+// module's end of the line, the slave device is what a program opens as its serial port.
+// The slave is put in raw mode, so the line carries every 8-bit value unchanged, and is kept
+// open here as well, so the line's settings survive programs that open and close it and the
+// master never reads a hang-up while nobody has the port open.
+class PtyModule {
+  public:
+    // Throws std::system_error when no pseudo-terminal can be had.
+    PtyModule();
+    ~PtyModule();
+    PtyModule(const PtyModule&) = delete;
+    PtyModule& operator=(const PtyModule&) = delete;
+
+    const std::string& DevicePath() const { return m_devicePath; }
+    // Non-blocking, close-on-exec.
+    int MasterFd() const { return m_master; }
+
+    // Bytes written by the module that the program at the port has not read yet.
+    std::size_t UnreadBytes() const;
+
+  private:
+    int m_master = -1;
+    int m_slave = -1;
+    std::string m_devicePath;
+};
+
+}  // namespace telvix

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "SimulatorRunner.h"
+
+namespace telvix {
+
+// What telvix-sim was asked to do.
+struct SimSettings {
+    RunnerOptions runner;    // runner.replay stays empty: the file is read later
+    std::string linkPath;    // --link; empty: none
+    std::string replayPath;  // --replay; empty: none
+};
+
+struct SimCommandLine {
+    std::optional<SimSettings> settings;  // set when the simulator should run
+    int exitCode = 0;                     // otherwise: the status to exit with
+    std::string output;                   // help or version text, for standard output
+    std::string error;                    // a usage error, for standard error
+};
+
+// Parses telvix-sim's arguments (without the program name). Never exits, prints or touches
+// the file system, so it can be called freely from tests.
+SimCommandLine ParseSimCommandLine(const std::vector<std::string>& arguments);
+
+}  // namespace telvix

@@ -1,0 +1,119 @@
+// telvix-sim: a virtual module on a pseudo-terminal.
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ReplayFile.h"
+#include "SimCommandLine.h"
+#include "SimulatorRunner.h"
+
+namespace {
+
+// A symbolic link to the device that goes away with the program, unless someone has replaced it.
+class DeviceLink {
+  public:
+    DeviceLink(std::string linkPath, const std::string& target) : m_path(std::move(linkPath)) {
+        if (symlink(target.c_str(), m_path.c_str()) != 0) {
+            m_error = errno;
+            m_path.clear();
+        }
+        m_target = target;
+    }
+    ~DeviceLink() {
+        if (m_path.empty()) {
+            return;
+        }
+        char pointsTo[4096];
+        const ssize_t length = readlink(m_path.c_str(), pointsTo, sizeof pointsTo - 1);
+        if (length >= 0 && std::string(pointsTo, static_cast<std::size_t>(length)) == m_target) {
+            unlink(m_path.c_str());
+        }
+    }
+    DeviceLink(const DeviceLink&) = delete;
+    DeviceLink& operator=(const DeviceLink&) = delete;
+
+    int Error() const { return m_error; }
+
+  private:
+    std::string m_path;
+    std::string m_target;
+    int m_error = 0;
+};
+
+// SIGINT and SIGTERM are taken by sigtimedwait in the main thread only; blocking them before
+// the simulator's thread starts keeps them away from it.
+sigset_t BlockStopSignals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    return signals;
+}
+
+bool StopSignalArrived(const sigset_t& signals) {
+    const timespec pollInterval{0, 100'000'000};
+    return sigtimedwait(&signals, nullptr, &pollInterval) > 0;
+}
+
+int Run(telvix::SimSettings settings) {
+    if (!settings.replayPath.empty()) {
+        std::string error;
+        settings.runner.replay = telvix::ReadCaptureFile(settings.replayPath, error);
+        if (!settings.runner.replay) {
+            std::cerr << "telvix-sim: " << error << '\n';
+            return 1;
+        }
+    }
+    const sigset_t signals = BlockStopSignals();
+    telvix::SimulatorRunner runner(settings.runner);
+    std::optional<DeviceLink> link;
+    if (!settings.linkPath.empty()) {
+        link.emplace(settings.linkPath, runner.DevicePath());
+        if (link->Error() != 0) {
+            std::cerr << "telvix-sim: cannot make the link " << settings.linkPath << ": "
+                      << std::strerror(link->Error()) << '\n';
+            return 1;
+        }
+    }
+    std::cout << runner.DevicePath() << std::endl;
+
+    runner.Start();
+    while (!StopSignalArrived(signals)) {
+        if (runner.WaitUntilFinished(std::chrono::milliseconds(0))) {
+            break;
+        }
+    }
+    runner.Stop();
+    if (const std::string error = runner.Error(); !error.empty()) {
+        std::cerr << "telvix-sim: " << error << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    telvix::SimCommandLine commandLine = telvix::ParseSimCommandLine(arguments);
+    std::cout << commandLine.output;
+    std::cerr << commandLine.error;
+    if (!commandLine.settings) {
+        return commandLine.exitCode;
+    }
+    try {
+        return Run(std::move(*commandLine.settings));
+    } catch (const std::exception& error) {
+        std::cerr << "telvix-sim: " << error.what() << '\n';
+        return 1;
+    }
+}
