@@ -1,0 +1,69 @@
+#include "DecodeCommand.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <memory>
+
+#include "JsonEventWriter.h"
+#include "TelemetryMonitor.h"
+#include "display/MemoryDisplay.h"
+
+namespace telvix::cli {
+
+namespace {
+
+using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+int ReportInputError(const std::string& name, int error) {
+    std::cerr << "telvix-cli decode: cannot read '" << name << "': " << std::strerror(error)
+              << '\n';
+    return kExitInputError;
+}
+
+}  // namespace
+
+DecodeCommand::DecodeCommand(CLI::App& app)
+    : m_subcommand(app.add_subcommand(
+          "decode", "Decode a raw capture of the module's serial output into JSON Lines")) {
+    m_subcommand->add_option("FILE", m_file, "Capture to read (default: standard input)");
+}
+
+int DecodeCommand::Run() {
+    const bool fromStdin = m_file.empty() || m_file == "-";
+    FilePtr input(fromStdin ? stdin : std::fopen(m_file.c_str(), "rb"),
+                  fromStdin ? [](std::FILE*) { return 0; } : &std::fclose);
+    const std::string name = fromStdin ? "standard input" : m_file;
+    if (!input) {
+        return ReportInputError(name, errno);
+    }
+
+    MemoryDisplay display;
+    TelemetryMonitor monitor(display);
+    monitor.ResetDisplay();
+    monitor.ResetReceivePosition();
+    JsonEventWriter writer(std::cout, display, monitor);
+    monitor.SetObserver(&writer);
+
+    std::array<unsigned char, 4096> chunk{};
+    std::size_t count = 0;
+    while ((count = std::fread(chunk.data(), 1, chunk.size(), input.get())) > 0) {
+        for (std::size_t i = 0; i < count; ++i) {
+            monitor.OnByteReceived(static_cast<std::uint8_t>(chunk[i]));
+        }
+        // The events carry all that is printed; the log and repaint records would only grow.
+        display.ClearRxLog();
+        display.ClearInvalidations();
+    }
+    monitor.SetObserver(nullptr);
+    std::cout.flush();
+    if (std::ferror(input.get()) != 0) {
+        return ReportInputError(name, errno);
+    }
+    return kExitOk;
+}
+
+}  // namespace telvix::cli
