@@ -1,0 +1,142 @@
+#include "MonitorDialog.h"
+
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <array>
+
+#include "AboutDialog.h"
+#include "AppText.h"
+#include "IndicatorPainter.h"
+#include "Resources.h"
+#include "TelemetryMonitor.h"
+#include "WindowDisplay.h"
+#include "controls/LogView.h"
+#include "controls/PortListBox.h"
+#include "display/ControlIds.h"
+#include "layout/ControlFactory.h"
+#include "layout/ControlText.h"
+
+namespace telvix {
+namespace {
+
+constexpr std::array<int, 4> kPulseTimers{ids::kTimerRemoteUnlock, ids::kTimerRemoteLock,
+                                          ids::kTimerRemoteTrunkOpen, ids::kTimerRearmSignal};
+
+// A fixed-size window with a close button and no minimise or maximise button.
+constexpr Qt::WindowFlags kWindowFlags = Qt::Dialog | Qt::WindowTitleHint |
+                                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                                         Qt::MSWindowsFixedSizeDialogHint;
+
+}  // namespace
+
+MonitorDialog::MonitorDialog(QWidget* parent)
+    : QDialog(parent, kWindowFlags), m_units(UnitsForTemplate(DialogFont(), MainDialogTemplate())) {
+    LoadResources();
+    setFont(DialogFont());
+    BuildDialog(this, MainDialogTemplate(), m_units, m_controls);
+    m_rxLog = m_controls.Get<LogView>(ids::kRxLog);
+    m_txLog = m_controls.Get<LogView>(ids::kTxLog);
+    m_portList = m_controls.Get<PortListBox>(ids::kPortList);
+    m_display = std::make_unique<WindowDisplay>(*this, m_controls, *m_rxLog);
+    m_monitor = std::make_unique<TelemetryMonitor>(*m_display);
+    m_display->SetTimerHandler([this](int timerId) { m_monitor->OnTimer(timerId); });
+    ConnectControls();
+    InitDialog();
+}
+
+MonitorDialog::~MonitorDialog() {
+    StopPulseTimers();
+}
+
+// The order matters: the display reset draws on the images, and the receive position is set
+// last, once nothing else can touch the receiver.
+void MonitorDialog::InitDialog() {
+    m_controls.Get<QCheckBox>(ids::kShowLogCheck)->setChecked(m_bShowLog != 0);
+    BuildWindowMenu();
+    setWindowIcon(AppIcon());
+    setWindowTitle(QString::fromLatin1(text::kTitlePrefix) + QString::fromLatin1(text::kVersion));
+    m_images.Build(HighestDevicePixelRatio());
+    FillPortList();
+    m_monitor->ResetDisplay();
+    SetInitialProgram();
+    m_monitor->ResetReceivePosition();
+}
+
+// The desktop's own window menu cannot be extended, so the window's background carries one.
+void MonitorDialog::BuildWindowMenu() {
+    m_windowMenu.addAction(QString::fromLatin1(text::kCloseEntry), this, &QDialog::close);
+    m_windowMenu.addSeparator();
+    m_windowMenu.addAction(QString::fromLatin1(text::kAboutEntry), this,
+                           &MonitorDialog::ShowAboutBox);
+}
+
+// Start stays disabled while no port is listed.
+void MonitorDialog::FillPortList() {
+    Control(ids::kStartStopButton)->setEnabled(m_portList->count() > 0);
+    if (m_portList->count() > 0) {
+        m_portList->setCurrentIndex(0);
+    }
+}
+
+void MonitorDialog::SetInitialProgram() {
+    auto* entry = m_controls.Get<QLineEdit>(ids::kProgramEntry);
+    entry->setMaxLength(text::kProgramMaxLength);
+    SetControlText(entry, QString::fromLatin1(text::kInitialProgram));
+}
+
+void MonitorDialog::ConnectControls() {
+    connect(m_controls.Get<QCheckBox>(ids::kShowLogCheck), &QCheckBox::clicked, this,
+            &MonitorDialog::OnShowLog);
+}
+
+void MonitorDialog::OnByteReceived(std::uint8_t byte) {
+    m_monitor->OnByteReceived(byte);
+}
+
+// Both panes are emptied on every click; the stored state governs the next command's log.
+void MonitorDialog::OnShowLog() {
+    m_bShowLog = m_controls.Get<QCheckBox>(ids::kShowLogCheck)->isChecked() ? 1 : 0;
+    m_rxLog->Clear();
+    m_txLog->Clear();
+}
+
+void MonitorDialog::ShowAboutBox() {
+    AboutDialog about(this);
+    about.exec();
+}
+
+void MonitorDialog::reject() {
+    StopPulseTimers();
+    QDialog::reject();
+}
+
+void MonitorDialog::StopPulseTimers() {
+    for (int timerId : kPulseTimers) {
+        m_display->StopTimer(timerId);
+    }
+}
+
+void MonitorDialog::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    PaintIndicators(painter, m_monitor->Indicators(), m_images, m_controls);
+}
+
+// Keys that the focused control did not take end here: neither Esc nor Enter closes the
+// window or presses a button.
+void MonitorDialog::keyPressEvent(QKeyEvent* event) {
+    event->ignore();
+}
+
+// Tab and Shift+Tab go to the focused control but never move the focus.
+bool MonitorDialog::focusNextPrevChild(bool) {
+    return true;
+}
+
+void MonitorDialog::contextMenuEvent(QContextMenuEvent* event) {
+    m_windowMenu.exec(event->globalPos());
+}
+
+}  // namespace telvix

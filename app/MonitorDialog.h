@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QDialog>
+#include <QMenu>
+#include <cstdint>
+#include <memory>
+
+#include "ControlRegistry.h"
+#include "IndicatorImages.h"
+#include "layout/DialogUnits.h"
+
+namespace telvix {
+
+class LogView;
+class PortListBox;
+class TelemetryMonitor;
+class WindowDisplay;
+
+// The main window. It lays out its controls, owns the protocol and display logic and hands
+// every event to it; what to show is decided there, not here. Closing the window (title bar,
+// Alt+F4, window menu) runs the close sequence; Esc and Enter never close it.
+class MonitorDialog : public QDialog {
+    Q_OBJECT
+
+  public:
+    explicit MonitorDialog(QWidget* parent = nullptr);
+    ~MonitorDialog() override;
+
+    // A byte from the link, in arrival order.
+    void OnByteReceived(std::uint8_t byte);
+
+    // The dialog units the window is laid out in.
+    const DialogUnits& Units() const { return m_units; }
+    QWidget* Control(int id) const { return m_controls.Find(id); }
+    const ControlRegistry& Controls() const { return m_controls; }
+    TelemetryMonitor& Monitor() { return *m_monitor; }
+    const WindowDisplay& Display() const { return *m_display; }
+    LogView& RxLog() const { return *m_rxLog; }
+    LogView& TxLog() const { return *m_txLog; }
+    PortListBox& PortList() const { return *m_portList; }
+    // State of the "Show Log" box as last stored: 1 ticked, 0 not.
+    int ShowLog() const { return m_bShowLog; }
+
+    void ShowAboutBox();
+
+  public slots:
+    // The close sequence.
+    void reject() override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+  private:
+    void InitDialog();
+    void BuildWindowMenu();
+    void FillPortList();
+    void SetInitialProgram();
+    void ConnectControls();
+    void OnShowLog();
+    void StopPulseTimers();
+
+    DialogUnits m_units;
+    ControlRegistry m_controls;
+    LogView* m_rxLog = nullptr;
+    LogView* m_txLog = nullptr;
+    PortListBox* m_portList = nullptr;
+    IndicatorImages m_images;
+    std::unique_ptr<WindowDisplay> m_display;
+    std::unique_ptr<TelemetryMonitor> m_monitor;
+    QMenu m_windowMenu;
+    int m_bShowLog = 1;
+};
+
+}  // namespace telvix

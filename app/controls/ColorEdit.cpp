@@ -1,0 +1,46 @@
+#include "controls/ColorEdit.h"
+
+#include <QPalette>
+
+namespace telvix {
+
+QColor ToQColor(Color color) {
+    return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                  static_cast<int>((color >> 16) & 0xFF));
+}
+
+Color FromQColor(const QColor& color) {
+    return static_cast<Color>(color.red()) | (static_cast<Color>(color.green()) << 8) |
+           (static_cast<Color>(color.blue()) << 16);
+}
+
+ColorEdit::ColorEdit(QWidget* parent) : QLineEdit(parent) {}
+
+void ColorEdit::SetBackColor(Color color) {
+    m_crBack = color;
+    ApplyColors();
+}
+
+void ColorEdit::SetTextColor(Color color) {
+    m_crText = color;
+    if (m_crBack) {
+        ApplyColors();
+    }
+}
+
+// The colours only take effect together with a background: without one the field stays in the
+// system's palette, text colour included.
+void ColorEdit::ApplyColors() {
+    QPalette colors = palette();
+    const QColor back = ToQColor(*m_crBack);
+    const QColor text = ToQColor(m_crText);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        colors.setColor(group, QPalette::Base, back);
+        colors.setColor(group, QPalette::Window, back);
+        colors.setColor(group, QPalette::Text, text);
+    }
+    setPalette(colors);
+    update();
+}
+
+}  // namespace telvix

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QLineEdit>
+#include <optional>
+
+#include "display/Colors.h"
+
+namespace telvix {
+
+// A value field whose background the program chooses (white, red for a malformed value, grey
+// for a switched-off group) with black text. Until the first SetBackColor it keeps the
+// system's colours, as the program entry field does for its whole life.
+class ColorEdit : public QLineEdit {
+    Q_OBJECT
+
+  public:
+    explicit ColorEdit(QWidget* parent = nullptr);
+
+    void SetBackColor(Color color);
+    void SetTextColor(Color color);
+    // The background set last, none while the field still shows the system's colours.
+    std::optional<Color> BackColor() const { return m_crBack; }
+
+  private:
+    void ApplyColors();
+
+    Color m_crText = kBlack;
+    std::optional<Color> m_crBack;
+};
+
+// 0x00BBGGRR word to QColor and back.
+QColor ToQColor(Color color);
+Color FromQColor(const QColor& color);
+
+}  // namespace telvix

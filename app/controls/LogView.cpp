@@ -1,0 +1,57 @@
+#include "controls/LogView.h"
+
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+#include "controls/ColorEdit.h"
+
+namespace telvix {
+namespace {
+
+QTextCharFormat ColorFormat(Color color) {
+    QTextCharFormat format;
+    format.setForeground(ToQColor(color));
+    return format;
+}
+
+QString FromLatin1(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+LogView::LogView(QWidget* parent) : QPlainTextEdit(parent) {
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The block limit trims the oldest lines in constant time per append; it also switches
+    // the document's undo history off, so no append can be undone.
+    setMaximumBlockCount(kMaxLines);
+    setUndoRedoEnabled(false);
+}
+
+void LogView::MoveCaretToEnd() {
+    QTextCursor caret = textCursor();
+    caret.movePosition(QTextCursor::End);
+    setTextCursor(caret);
+}
+
+void LogView::Append(std::string_view latin1Text) {
+    MoveCaretToEnd();
+    QTextCursor caret = textCursor();
+    caret.insertText(FromLatin1(latin1Text), ColorFormat(kBlack));
+    setTextCursor(caret);
+}
+
+void LogView::AppendColored(std::string_view latin1Text, Color insertColor, Color afterColor) {
+    QTextCursor caret = textCursor();
+    caret.insertText(FromLatin1(latin1Text), ColorFormat(insertColor));
+    setTextCursor(caret);
+    setCurrentCharFormat(ColorFormat(afterColor));
+}
+
+void LogView::Clear() {
+    clear();
+}
+
+}  // namespace telvix

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QPlainTextEdit>
+#include <string_view>
+
+#include "display/Colors.h"
+
+namespace telvix {
+
+// A log pane. Appends always go to the end of the text, wherever the operator left the caret,
+// and cannot be undone. The pane keeps the newest kMaxLines lines: a pane that runs for days at
+// full rate drops its oldest lines instead of growing without bound.
+class LogView : public QPlainTextEdit {
+    Q_OBJECT
+
+  public:
+    static constexpr int kMaxLines = 5000;
+
+    explicit LogView(QWidget* parent = nullptr);
+
+    // Plain black text at the end; the caret ends behind it.
+    void Append(std::string_view latin1Text);
+    // Inserts at the caret in `insertColor`; text typed or inserted there afterwards comes
+    // out in `afterColor`. Callers that want it at the end move the caret there first.
+    void AppendColored(std::string_view latin1Text, Color insertColor, Color afterColor);
+    void MoveCaretToEnd();
+    void Clear();
+};
+
+}  // namespace telvix

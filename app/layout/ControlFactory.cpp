@@ -1,0 +1,135 @@
+#include "layout/ControlFactory.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <algorithm>
+
+#include "ControlRegistry.h"
+#include "Resources.h"
+#include "controls/ColorEdit.h"
+#include "controls/LogView.h"
+#include "controls/PicturePlaceholder.h"
+#include "controls/PortListBox.h"
+#include "controls/UpDownControl.h"
+#include "layout/ControlText.h"
+
+namespace telvix {
+namespace {
+
+constexpr int kIconPixels = 32;
+
+QLabel* MakeLabel(Qt::Alignment alignment, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(alignment);
+    return label;
+}
+
+QLabel* MakeIcon(QWidget* parent) {
+    auto* icon = new QLabel(parent);
+    icon->setPixmap(AppIcon().pixmap(kIconPixels));
+    return icon;
+}
+
+ColorEdit* MakeField(bool readOnly, Qt::Alignment alignment, QWidget* parent) {
+    auto* field = new ColorEdit(parent);
+    field->setReadOnly(readOnly);
+    field->setAlignment(alignment | Qt::AlignVCenter);
+    return field;
+}
+
+// Buttons never become the dialog's default: Enter must not press them.
+QPushButton* MakeButton(bool isDefault, QWidget* parent) {
+    auto* button = new QPushButton(parent);
+    button->setAutoDefault(isDefault);
+    button->setDefault(isDefault);
+    return button;
+}
+
+QGroupBox* MakeGroupBox(Qt::Alignment alignment, QWidget* parent) {
+    auto* group = new QGroupBox(parent);
+    group->setAlignment(alignment);
+    return group;
+}
+
+QWidget* MakeControl(ControlKind kind, QWidget* parent) {
+    switch (kind) {
+        case ControlKind::Label:
+            return MakeLabel(Qt::AlignRight | Qt::AlignVCenter, parent);
+        case ControlKind::CentredLabel:
+            return MakeLabel(Qt::AlignCenter, parent);
+        case ControlKind::LeftLabel:
+            return MakeLabel(Qt::AlignLeft | Qt::AlignTop, parent);
+        case ControlKind::Icon:
+            return MakeIcon(parent);
+        case ControlKind::Picture:
+            return new PicturePlaceholder(parent);
+        case ControlKind::ValueField:
+            return MakeField(true, Qt::AlignLeft, parent);
+        case ControlKind::CentredField:
+            return MakeField(true, Qt::AlignHCenter, parent);
+        case ControlKind::EntryField:
+            return MakeField(false, Qt::AlignHCenter, parent);
+        case ControlKind::UpDown:
+            return new UpDownControl(parent);
+        case ControlKind::PushButton:
+            return MakeButton(false, parent);
+        case ControlKind::DefaultButton:
+            return MakeButton(true, parent);
+        case ControlKind::CheckBox:
+            return new QCheckBox(parent);
+        case ControlKind::GroupBox:
+            return MakeGroupBox(Qt::AlignLeft, parent);
+        case ControlKind::CentredGroupBox:
+            return MakeGroupBox(Qt::AlignHCenter, parent);
+        case ControlKind::PortList:
+            return new PortListBox(parent);
+        case ControlKind::LogPane:
+            return new LogView(parent);
+    }
+    return new QWidget(parent);
+}
+
+// An icon keeps its own size, and the closed port list the height of an edit field.
+QRect PixelRect(const ControlSpec& spec, const DialogUnits& units) {
+    if (spec.kind == ControlKind::Icon) {
+        return QRect(units.ToPixelsX(spec.x), units.ToPixelsY(spec.y), kIconPixels, kIconPixels);
+    }
+    const int height = spec.kind == ControlKind::PortList ? kClosedListHeight : spec.height;
+    return units.ToPixels(spec.x, spec.y, spec.width, height);
+}
+
+// The dropped list gets as many rows as fit below the closed box within the template height.
+void FitDroppedList(QWidget* control, const ControlSpec& spec, const DialogUnits& units) {
+    auto* list = qobject_cast<PortListBox*>(control);
+    if (list == nullptr) {
+        return;
+    }
+    const int droppedHeight = units.ToPixelsY(spec.height - kClosedListHeight);
+    const int rowHeight = list->fontMetrics().height() + 2;
+    list->setMaxVisibleItems(std::max(1, droppedHeight / rowHeight));
+}
+
+}  // namespace
+
+void BuildDialog(QWidget* dialog, const DialogTemplate& dialogTemplate, const DialogUnits& units,
+                 ControlRegistry& registry) {
+    dialog->setFixedSize(units.ToPixelsX(dialogTemplate.width),
+                         units.ToPixelsY(dialogTemplate.height));
+    for (const ControlSpec& spec : dialogTemplate.controls) {
+        QWidget* control = MakeControl(spec.kind, dialog);
+        control->setGeometry(PixelRect(spec, units));
+        SetControlText(control, QString::fromLatin1(spec.text));
+        FitDroppedList(control, spec, units);
+        if (!spec.visible) {
+            control->hide();
+        }
+        if (spec.id != kNoId) {
+            registry.Add(spec.id, control);
+        }
+    }
+}
+
+}  // namespace telvix

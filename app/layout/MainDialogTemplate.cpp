@@ -1,0 +1,164 @@
+#include <array>
+
+#include "display/ControlIds.h"
+#include "layout/DialogTemplate.h"
+
+namespace telvix {
+namespace {
+
+using K = ControlKind;
+
+// Label, picture and value-field rows share their sizes.
+constexpr int kRowHeight = 14;
+constexpr int kPictureWidth = 15;
+constexpr int kPictureHeight = 13;
+constexpr int kLedX = 126;
+constexpr int kValueX = 243;
+constexpr int kValueWidth = 78;
+
+constexpr ControlSpec Led(int id, int y) {
+    return {id, K::Picture, kLedX, y, kPictureWidth, kPictureHeight, ""};
+}
+constexpr ControlSpec Lamp(int id, int x, int y) {
+    return {id, K::Picture, x, y, kPictureWidth, kPictureHeight, ""};
+}
+constexpr ControlSpec Caption(int id, int x, int y, int width, const char* text) {
+    return {id, K::Label, x, y, width, kRowHeight, text};
+}
+constexpr ControlSpec Value(int id, int y) {
+    return {id, K::ValueField, kValueX, y, kValueWidth, kRowHeight, ""};
+}
+
+constexpr std::array<ControlSpec, 116> kMainControls{{
+    // Top row: program number and module commands.
+    {kNoId, K::CentredGroupBox, 7, 7, 169, 45, ""},
+    {ids::kProgramEntry, K::EntryField, 15, 17, 18, 14, ""},
+    {ids::kProgramSpin, K::UpDown, 35, 17, 11, 14, "Spin1"},
+    {ids::kProgramReadback, K::CentredField, 15, 33, 18, 14, ""},
+    {ids::kWriteProgramButton, K::PushButton, 51, 17, 56, 14, "Write Program"},
+    {ids::kReadProgramButton, K::PushButton, 51, 33, 56, 14, "Read Program"},
+    {ids::kResetButton, K::PushButton, 110, 17, 60, 14, "Reset"},
+    {ids::kClearBButton, K::PushButton, 110, 33, 20, 14, "Clr B"},
+    {ids::kClearDButton, K::PushButton, 130, 33, 20, 14, "Clr D"},
+    {ids::kClearFButton, K::PushButton, 150, 33, 20, 14, "Clr F"},
+    // CRC error counter.
+    {kNoId, K::GroupBox, 180, 7, 51, 45, ""},
+    {kNoId, K::CentredLabel, 185, 17, 36, 14, "CRC errors"},
+    {ids::kCrcErrors, K::CentredField, 193, 33, 20, 14, ""},
+    // Port and link.
+    {kNoId, K::GroupBox, 235, 7, 173, 45, ""},
+    {ids::kPortList, K::PortList, 247, 17, 48, 99, ""},
+    {ids::kShowLogCheck, K::CheckBox, 247, 36, 48, 10, "Show Log"},
+    {ids::kStartStopButton, K::PushButton, 320, 17, 68, 30, "Start"},
+    // Status panel.
+    {kNoId, K::CentredGroupBox, 7, 54, 133, 305, ""},
+    Caption(kNoId, 84, 63, 35, "Ignition"),
+    Led(1014, 66),
+    Caption(kNoId, 74, 79, 45, "Key Inserted"),
+    Led(1015, 82),
+    Caption(kNoId, 74, 95, 45, "Factory Alarm"),
+    Led(1016, 98),
+    Caption(kNoId, 14, 111, 105, "Car Closed Via Factory's Remote"),
+    Led(1017, 114),
+    Caption(kNoId, 14, 127, 105, "Driver Door"),
+    Led(1018, 130),
+    Caption(kNoId, 14, 143, 105, "Passenger Door And Rear Doors"),
+    Led(1019, 146),
+    Caption(kNoId, 14, 159, 105, "Trunk Cover"),
+    Led(1020, 162),
+    Caption(kNoId, 14, 175, 105, "Engine Cover"),
+    Led(1025, 178),
+    Caption(kNoId, 14, 191, 105, "Hand Brake"),
+    Led(1011, 194),
+    Caption(kNoId, 14, 207, 105, "Foot Brake"),
+    Led(1012, 210),
+    Caption(kNoId, 14, 223, 105, "Engine Working"),
+    Led(1013, 225),
+    Caption(kNoId, 14, 239, 105, "Factory Remote Lock"),
+    Led(1026, 242),
+    Caption(kNoId, 14, 255, 105, "Factory Remote Unlock"),
+    Led(1027, 258),
+    Caption(kNoId, 14, 271, 105, "Factory Remote Trunk Open"),
+    Led(1028, 274),
+    Caption(kNoId, 14, 287, 105, "Rearm Signal"),
+    Led(1029, 290),
+    Caption(kNoId, 14, 303, 105, "Can Module Go To Sleep"),
+    Led(1030, 306),
+    {ids::kTxLog, K::LogPane, 24, 72, 20, 28, "", false},
+    // Values panel.
+    {ids::kValuesGroup, K::GroupBox, 143, 54, 265, 216, ""},
+    Caption(kNoId, 185, 61, 53, "Speed [km/h]"),
+    Value(ids::kSpeed, 61),
+    Caption(kNoId, 171, 77, 67, "Fuel Consumption [l]"),
+    Value(ids::kFuelConsumption, 77),
+    Caption(ids::kFuelLevelLabel, 178, 93, 60, "Fuel Level [%]"),
+    Value(ids::kFuelLevel, 93),
+    Caption(kNoId, 178, 109, 60, "Tacho [rpm/min]"),
+    Value(ids::kTacho, 109),
+    Caption(kNoId, 188, 125, 50, "Life Time [h]"),
+    Value(ids::kLifeTime, 125),
+    Caption(kNoId, 178, 141, 60, "Mileage [km]"),
+    Value(ids::kMileage, 141),
+    Caption(kNoId, 178, 157, 60, "Temperature [C]"),
+    Value(ids::kTemperature, 157),
+    Caption(kNoId, 175, 173, 63, "Axle 1 Weight [kg]"),
+    Value(ids::kAxle1Weight, 173),
+    Caption(kNoId, 174, 189, 64, "Axle 2 Weight [kg]"),
+    Value(ids::kAxle2Weight, 189),
+    Caption(kNoId, 176, 205, 62, "Axle 3 Weight [kg]"),
+    Value(ids::kAxle3Weight, 205),
+    Caption(kNoId, 177, 221, 61, "Axle 4 Weight [kg]"),
+    Value(ids::kAxle4Weight, 221),
+    Caption(kNoId, 178, 237, 60, "Axle 5 Weight [kg]"),
+    Value(ids::kAxle5Weight, 237),
+    Caption(ids::kAdBlueLevelLabel, 179, 253, 60, "AdBlue Level [%]"),
+    Value(ids::kAdBlueLevel, 253),
+    Lamp(1047, 323, 61),
+    Lamp(1039, 351, 61),
+    Lamp(1041, 379, 61),
+    Lamp(1043, 323, 87),
+    Lamp(1038, 351, 87),
+    Lamp(1036, 379, 87),
+    Lamp(1034, 323, 113),
+    Lamp(1044, 351, 113),
+    Lamp(1045, 379, 113),
+    Lamp(1046, 323, 139),
+    Lamp(1040, 351, 139),
+    Lamp(1032, 379, 139),
+    Lamp(1042, 323, 165),
+    Lamp(1055, 351, 165),
+    Lamp(1056, 379, 165),
+    Lamp(1057, 323, 191),
+    Lamp(1058, 351, 191),
+    Lamp(1077, 379, 191),
+    Lamp(1071, 323, 217),
+    Lamp(1072, 351, 217),
+    Lamp(1074, 323, 243),
+    Lamp(1075, 351, 243),
+    Lamp(1076, 379, 243),
+    // Harvest panel.
+    {ids::kHarvestGroup, K::GroupBox, 143, 270, 265, 89, ""},
+    Caption(ids::kHarvestTimeLabel, 156, 277, 82, "Time of harvesting (h)"),
+    Value(ids::kHarvestTime, 277),
+    Caption(ids::kHarvestedAreaLabel, 153, 293, 85, "Harvested area (ha)"),
+    Value(ids::kHarvestedArea, 293),
+    Caption(ids::kEfficiencyLabel, 161, 309, 77, "Efficiency (ha/h)"),
+    Value(ids::kEfficiency, 309),
+    Caption(ids::kGrainAmountLabel, 145, 325, 93, "The amount of grain mown (t)"),
+    Value(ids::kGrainAmount, 325),
+    Caption(ids::kGrainMoistureLabel, 168, 341, 71, "Grain moisture (%)"),
+    Value(ids::kGrainMoisture, 341),
+    Lamp(1084, 323, 277),
+    Lamp(1085, 351, 277),
+    // Receive log.
+    {kNoId, K::CentredGroupBox, 7, 364, 401, 75, "UART RX Log"},
+    {ids::kRxLog, K::LogPane, 13, 374, 389, 60, ""},
+}};
+
+}  // namespace
+
+DialogTemplate MainDialogTemplate() {
+    return {415, 446, kMainControls};
+}
+
+}  // namespace telvix

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QTextBlock>
+#include <string>
+
+#include "controls/LogView.h"
+
+namespace telvix {
+namespace {
+
+// The foreground colour of the text at `position`.
+QColor ColourAt(const LogView& log, int position) {
+    QTextCursor cursor(log.document());
+    cursor.setPosition(position + 1);
+    return cursor.charFormat().foreground().color();
+}
+
+TEST(LogViewTest, AppendsAtTheEndWhereverTheCaretIs) {
+    LogView log;
+    log.Append("first\r\n");
+    QTextCursor caret = log.textCursor();
+    caret.setPosition(0);
+    log.setTextCursor(caret);
+    QTest::keyClicks(&log, "typed ");
+    log.Append("second\r\n");
+    EXPECT_EQ(log.toPlainText(), "typed first\nsecond\n");
+}
+
+TEST(LogViewTest, ColouredTextThenPlainAppendComesOutBlack) {
+    LogView log;
+    log.Append("00 ");
+    log.MoveCaretToEnd();
+    log.AppendColored("late\n", kRed, kBlack);
+    log.Append("B6 ");
+    const QString text = log.toPlainText();
+    EXPECT_EQ(text, "00 late\nB6 ");
+    EXPECT_EQ(ColourAt(log, text.indexOf("00")), QColor(Qt::black));
+    EXPECT_EQ(ColourAt(log, text.indexOf("late")), QColor(Qt::red));
+    EXPECT_EQ(ColourAt(log, text.indexOf("B6")), QColor(Qt::black));
+}
+
+TEST(LogViewTest, AppendsAndClearCannotBeUndone) {
+    LogView log;
+    log.Append("kept\n");
+    QTest::keySequence(&log, QKeySequence::Undo);
+    EXPECT_EQ(log.toPlainText(), "kept\n");
+    log.Clear();
+    QTest::keySequence(&log, QKeySequence::Undo);
+    EXPECT_EQ(log.toPlainText(), "");
+}
+
+TEST(LogViewTest, KeepsOnlyTheNewestLines) {
+    LogView log;
+    const int total = LogView::kMaxLines * 3;
+    for (int line = 0; line < total; ++line) {
+        log.Append("line " + std::to_string(line) + "\r\n");
+    }
+    EXPECT_LE(log.blockCount(), LogView::kMaxLines);
+    const int oldestKept = total - (log.blockCount() - 1);
+    EXPECT_EQ(log.document()->firstBlock().text().toStdString(),
+              "line " + std::to_string(oldestKept));
+    EXPECT_EQ(log.document()->lastBlock().previous().text().toStdString(),
+              "line " + std::to_string(total - 1));
+}
+
+}  // namespace
+}  // namespace telvix
