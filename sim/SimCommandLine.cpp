@@ -60,10 +60,12 @@ void AddOptions(CLI::App& app, RawValues& raw, SimSettings& settings) {
     auto* flood = app.add_flag("--flood", raw.flood, "Same as --rate 0");
     auto* count =
         app.add_option("--count", raw.count, "Stop after this many frames, once they are read")
-            ->type_name("N");
+            ->type_name("N")
+            ->check(CLI::NonNegativeNumber);
     app.add_option("--seed", raw.seed,
                    "Seed of the drive (default 1); the same seed gives the same frames")
-        ->type_name("N");
+        ->type_name("N")
+        ->check(CLI::NonNegativeNumber);
     auto* harvester = app.add_flag("--harvester", raw.harvester,
                                    "Play a combine harvester: adds the harvester fields WA..WF");
     auto* sleep = app.add_option("--sleep-after", raw.sleepAfter,
@@ -71,7 +73,8 @@ void AddOptions(CLI::App& app, RawValues& raw, SimSettings& settings) {
                                  "a command")
                       ->type_name("SECONDS");
     auto* corrupt = app.add_option("--corrupt", raw.corrupt, "Give every Nth frame a wrong CRC")
-                        ->type_name("N");
+                        ->type_name("N")
+                        ->check(CLI::NonNegativeNumber);
     auto* garbage = app.add_flag("--garbage", raw.garbage,
                                  "Put noise bytes between frames (never \"S\" or B6, so framing "
                                  "is not disturbed)");

@@ -110,6 +110,7 @@ void VehicleModel::EnterPhase(Phase phase) {
             m_ignitionBits = choice < 7   ? status0::kIgnition
                              : choice < 9 ? status0::kIgnitionAlternate
                                           : status0::kIgnition | status0::kIgnitionAlternate;
+            m_heatingWanted = m_ambientCelsius < 8.0 || m_random.Chance(0.3);
             break;
         }
         case Phase::Driving:
@@ -370,14 +371,15 @@ void VehicleModel::UpdateStatus() {
 void VehicleModel::UpdateLamps() {
     LampBytes lamps{};
     if (m_phase == Phase::BulbCheck) {
-        lamps = {0x3F, 0xFF, 0x0F, 0x00};
-        SetLamp(lamps, lamp::kGlowPlugs, m_state.temperatureCelsius < 20.0);
-        SetLamp(lamps, lamp::kHeating, m_state.temperatureCelsius < 5.0);
+        lamps = {0x3F, 0xFF, 0x0F, 0x00};  // every warning lamp, so the driver sees they work
     }
     if (IgnitionOn()) {
         SetLamp(lamps, lamp::kSideLights, true);
         SetLamp(lamps, lamp::kLowBeam, true);
-        SetLamp(lamps, lamp::kHighBeam, m_highBeamWanted && m_speed > 65.0);
+        SetLamp(lamps, lamp::kHighBeam, m_highBeamWanted && m_speed > (m_harvester ? 18.0 : 65.0));
+        if (m_phase == Phase::Cranking && m_state.temperatureCelsius < 20.0) {
+            SetLamp(lamps, lamp::kGlowPlugs, true);
+        }
         const bool engineStopped =
             !EngineRunning() || (m_phase == Phase::Cranking && m_phaseTime < 1.0);
         if (engineStopped) {
@@ -392,7 +394,7 @@ void VehicleModel::UpdateLamps() {
         if (m_state.fuelLevelPercent < 12.0) {
             SetLamp(lamps, lamp::kFuelReserve, true);
         }
-        if (m_state.temperatureCelsius < 5.0 && EngineRunning()) {
+        if (m_heatingWanted && EngineRunning()) {
             SetLamp(lamps, lamp::kHeating, true);
         }
         if (m_faultActive) {

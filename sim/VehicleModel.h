@@ -74,6 +74,7 @@ class VehicleModel {
     bool m_engineCoverChecked = false;
     bool m_rearmSignalled = false;
     bool m_highBeamWanted = false;
+    bool m_heatingWanted = false;  // heated windows and seats, switched on for a drive
     std::uint8_t m_ignitionBits = status0::kIgnition;
     bool m_lockedByRemote = true;
 

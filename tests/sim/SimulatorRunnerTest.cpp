@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "FrameTestSupport.h"
+#include "LineReader.h"
+#include "PtyPort.h"
+#include "SimulatorRunner.h"
+
+namespace telvix {
+namespace {
+
+using namespace std::chrono_literals;
+using test::CountFrames;
+using test::CrcMatches;
+using test::LineReader;
+using test::PtyPort;
+
+const std::vector<std::uint8_t> kRead = [] {
+    const CommandFrame frame = MakeCommandFrame(kCodeReadProgram, 0, 0, 0);
+    return std::vector<std::uint8_t>(frame.begin(), frame.end());
+}();
+
+std::vector<std::string> Replies(LineReader& reader) {
+    std::vector<std::string> replies;
+    for (const auto& message : reader.Messages()) {
+        if (message.isReply) {
+            replies.push_back(message.bytes);
+        }
+    }
+    return replies;
+}
+
+std::string ReplyText(std::uint8_t code, ProgramDigits digits) {
+    const CommandFrame frame = MakeCommandFrame(code, digits[0], digits[1], digits[2]);
+    return std::string(frame.begin(), frame.end());
+}
+
+int LastEventCode(LineReader& reader) {
+    for (auto it = reader.Messages().rbegin(); it != reader.Messages().rend(); ++it) {
+        if (!it->isReply) {
+            return test::HexByte(test::FieldsByKey(it->bytes).at("S"), 5);
+        }
+    }
+    return -1;
+}
+
+RunnerOptions FastModule() {
+    RunnerOptions options;
+    options.framesPerSecond = 100;
+    options.module.seed = 3;
+    return options;
+}
+
+TEST(SimulatorRunner, SendsFramesAndAnswersReadProgramBetweenThem) {
+    SimulatorRunner runner(FastModule());
+    runner.Start();
+    PtyPort port(runner.DevicePath());
+    ASSERT_TRUE(port.IsOpen());
+    LineReader reader;
+
+    ASSERT_TRUE(port.ReadUntil(reader, [&] { return CountFrames(reader) >= 3; }));
+    ASSERT_TRUE(port.Write(kRead));
+    ASSERT_TRUE(port.ReadUntil(reader, [&] { return !Replies(reader).empty(); }));
+    const std::size_t framesAtReply = CountFrames(reader);
+    ASSERT_TRUE(port.ReadUntil(reader, [&] { return CountFrames(reader) >= framesAtReply + 2; }));
+
+    EXPECT_EQ(Replies(reader), std::vector<std::string>{ReplyText(kCodeReadProgram, {1, 2, 3})});
+    for (const auto& message : reader.Messages()) {
+        if (!message.isReply) {
+            EXPECT_TRUE(CrcMatches(message.bytes)) << "a reply landed inside a frame?";
+        }
+    }
+    runner.Stop();
+}
+
+TEST(SimulatorRunner, AsleepModuleAnswersOnlyAfterTheWakeUpByte) {
+    RunnerOptions options = FastModule();
+    options.module.commandTiming.sleepAfter = 200ms;
+    SimulatorRunner runner(options);
+    runner.Start();
+    PtyPort port(runner.DevicePath());
+    LineReader reader;
+
+    ASSERT_TRUE(port.ReadUntil(reader, [&] { return LastEventCode(reader) == 7; }));
+    ASSERT_TRUE(port.Write(kRead));
+    const std::size_t framesAtRead = CountFrames(reader);
+    ASSERT_TRUE(port.ReadUntil(reader, [&] { return CountFrames(reader) >= framesAtRead + 10; }));
+    EXPECT_TRUE(Replies(reader).empty()) << "answered without the wake-up byte";
+    EXPECT_EQ(LastEventCode(reader), 7);
+
+    ASSERT_TRUE(port.Write({kWakeUpByte}));
+    // The pause the module needs after the wake-up byte, well over its 5 ms.
+    std::this_thread::sleep_for(25ms);
+    ASSERT_TRUE(port.Write(kRead));
+    ASSERT_TRUE(port.ReadUntil(reader, [&] { return !Replies(reader).empty(); }));
+    EXPECT_EQ(Replies(reader).front(), ReplyText(kCodeReadProgram, {1, 2, 3}));
+    const std::size_t framesAtReply = CountFrames(reader);
+    ASSERT_TRUE(port.ReadUntil(reader, [&] { return CountFrames(reader) > framesAtReply; }));
+    EXPECT_NE(LastEventCode(reader), 7) << "a command that counts wakes the module";
+}
+
+TEST(SimulatorRunner, StopsByItselfOnceTheLastFrameIsRead) {
+    RunnerOptions options = FastModule();
+    options.frameLimit = 5;
+    options.module.corruptEvery = 2;
+    SimulatorRunner runner(options);
+    runner.Start();
+    PtyPort port(runner.DevicePath());
+    LineReader reader;
+
+    ASSERT_TRUE(port.ReadUntil(reader, [&] { return CountFrames(reader) >= 5; }));
+    EXPECT_TRUE(runner.WaitUntilFinished(20s));
+    EXPECT_EQ(runner.Error(), "");
+    EXPECT_EQ(runner.FramesSent(), 5u);
+    ASSERT_EQ(reader.Messages().size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(CrcMatches(reader.Messages()[i].bytes), (i + 1) % 2 != 0) << i;
+    }
+}
+
+TEST(SimulatorRunner, ReplaysACaptureByteForByte) {
+    RunnerOptions options;
+    options.framesPerSecond = 0;
+    options.replay =
+        std::string("noiseSZ6A96") + std::string("\xB6\x41\x01\x01\x07\x00", 6) + "SH0850 Z0000";
+    SimulatorRunner runner(options);
+    runner.Start();
+    PtyPort port(runner.DevicePath());
+    LineReader reader;
+
+    ASSERT_TRUE(
+        port.ReadUntil(reader, [&] { return port.Received().size() >= options.replay->size(); }));
+    EXPECT_EQ(port.Received(), *options.replay);
+    EXPECT_TRUE(runner.WaitUntilFinished(20s));
+}
+
+TEST(SimulatorRunner, StopsPromptlyWhileNobodyReads) {
+    RunnerOptions options;
+    options.framesPerSecond = 0;  // fills the port's buffer at once
+    SimulatorRunner runner(options);
+    runner.Start();
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (runner.FramesSent() < 5 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_GE(runner.FramesSent(), 5u);
+    runner.Stop();
+    EXPECT_FALSE(runner.WaitUntilFinished(0ms)) << "stopped, not finished by itself";
+}
+
+}  // namespace
+}  // namespace telvix
