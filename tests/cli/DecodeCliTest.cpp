@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "protocol/TelemetryFrame.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct Result {
+    int exitStatus = -1;
+    std::string output;
+};
+
+Result RunShell(const std::string& command) {
+    Result result;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return result;
+    }
+    char buffer[4096];
+    std::size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        result.output.append(buffer, count);
+    }
+    const int status = pclose(pipe);
+    result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::vector<Json> ParseLines(const std::string& output) {
+    std::vector<Json> events;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        events.push_back(Json::parse(line));
+    }
+    return events;
+}
+
+std::vector<std::string> Keys(const Json& object) {
+    std::vector<std::string> keys;
+    for (const auto& item : object.items()) {
+        keys.push_back(item.key());
+    }
+    return keys;
+}
+
+class DecodeSample : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        const Result run =
+            RunShell(std::string("'") + TELVIX_CLI + "' decode '" + TELVIX_SAMPLE + "'");
+        ASSERT_EQ(run.exitStatus, 0);
+        s_output = new std::string(run.output);
+        s_events = new std::vector<Json>(ParseLines(run.output));
+    }
+    static void TearDownTestSuite() {
+        delete s_events;
+        delete s_output;
+    }
+
+    static const std::vector<Json>& Events() { return *s_events; }
+    // The state after the accepted frame whose text contains the given fields.
+    static const Json& StateOf(const std::string& fields) {
+        for (const Json& event : Events()) {
+            if (event["event"] == "frame" &&
+                event["text"].get<std::string>().find(fields) != std::string::npos) {
+                return event["state"];
+            }
+        }
+        static const Json none;
+        ADD_FAILURE() << "no frame with " << fields;
+        return none;
+    }
+
+    static std::string* s_output;
+    static std::vector<Json>* s_events;
+};
+
+std::string* DecodeSample::s_output = nullptr;
+std::vector<Json>* DecodeSample::s_events = nullptr;
+
+TEST_F(DecodeSample, ReportsEventsInStreamOrder) {
+    std::vector<std::string> kinds;
+    for (const Json& event : Events()) {
+        kinds.push_back(event["event"]);
+    }
+    std::vector<std::string> expected(12, "frame");
+    expected.push_back("crc_error");
+    expected.push_back("frame");
+    expected.push_back("reply");
+    expected.insert(expected.end(), 11, "frame");
+    EXPECT_EQ(kinds, expected);
+}
+
+TEST_F(DecodeSample, WritesEveryObjectWithItsKeysInOrder) {
+    const std::vector<std::string> stateKeys{
+        "fields", "fuel_level_unit", "adblue_level_unit", "harvest_active",
+        "leds",   "lamps",           "crc_errors",        "program_readback"};
+    const std::vector<std::string> fieldNames{
+        "tacho",        "speed",        "fuel_consumption", "fuel_level",   "life_time",
+        "mileage",      "temperature",  "axle1_weight",     "axle2_weight", "axle3_weight",
+        "axle4_weight", "axle5_weight", "adblue_level",     "harvest_time", "harvested_area",
+        "efficiency",   "grain_amount", "grain_moisture"};
+    for (const Json& event : Events()) {
+        if (event["event"] == "frame") {
+            EXPECT_EQ(Keys(event), (std::vector<std::string>{"event", "text", "state"}));
+            EXPECT_EQ(Keys(event["state"]), stateKeys);
+            EXPECT_EQ(Keys(event["state"]["fields"]), fieldNames);
+            EXPECT_EQ(event["state"]["leds"].size(), 16u);
+            EXPECT_EQ(event["state"]["lamps"].size(), 25u);
+            EXPECT_EQ(Keys(event["state"]["fields"]["speed"]),
+                      (std::vector<std::string>{"text", "look"}));
+            const std::string text = event["text"];
+            EXPECT_EQ(text.front(), 'S');
+            EXPECT_EQ(text[text.size() - 5], 'Z') << text;
+        }
+    }
+    EXPECT_EQ(Keys(Events().at(12)), (std::vector<std::string>{"event", "crc_errors"}));
+    EXPECT_EQ(Keys(Events().at(14)),
+              (std::vector<std::string>{"event", "log", "program_readback"}));
+    EXPECT_EQ(s_output->back(), '\n');
+}
+
+TEST_F(DecodeSample, CountsTheDamagedFrameAndShowsTheReply) {
+    EXPECT_EQ(Events().at(12).at("crc_errors"), 1);
+    EXPECT_EQ(Events().at(14).at("log"), "0xB6 0x41 0x01 0x01 0x07 0x00 ");
+    EXPECT_EQ(Events().at(14)["program_readback"], "117");
+    EXPECT_EQ(Events().at(13)["state"]["program_readback"], "");
+    EXPECT_EQ(Events().at(15)["state"]["program_readback"], "117");
+    EXPECT_EQ(Events().back()["state"]["crc_errors"], 1);
+}
+
+TEST_F(DecodeSample, StartsFromTheResetDisplay) {
+    const Json& first = Events().front()["state"];
+    EXPECT_EQ(first["fields"]["tacho"], (Json{{"text", ""}, {"look", "ok"}}));
+    EXPECT_EQ(first["fields"]["grain_moisture"], (Json{{"text", ""}, {"look", "inactive"}}));
+    EXPECT_EQ(first["fuel_level_unit"], "%");
+    EXPECT_EQ(first["harvest_active"], false);
+    EXPECT_EQ(first["crc_errors"], 0);
+}
+
+TEST_F(DecodeSample, FollowsTheDrive) {
+    const Json& bulbCheck = StateOf("P3FFF0FC0");
+    EXPECT_EQ(bulbCheck["leds"]["Ignition"], true);
+    EXPECT_EQ(bulbCheck["lamps"]["Stop"], true);
+    EXPECT_EQ(bulbCheck["lamps"]["SeatBelt1"], true);
+    EXPECT_EQ(bulbCheck["fields"]["mileage"]["text"], "0123456.789");
+    EXPECT_EQ(bulbCheck["fields"]["temperature"]["text"], "+012");
+
+    EXPECT_EQ(StateOf("J072")["fields"]["speed"], (Json{{"text", "072"}, {"look", "ok"}}));
+    EXPECT_EQ(StateOf("J07O")["fields"]["speed"], (Json{{"text", "07O"}, {"look", "malformed"}}));
+    EXPECT_EQ(StateOf("J072")["leds"]["FootBrake"], true);
+
+    EXPECT_EQ(StateOf("J072")["fuel_level_unit"], "%");
+    EXPECT_EQ(StateOf("R062.0")["fuel_level_unit"], "l");
+    EXPECT_EQ(StateOf("R062.0")["adblue_level_unit"], "l");
+    EXPECT_EQ(StateOf("R062.0")["fields"]["fuel_level"]["text"], "062.0");
+}
+
+TEST_F(DecodeSample, ActivatesTheHarvestGroupWithTheFirstFigure) {
+    EXPECT_EQ(StateOf("R061.8")["harvest_active"], false);
+    const Json& first = StateOf("WB000123.45");
+    EXPECT_EQ(first["harvest_active"], true);
+    EXPECT_EQ(first["fields"]["harvest_time"], (Json{{"text", ""}, {"look", "ok"}}));
+    EXPECT_EQ(first["fields"]["efficiency"]["text"], "12.34");
+    EXPECT_EQ(first["lamps"]["HarvestLamp1"], true);
+    EXPECT_EQ(StateOf("WB000123.46")["fields"]["harvest_time"]["text"], "000123.46");
+    EXPECT_EQ(StateOf("WF014.5")["fields"]["grain_moisture"]["text"], "014.5");
+}
+
+TEST_F(DecodeSample, ClearsWarningLampsAtIgnitionOffAndEndsAsleep) {
+    const Json& before = StateOf("H0000");
+    EXPECT_EQ(before["lamps"]["FuelReserve"], true);
+    const Json& off = StateOf("S081000 I+085");
+    EXPECT_EQ(off["leds"]["Ignition"], false);
+    EXPECT_EQ(off["lamps"]["FuelReserve"], false);
+    EXPECT_EQ(off["lamps"]["LowBeam"], true);
+    EXPECT_EQ(StateOf("S041001")["leds"]["RemoteLock"], true);  // no timers offline
+    const Json& last = Events().back()["state"];
+    EXPECT_EQ(last["leds"]["ModuleAsleep"], true);
+    EXPECT_EQ(last["leds"]["RemoteLock"], false);
+    EXPECT_EQ(last["leds"]["ClosedByRemote"], true);
+}
+
+TEST_F(DecodeSample, ReadsStandardInputTheSameWay) {
+    const Result run =
+        RunShell(std::string("'") + TELVIX_CLI + "' decode < '" + TELVIX_SAMPLE + "'");
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.output, *s_output);
+}
+
+TEST(DecodeCli, ConvertsLatin1TextsToUtf8) {
+    const std::string capture = ::testing::TempDir() + "telvix-latin1.bin";
+    {
+        std::ofstream file(capture, std::ios::binary);
+        file << telvix::EncodeTelemetryFrame(
+            "S000000 J4\xE9"
+            "5 ");
+    }
+    const Result run = RunShell(std::string("'") + TELVIX_CLI + "' decode '" + capture + "'");
+    std::remove(capture.c_str());
+    ASSERT_EQ(run.exitStatus, 0);
+    const std::vector<Json> events = ParseLines(run.output);
+    ASSERT_EQ(events.size(), 1u);
+    const std::string text = events[0].at("text");
+    EXPECT_EQ(text.substr(0, 14),
+              "S000000 J4\xC3\xA9"
+              "5 ");
+    EXPECT_EQ(events[0]["state"]["fields"]["speed"], (Json{{"text",
+                                                            "4\xC3\xA9"
+                                                            "5"},
+                                                           {"look", "malformed"}}));
+}
+
+TEST(DecodeCli, ReportsAMissingFileWithStatus2) {
+    const std::string missing = "/nonexistent/telvix-capture.bin";
+    const Result run =
+        RunShell(std::string("'") + TELVIX_CLI + "' decode '" + missing + "' 2>&1 >/dev/null");
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_NE(run.output.find(missing), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("No such file or directory"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << "one line: " << run.output;
+}
+
+TEST(DecodeCli, PrintsItsVersion) {
+    const Result run = RunShell(std::string("'") + TELVIX_CLI + "' --version");
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.output, "1.62\n");
+}
+
+}  // namespace
