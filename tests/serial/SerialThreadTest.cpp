@@ -1,0 +1,292 @@
+#include "worker/SerialThread.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "PseudoTerminal.h"
+#include "RecordingMessageSink.h"
+#include "Waiting.h"
+#include "owner/EventQueue.h"
+#include "owner/OwnerThreadInvoker.h"
+#include "owner/OwnerThreadMessageSink.h"
+#include "port/PortMessages.h"
+
+namespace telvix {
+namespace {
+
+using namespace std::chrono_literals;
+using Events = std::vector<std::string>;
+
+// An owner that reacts to the notifications as the window does and keeps a log of them, of
+// the messages it was shown and of the bytes it took, all on the owner's (test's) thread.
+class TestOwner : public SerialOwner {
+  public:
+    explicit TestOwner(SerialThread& thread) : m_thread(thread) {}
+
+    void OnSerialNotification(SerialNotification message) override {
+        switch (message) {
+            case WM_PORT_OPENED:
+                events.push_back("opened");
+                if (m_thread.m_bRunning != 0) {
+                    m_thread.PurgePort();
+                }
+                Call(onOpened);
+                break;
+            case WM_BYTE_RECEIVED:
+                received.push_back(m_thread.TakeReceivedByte());
+                Call(onByte);
+                break;
+            case WM_PORT_CLOSED:
+                events.push_back("closed");
+                Call(onClosed);
+                break;
+            case WM_PORT_ERROR:
+                events.push_back("error");
+                m_thread.Stop();
+                break;
+        }
+    }
+
+    void ShowMessage(const std::string& text) {
+        events.push_back("message: " + test::FirstLine(text));
+    }
+
+    int Count(const std::string& event) const {
+        return static_cast<int>(std::count(events.begin(), events.end(), event));
+    }
+
+    Events events;
+    std::vector<std::uint8_t> received;
+    std::function<void()> onOpened;
+    std::function<void()> onByte;
+    std::function<void()> onClosed;
+
+  private:
+    static void Call(const std::function<void()>& hook) {
+        if (hook) {
+            hook();
+        }
+    }
+
+    SerialThread& m_thread;
+};
+
+class SerialThreadTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        port.SetMessageSink(&messages);
+        thread.SetOwner(&owner, &invoker);
+        ASSERT_TRUE(thread.Create());
+    }
+
+    void TearDown() override { thread.Shutdown(); }
+
+    bool RunUntil(const std::function<bool()>& done) { return queue.RunUntil(done, 30s); }
+    bool RunUntilEvents(const std::string& event, int count = 1) {
+        return RunUntil([&] { return owner.Count(event) >= count; });
+    }
+    bool WaitUntilParked() {
+        return test::WaitFor([&] { return thread.m_bRunning == 0; });
+    }
+
+    test::PseudoTerminal pty;
+    EventQueue queue;
+    OwnerThreadInvoker invoker{queue.Poster()};
+    SerialPort port;
+    TestOwner owner{thread};
+    OwnerThreadMessageSink messages{invoker,
+                                    [this](const std::string& t) { owner.ShowMessage(t); }};
+    SerialThread thread{port};
+};
+
+TEST_F(SerialThreadTest, ConnectionDeliversEveryByteInOrderAndSendsQueuedBytes) {
+    ASSERT_TRUE(thread.Start(pty.SlavePath()));
+    ASSERT_TRUE(RunUntilEvents("opened"));
+
+    std::vector<std::uint8_t> incoming = test::EveryByteValue();
+    incoming.insert(incoming.end(), {'\r', '\n', 'S', 'Z', 0x00, 0xB6});
+    pty.WriteToPort(incoming);
+    ASSERT_TRUE(RunUntil([&] { return owner.received.size() >= incoming.size(); }));
+    EXPECT_EQ(owner.received, incoming);
+
+    const std::vector<std::uint8_t> outgoing{0xB6, 0x41, 0x00, '\r', '\n', 0xFF, 0x11, 0x13};
+    for (const std::uint8_t byte : outgoing) {
+        thread.QueueByte(byte);
+    }
+    EXPECT_EQ(pty.ReadFromPort(outgoing.size(), 10s), outgoing);
+
+    thread.Stop();
+    ASSERT_TRUE(RunUntilEvents("closed"));
+    EXPECT_EQ(owner.events, (Events{"opened", "closed"}));
+    EXPECT_TRUE(WaitUntilParked());
+    EXPECT_EQ(port.IsOpen(), 0);
+}
+
+TEST_F(SerialThreadTest, FailedOpenLeavesTheLinkStoppedAndASecondStartOpens) {
+    // A byte left from an earlier connection waits for the next open; written to the closed
+    // port it would raise a false write failure.
+    thread.QueueByte(0x5A);
+    ASSERT_TRUE(thread.Start("/dev/telvix-absent"));
+    ASSERT_TRUE(RunUntilEvents("error"));
+    EXPECT_EQ(owner.events, (Events{std::string("message: ") + kGetConfigurationProblem, "error"}));
+    ASSERT_TRUE(WaitUntilParked());
+    EXPECT_EQ(thread.m_bOpenRequest, 0);
+
+    ASSERT_TRUE(thread.Start(pty.SlavePath()));
+    ASSERT_TRUE(RunUntilEvents("opened"));
+    EXPECT_EQ(pty.ReadFromPort(1, 10s), std::vector<std::uint8_t>{0x5A});
+    EXPECT_EQ(owner.events.size(), 3u) << "no further message or notification";
+}
+
+TEST_F(SerialThreadTest, StopWritesAtMostOneQueuedByteAndTheRestFollowTheNextOpen) {
+    const std::vector<std::uint8_t> command{0xB6, 0x41, 0x31, 0x31, 0x37, 0x0D};
+    owner.onByte = [&] {
+        // The worker waits in this notification, so the queue and the Stop land in one turn.
+        for (const std::uint8_t byte : command) {
+            thread.QueueByte(byte);
+        }
+        thread.Stop();
+    };
+    ASSERT_TRUE(thread.Start(pty.SlavePath()));
+    ASSERT_TRUE(RunUntilEvents("opened"));
+    pty.WriteToPort({'S'});
+    ASSERT_TRUE(RunUntilEvents("closed"));
+
+    std::vector<std::uint8_t> sent = pty.DrainFromPort();
+    EXPECT_EQ(sent.size(), 1u);
+    EXPECT_EQ(thread.TxQueue.Size(), command.size() - sent.size());
+
+    owner.onByte = nullptr;
+    ASSERT_TRUE(WaitUntilParked());
+    ASSERT_TRUE(thread.Start(pty.SlavePath()));
+    ASSERT_TRUE(RunUntilEvents("opened", 2));
+    const auto rest = pty.ReadFromPort(command.size() - sent.size(), 10s);
+    sent.insert(sent.end(), rest.begin(), rest.end());
+    EXPECT_EQ(sent, command);
+}
+
+TEST_F(SerialThreadTest, ModuleGoingAwayShowsOneMessageThenEndsStopped) {
+    ASSERT_TRUE(thread.Start(pty.SlavePath()));
+    ASSERT_TRUE(RunUntilEvents("opened"));
+    pty.CloseMaster();
+    ASSERT_TRUE(RunUntilEvents("closed"));
+    EXPECT_EQ(owner.events,
+              (Events{"opened", std::string("message: ") + kReadProblem, "error", "closed"}));
+    EXPECT_TRUE(WaitUntilParked());
+    EXPECT_EQ(port.IsOpen(), 0);
+}
+
+TEST_F(SerialThreadTest, CloseRequestWithThePortNotOpenIsAnsweredAndTheWorkerParks) {
+    thread.m_bOpenRequest = 0;
+    thread.m_bCloseRequest = 1;
+    thread.m_bRunning = 1;
+    thread.Resume();
+    ASSERT_TRUE(RunUntilEvents("closed"));
+    EXPECT_EQ(owner.events, Events{"closed"});
+    EXPECT_TRUE(WaitUntilParked());
+    EXPECT_EQ(thread.m_bCloseRequest, 0);
+}
+
+TEST_F(SerialThreadTest, ThousandStartStopCyclesWithTrafficLoseNoWakeUp) {
+    constexpr int kCycles = 1000;
+    int started = 0;
+    int closed = 0;
+    bool traffic = false;
+    std::vector<std::uint8_t> expectedEcho;
+    std::vector<std::uint8_t> echoed;
+
+    // Every third cycle is stopped at once, before or while the worker opens; the others send
+    // one byte each way. The next Start comes from the owner's loop as soon as the worker has
+    // dropped m_bRunning after WM_PORT_CLOSED, while it is on its way to park: the wake-up must
+    // not be lost there.
+    std::function<void()> startCycle = [&] {
+        if (thread.m_bRunning != 0) {
+            queue.Post(startCycle);
+            return;
+        }
+        traffic = started % 3 != 0;
+        ASSERT_TRUE(thread.Start(pty.SlavePath()));
+        if (!traffic) {
+            thread.Stop();
+        }
+        ++started;
+    };
+    owner.onOpened = [&] {
+        if (traffic) {
+            pty.WriteToPort({static_cast<std::uint8_t>(started)});
+        }
+    };
+    owner.onByte = [&] {
+        const auto echo = static_cast<std::uint8_t>(~owner.received.back());
+        expectedEcho.push_back(echo);
+        thread.QueueByte(echo);
+        thread.Stop();
+    };
+    owner.onClosed = [&] {
+        const auto sent = pty.DrainFromPort();
+        echoed.insert(echoed.end(), sent.begin(), sent.end());
+        if (++closed < kCycles) {
+            queue.Post(startCycle);
+        }
+    };
+
+    startCycle();
+    ASSERT_TRUE(RunUntil([&] { return closed == kCycles; }))
+        << "stalled after " << closed << " cycles";
+    EXPECT_EQ(owner.Count("error"), 0);
+    EXPECT_EQ(owner.received.size(), static_cast<std::size_t>(kCycles - (kCycles + 2) / 3));
+    EXPECT_EQ(echoed, expectedEcho);
+    EXPECT_TRUE(WaitUntilParked());
+}
+
+TEST_F(SerialThreadTest, ShutdownReleasesAWorkerWaitingInANotification) {
+    ASSERT_TRUE(thread.Start(pty.SlavePath()));
+    ASSERT_TRUE(test::WaitFor([&] { return queue.Pending() == 1; }));
+
+    thread.Shutdown();
+    queue.RunPending();
+    EXPECT_TRUE(owner.events.empty());
+    // The worker gave the device back on its way out.
+    SerialPort other;
+    test::RecordingMessageSink quiet;
+    other.SetMessageSink(&quiet);
+    EXPECT_EQ(other.Open(PortSettings{}, pty.SlavePath()), 1);
+}
+
+TEST_F(SerialThreadTest, ShutdownReleasesAWorkerWaitingForAMessageToBeDismissed) {
+    ASSERT_TRUE(thread.Start("/dev/telvix-absent"));
+    ASSERT_TRUE(test::WaitFor([&] { return queue.Pending() == 1; }));
+
+    thread.Shutdown();
+    queue.RunPending();
+    EXPECT_TRUE(owner.events.empty());
+}
+
+TEST_F(SerialThreadTest, ShutdownFromInsideANotificationHandler) {
+    owner.onOpened = [&] { thread.Shutdown(); };
+    ASSERT_TRUE(thread.Start(pty.SlavePath()));
+    ASSERT_TRUE(RunUntilEvents("opened"));
+    pty.WriteToPort({'S'});
+    queue.RunPending();
+    EXPECT_EQ(owner.events, Events{"opened"});
+    EXPECT_TRUE(owner.received.empty());
+}
+
+TEST_F(SerialThreadTest, ShutdownWhileBytesStreamIn) {
+    ASSERT_TRUE(thread.Start(pty.SlavePath()));
+    ASSERT_TRUE(RunUntilEvents("opened"));
+    pty.WriteToPort(std::vector<std::uint8_t>(2000, 'S'));
+    ASSERT_TRUE(RunUntil([&] { return owner.received.size() >= 100; }));
+
+    thread.Shutdown();
+    const auto taken = owner.received.size();
+    queue.RunPending();
+    EXPECT_EQ(owner.received.size(), taken);
+    EXPECT_EQ(owner.events, Events{"opened"});
+}
+
+}  // namespace
+}  // namespace telvix
