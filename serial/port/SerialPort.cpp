@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <thread>
 
 #include "port/PortMessages.h"
 #include "port/StderrMessageSink.h"
@@ -35,6 +36,23 @@ int PollOnce(int fd, short events, std::chrono::milliseconds timeout, short& rev
     return ready;
 }
 
+// A line held back by hardware flow control would keep close() waiting out the driver's closing
+// delay (30 s by default), and the window could not end. Bytes still queued after a short
+// grace, longer than a few bytes take at any usual speed, are dropped instead.
+void DropStuckOutput(int fd) {
+    constexpr auto kGrace = std::chrono::milliseconds(50);
+    const auto deadline = std::chrono::steady_clock::now() + kGrace;
+    int queued = 0;
+    while (ioctl(fd, TIOCOUTQ, &queued) == 0 && queued > 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            // Only now: a flush would also take what a pseudo-terminal's far end has not read.
+            tcflush(fd, TCOFLUSH);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 bool IsHangUp(short revents) {
     return (revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
@@ -50,6 +68,7 @@ SerialPort::SerialPort() = default;
 
 SerialPort::~SerialPort() {
     if (m_bOpen.exchange(0) != 0) {
+        DropStuckOutput(m_hPort);
         ReleaseDevice(m_hPort);
     }
 }
@@ -120,6 +139,7 @@ int SerialPort::Close() {
     // one would let a late Purge act on somebody else's file.
     const int fd = m_hPort;
     m_hPort = -1;
+    DropStuckOutput(fd);
     if (ReleaseDevice(fd) != 0) {
         return ReportFailure(kPortCloseProblem, errno);
     }
