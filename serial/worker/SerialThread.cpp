@@ -86,14 +86,14 @@ std::uint8_t SerialThread::TakeReceivedByte() {
 }
 
 int SerialThread::EnumeratePorts(PortList& list) {
-    return telvix::EnumeratePorts(list, NameSource(), m_port.Messages());
+    return telvix::EnumeratePorts(list, PortNames(), m_port.Messages());
 }
 
 void SerialThread::SetPortNameSource(PortNameSource* source) {
     m_nameSource = source;
 }
 
-PortNameSource& SerialThread::NameSource() {
+PortNameSource& SerialThread::PortNames() {
     if (m_nameSource != nullptr) {
         return *m_nameSource;
     }

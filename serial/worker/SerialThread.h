@@ -23,11 +23,16 @@ namespace telvix {
 // closes the port on request. The owner and the worker share only the members below; each flag
 // is an atomic word that both read and write without a lock.
 //
-// Life cycle, all calls on the owner's thread unless noted:
+// Life cycle, all calls on the owner's thread. The owner declares, in this order so that they
+// are destroyed the other way round: its OwnerThreadInvoker, its OwnerThreadMessageSink (given
+// to SerialPort::Instance().SetMessageSink), then the SerialThread.
 //   SerialThread thread;                      // uses SerialPort::Instance()
 //   thread.SetOwner(&owner, &invoker);        // before Create
 //   if (!thread.Create()) { report; end }     // the worker starts parked: it does nothing yet
-//   thread.EnumeratePorts(portList);          // start-up and every device change
+//   thread.EnumeratePorts(portList);          // start-up and every device change: on each
+//                                             // DeviceMonitor event, or where that delivers
+//                                             // nothing, when PortRescan(thread.PortNames())
+//                                             // .Changed() on a 2 s timer
 //   Start/Stop button:  thread.m_bRunning ? thread.Stop()
 //                                         : thread.Start(DevicePathForPort(selected));
 //                       then, after a Start, reset the display
@@ -95,6 +100,8 @@ class SerialThread {
     // Where EnumeratePorts gets its names; nullptr (the default) means libudev. Tests inject
     // names here. Must outlive its use.
     void SetPortNameSource(PortNameSource* source);
+    // The source EnumeratePorts uses, for a PortRescan on the same names. Owner's thread.
+    PortNameSource& PortNames();
 
     // Shared with the owner. m_portPath and m_portSettings are written only by Start, while the
     // worker is parked.
@@ -116,7 +123,6 @@ class SerialThread {
     bool CloseStep();
     bool WaitWhileParked();
     bool Notify(SerialNotification message);
-    PortNameSource& NameSource();
 
     SerialPort& m_port;
     SerialOwner* m_pOwner = nullptr;
