@@ -41,6 +41,8 @@ class MonitorDialog : public QDialog {
     // State of the "Show Log" box as last stored: 1 ticked, 0 not.
     int ShowLog() const { return m_bShowLog; }
 
+    // The window's own menu (the desktop's window menu cannot be extended).
+    QMenu& WindowMenu() { return m_windowMenu; }
     void ShowAboutBox();
 
   public slots:

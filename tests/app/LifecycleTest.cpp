@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <vector>
 
@@ -59,9 +60,10 @@ TEST_F(LifecycleTest, EscAndEnterNeitherCloseNorPressAnything) {
 }
 
 TEST_F(LifecycleTest, TabNeverMovesTheFocus) {
-    QTest::keyClick(entry, Qt::Key_Tab);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    EXPECT_EQ(QApplication::focusWidget(), entry);
+    for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        QTest::keyClick(entry, key);
+        EXPECT_EQ(QApplication::focusWidget(), entry);
+    }
 }
 
 TEST_F(LifecycleTest, EntryTakesTypingUpToThreeCharacters) {
@@ -106,6 +108,24 @@ TEST_F(LifecycleTest, ClosingStopsThePulseTimersAndEndsTheDialog) {
     for (int timer : {200, 300, 400, 500}) {
         EXPECT_FALSE(dialog.Display().TimerRunning(timer)) << timer;
     }
+}
+
+TEST_F(LifecycleTest, WindowMenuEndsWithSeparatorAndAboutEntryThatOpensTheAboutBox) {
+    const QList<QAction*> entries = dialog.WindowMenu().actions();
+    ASSERT_GE(entries.size(), 2);
+    EXPECT_TRUE(entries[entries.size() - 2]->isSeparator());
+    EXPECT_EQ(entries.last()->text(), "&About Telvix...");
+
+    QString shownTitle;
+    QTimer::singleShot(0, [&shownTitle] {
+        QWidget* about = QApplication::activeModalWidget();
+        shownTitle = about->windowTitle();
+        about->close();
+    });
+    entries.last()->trigger();
+    EXPECT_EQ(shownTitle, "About Telvix");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(entry->text(), "117");
 }
 
 TEST(AboutDialogTest, ShowsTheVersionAndClosesWithItsDefaultButton) {

@@ -1,30 +1,49 @@
-// Saves a picture of the main window: at start-up, or after a telemetry frame given as the
-// second argument has been fed to it. Used to inspect the layout and the artwork by eye.
+// Saves a picture of the main window as the display shows it: at start-up, or after the
+// telemetry frames given as further arguments have been fed to it. For inspection by eye.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPixmap>
+#include <QScreen>
 #include <cstdio>
 
 #include "MonitorDialog.h"
 #include "Resources.h"
 #include "protocol/TelemetryFrame.h"
 
+namespace {
+
+// Lets the window reach the screen and finish painting.
+void SettleEvents(int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     telvix::UseDialogStyle();
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s out.png [frame-text]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s out.png [frame-text...]\n", argv[0]);
         return 2;
     }
     telvix::MonitorDialog dialog;
-    if (argc > 2) {
-        for (char byte : telvix::EncodeTelemetryFrame(argv[2])) {
+    dialog.show();
+    SettleEvents(300);
+    for (int arg = 2; arg < argc; ++arg) {
+        for (char byte : telvix::EncodeTelemetryFrame(argv[arg])) {
             dialog.OnByteReceived(static_cast<std::uint8_t>(byte));
         }
     }
-    dialog.show();
-    QApplication::processEvents();
-    const QPixmap shot = dialog.grab();
-    std::printf("%s: %dx%d logical, dpr %.1f, title \"%s\"\n", argv[1], dialog.width(),
-                dialog.height(), shot.devicePixelRatio(), qPrintable(dialog.windowTitle()));
+    SettleEvents(300);
+    QPixmap shot = dialog.screen()->grabWindow(dialog.winId());
+    if (shot.isNull()) {
+        shot = dialog.grab();
+    }
+    std::printf("%s: window %dx%d, picture %dx%d, title \"%s\"\n", argv[1], dialog.width(),
+                dialog.height(), shot.width(), shot.height(), qPrintable(dialog.windowTitle()));
     return shot.save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
 }
