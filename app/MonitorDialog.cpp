@@ -51,8 +51,8 @@ MonitorDialog::~MonitorDialog() {
     StopPulseTimers();
 }
 
-// The order matters: the display reset draws on the images, and the receive position is set
-// last, once nothing else can touch the receiver.
+// The order matters: the images exist before the repaint that the display reset requests, and
+// the receive position is reset last, after everything that could touch the receiver.
 void MonitorDialog::InitDialog() {
     m_controls.Get<QCheckBox>(ids::kShowLogCheck)->setChecked(m_bShowLog != 0);
     BuildWindowMenu();
