@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <sstream>
 
@@ -37,6 +38,25 @@ bool ParseProgram(const std::string& text, ProgramDigits& digits) {
     return true;
 }
 
+// Whole numbers as plain decimal digits that fit, so that no text wraps round or saturates.
+const CLI::Validator kWholeNumber(
+    [](std::string& text) -> std::string {
+        std::uint64_t value = 0;
+        const char* end = text.data() + text.size();
+        const auto [stop, error] = std::from_chars(text.data(), end, value);
+        if (text.empty() || error != std::errc() || stop != end) {
+            return "a whole number from 0 to 18446744073709551615 is needed, not \"" + text + "\"";
+        }
+        return {};
+    },
+    "");
+
+const CLI::Validator kNumber(
+    [](std::string& text) -> std::string {
+        return text.empty() ? "a number is needed" : std::string();
+    },
+    "");
+
 struct RawValues {
     double rate = 1.0;
     bool flood = false;
@@ -56,25 +76,27 @@ void AddOptions(CLI::App& app, RawValues& raw, SimSettings& settings) {
     auto* rate = app.add_option("--rate", raw.rate,
                                 "Frames per second (default 1); 0 sends as fast as the port "
                                 "takes them. Rates beyond 9600 baud speed the line up")
-                     ->type_name("FRAMES_PER_SECOND");
+                     ->type_name("FRAMES_PER_SECOND")
+                     ->check(kNumber);
     auto* flood = app.add_flag("--flood", raw.flood, "Same as --rate 0");
     auto* count =
         app.add_option("--count", raw.count, "Stop after this many frames, once they are read")
             ->type_name("N")
-            ->check(CLI::NonNegativeNumber);
+            ->check(kWholeNumber);
     app.add_option("--seed", raw.seed,
                    "Seed of the drive (default 1); the same seed gives the same frames")
         ->type_name("N")
-        ->check(CLI::NonNegativeNumber);
+        ->check(kWholeNumber);
     auto* harvester = app.add_flag("--harvester", raw.harvester,
                                    "Play a combine harvester: adds the harvester fields WA..WF");
     auto* sleep = app.add_option("--sleep-after", raw.sleepAfter,
                                  "Fall asleep (event code 7) after this many seconds without "
                                  "a command")
-                      ->type_name("SECONDS");
+                      ->type_name("SECONDS")
+                      ->check(kNumber);
     auto* corrupt = app.add_option("--corrupt", raw.corrupt, "Give every Nth frame a wrong CRC")
                         ->type_name("N")
-                        ->check(CLI::NonNegativeNumber);
+                        ->check(kWholeNumber);
     auto* garbage = app.add_flag("--garbage", raw.garbage,
                                  "Put noise bytes between frames (never \"S\" or B6, so framing "
                                  "is not disturbed)");
@@ -137,7 +159,7 @@ SimCommandLine ParseSimCommandLine(const std::vector<std::string>& arguments) {
         // CLI11 takes the arguments last first.
         std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
         app.parse(reversed);
-    } catch (const CLI::ParseError& error) {
+    } catch (const CLI::Error& error) {
         std::ostringstream out;
         std::ostringstream err;
         result.exitCode = app.exit(error, out, err);
