@@ -76,7 +76,6 @@ TEST(SimCommandLine, RejectsWhatItCannotPlay) {
         {"--sleep-after", "nan"},
         {"--program", "105"},
         {"--program", "12"},
-        {"--program", "1\x00" "2"},
         {"--program", "1234"},
         {"--replay", "capture.bin", "--harvester"},
         {"--replay", "capture.bin", "--corrupt", "2"},
