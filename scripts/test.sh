@@ -1,11 +1,44 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds every target and runs every test.
+# Installs what is missing, builds every target and runs every test:
+#   1. the whole suite in RelWithDebInfo with warnings as errors;
+#   2. the whole suite under AddressSanitizer + UndefinedBehaviorSanitizer;
+#   3. the threaded tests (serial link, window, live tools) under ThreadSanitizer;
+#   4. each fuzz target for a short, bounded time.
+# Set TELVIX_QUICK=1 to run stage 1 only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ./scripts/install-deps.sh
 export QT_QPA_PLATFORM=offscreen
+jobs=$(nproc)
 
+stage() { printf '\n=== %s ===\n' "$*"; }
+
+stage "Build and test (warnings are errors)"
 cmake --preset ci
-cmake --build --preset ci
-ctest --preset ci -j2
+cmake --build --preset ci -j"$jobs"
+summary=$(mktemp)
+trap 'rm -f "$summary"' EXIT
+ctest --preset ci -j"$jobs" | tee "$summary"
+
+if [[ "${TELVIX_QUICK:-0}" == 1 ]]; then
+    exit 0
+fi
+
+stage "AddressSanitizer + UndefinedBehaviorSanitizer"
+cmake --preset asan
+cmake --build --preset asan -j"$jobs"
+ctest --preset asan -j"$jobs"
+
+stage "ThreadSanitizer (threaded tests)"
+cmake --preset tsan
+cmake --build --preset tsan -j"$jobs"
+ctest --preset tsan -j"$jobs"
+
+if [[ -x fuzz/run.sh ]]; then
+    stage "Fuzzing (bounded)"
+    fuzz/run.sh "${TELVIX_FUZZ_SECONDS:-30}"
+fi
+
+stage "Summary of the main suite"
+grep -A3 "tests passed" "$summary"
