@@ -8,6 +8,7 @@
 #include <iostream>
 #include <memory>
 
+#include "ExitStatus.h"
 #include "JsonEventWriter.h"
 #include "TelemetryMonitor.h"
 #include "display/MemoryDisplay.h"
@@ -26,17 +27,12 @@ int ReportInputError(const std::string& name, int error) {
 
 }  // namespace
 
-DecodeCommand::DecodeCommand(CLI::App& app)
-    : m_subcommand(app.add_subcommand(
-          "decode", "Decode a raw capture of the module's serial output into JSON Lines")) {
-    m_subcommand->add_option("FILE", m_file, "Capture to read (default: standard input)");
-}
-
-int DecodeCommand::Run() {
-    const bool fromStdin = m_file.empty() || m_file == "-";
-    FilePtr input(fromStdin ? stdin : std::fopen(m_file.c_str(), "rb"),
+int RunDecode(const DecodeSettings& settings) {
+    const std::string& file = settings.file;
+    const bool fromStdin = file.empty() || file == "-";
+    FilePtr input(fromStdin ? stdin : std::fopen(file.c_str(), "rb"),
                   fromStdin ? [](std::FILE*) { return 0; } : &std::fclose);
-    const std::string name = fromStdin ? "standard input" : m_file;
+    const std::string name = fromStdin ? "standard input" : file;
     if (!input) {
         return ReportInputError(name, errno);
     }

@@ -1,25 +1,12 @@
 #pragma once
 
-#include <CLI/CLI.hpp>
-
-#include <string>
-
-#include "Command.h"
+#include "CommandLine.h"
 
 namespace telvix::cli {
 
 // telvix-cli decode [FILE]: feeds a raw byte capture, byte by byte, to the same reception and
-// decoding logic as the window and prints one JSON line per event. Runs no timers.
-class DecodeCommand : public Command {
-  public:
-    explicit DecodeCommand(CLI::App& app);
-
-    bool Selected() const override { return m_subcommand->parsed(); }
-    int Run() override;
-
-  private:
-    CLI::App* m_subcommand;
-    std::string m_file;  // empty: standard input
-};
+// decoding logic as the window and prints one JSON line per event. Runs no timers. Returns the
+// exit status.
+int RunDecode(const DecodeSettings& settings);
 
 }  // namespace telvix::cli

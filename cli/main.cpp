@@ -1,33 +1,45 @@
-#include <CLI/CLI.hpp>
-
 #include <iostream>
-#include <memory>
+#include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
-#include "Command.h"
+#include "CommandLine.h"
 #include "DecodeCommand.h"
+#include "MonitorCommand.h"
+#include "PortsCommand.h"
+#include "SendCommand.h"
+
+namespace {
+
+int Run(const telvix::cli::CliSettings& settings) {
+    using namespace telvix::cli;
+    return std::visit(
+        [](const auto& selected) {
+            using Selected = std::decay_t<decltype(selected)>;
+            if constexpr (std::is_same_v<Selected, DecodeSettings>) {
+                return RunDecode(selected);
+            } else if constexpr (std::is_same_v<Selected, MonitorSettings>) {
+                return RunMonitor(selected);
+            } else if constexpr (std::is_same_v<Selected, SendSettings>) {
+                return RunSend(selected);
+            } else {
+                return RunPorts();
+            }
+        },
+        settings);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    using namespace telvix::cli;
-
-    CLI::App app{"Headless tools for the Telvix CAN-bus interface module", "telvix-cli"};
-    app.set_version_flag("--version", TELVIX_VERSION_TEXT);
-    app.require_subcommand(1);
-
-    std::vector<std::unique_ptr<Command>> commands;
-    commands.push_back(std::make_unique<DecodeCommand>(app));
-
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& error) {
-        return app.exit(error);
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const telvix::cli::CliCommandLine commandLine = telvix::cli::ParseCliCommandLine(arguments);
+    std::cout << commandLine.output << std::flush;
+    std::cerr << commandLine.error << std::flush;
+    if (!commandLine.settings) {
+        return commandLine.exitCode;
     }
-
     std::ios::sync_with_stdio(false);
-    for (const auto& command : commands) {
-        if (command->Selected()) {
-            return command->Run();
-        }
-    }
-    return kExitOk;
+    return Run(*commandLine.settings);
 }

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace telvix::cli {
+
+struct DecodeSettings {
+    std::string file;  // empty or "-": standard input
+};
+
+enum class OutputFormat { Jsonl, Csv };
+
+struct MonitorSettings {
+    std::string port;  // a device path, or a name as `ports` lists it
+    OutputFormat format = OutputFormat::Jsonl;
+    std::string recordPath;  // empty: no recording
+};
+
+enum class ModuleCommand { ReadProgram, WriteProgram, Reset, ClearB, ClearF, ClearD };
+
+struct SendSettings {
+    std::string port;
+    ModuleCommand command = ModuleCommand::ReadProgram;
+    std::uint32_t program = 0;  // Write Program only: three digits, each 1 to 9
+    bool verbose = false;       // also print the transmit log on standard error
+};
+
+struct PortsSettings {};
+
+using CliSettings = std::variant<DecodeSettings, MonitorSettings, SendSettings, PortsSettings>;
+
+struct CliCommandLine {
+    std::optional<CliSettings> settings;  // set when a subcommand should run
+    int exitCode = 0;                     // otherwise: the status to exit with
+    std::string output;                   // help or version text, for standard output
+    std::string error;                    // a usage error, for standard error
+};
+
+// Parses telvix-cli's arguments (without the program name). Never exits, prints, opens a port
+// or touches the file system, so tests and the fuzz target can call it freely.
+CliCommandLine ParseCliCommandLine(const std::vector<std::string>& arguments);
+
+// The module command's name as `send` takes it ("read-program", ...).
+const char* CommandName(ModuleCommand command);
+
+}  // namespace telvix::cli

@@ -1,0 +1,102 @@
+#include "CsvEventWriter.h"
+
+#include <string>
+#include <vector>
+
+#include "JsonState.h"
+
+namespace telvix::cli {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr const char* kScalarKeys[] = {"crc_errors", "program_readback", "harvest_active",
+                                       "fuel_level_unit", "adblue_level_unit"};
+
+std::string ScalarText(const Json& value) {
+    if (value.is_boolean()) {
+        return value.get<bool>() ? "1" : "0";
+    }
+    if (value.is_string()) {
+        return value.get<std::string>();
+    }
+    return value.dump();
+}
+
+std::string MalformedFields(const Json& fields) {
+    std::string names;
+    for (const auto& [name, field] : fields.items()) {
+        if (field["look"] == "malformed") {
+            names += (names.empty() ? "" : " ") + name;
+        }
+    }
+    return names;
+}
+
+// Column names and values in the same walk over the state, so they cannot disagree.
+std::vector<std::pair<std::string, std::string>> StateColumns(const Json& state) {
+    std::vector<std::pair<std::string, std::string>> columns;
+    for (const char* key : kScalarKeys) {
+        columns.emplace_back(key, ScalarText(state[key]));
+    }
+    columns.emplace_back("malformed", MalformedFields(state["fields"]));
+    for (const auto& [name, field] : state["fields"].items()) {
+        columns.emplace_back(name, field["text"].get<std::string>());
+    }
+    for (const char* group : {"leds", "lamps"}) {
+        const std::string prefix = group == std::string_view("leds") ? "led." : "lamp.";
+        for (const auto& [name, on] : state[group].items()) {
+            columns.emplace_back(prefix + name, ScalarText(on));
+        }
+    }
+    return columns;
+}
+
+}  // namespace
+
+std::string CsvValue(std::string_view value) {
+    if (value.find_first_of(",\"\r\n") == std::string_view::npos) {
+        return std::string(value);
+    }
+    std::string quoted = "\"";
+    for (char c : value) {
+        quoted += c;
+        if (c == '"') {
+            quoted += '"';
+        }
+    }
+    return quoted + "\"";
+}
+
+CsvEventWriter::CsvEventWriter(std::ostream& out, const MemoryDisplay& display,
+                               const TelemetryMonitor& monitor)
+    : m_out(out), m_display(display), m_monitor(monitor) {
+    std::string header = "event,text,log";
+    for (const auto& [name, value] : StateColumns(StateJson(display, monitor))) {
+        header += "," + CsvValue(name);
+    }
+    m_out << header << '\n';
+}
+
+void CsvEventWriter::OnFrameAccepted(std::string_view frameText) {
+    WriteRow("frame", Latin1ToUtf8(frameText), "");
+}
+
+void CsvEventWriter::OnFrameRejected() {
+    WriteRow("crc_error", "", "");
+}
+
+void CsvEventWriter::OnReply(std::string_view logText) {
+    WriteRow("reply", "", Latin1ToUtf8(logText));
+}
+
+void CsvEventWriter::WriteRow(std::string_view event, std::string_view text, std::string_view log) {
+    std::string row = std::string(event) + "," + CsvValue(text) + "," + CsvValue(log);
+    for (const auto& [name, value] : StateColumns(StateJson(m_display, m_monitor))) {
+        row += "," + CsvValue(value);
+    }
+    m_out << row << '\n';
+}
+
+}  // namespace telvix::cli

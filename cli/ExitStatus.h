@@ -1,0 +1,12 @@
+#pragma once
+
+namespace telvix::cli {
+
+// What the process's exit status tells a script.
+inline constexpr int kExitOk = 0;
+// The work could not be done: the port failed, no reply came, a file could not be written.
+inline constexpr int kExitFailure = 1;
+// The command line or an input the user named was not usable.
+inline constexpr int kExitInputError = 2;
+
+}  // namespace telvix::cli

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+
+#include "TelemetryMonitor.h"
+#include "TimedDisplay.h"
+#include "TimerWheel.h"
+
+namespace telvix::cli {
+
+// The window's reception and display logic with running timers, fed live from the port: a
+// display in memory whose pulse timers fire on the owner loop, and the monitor, reset as the
+// window resets it for a new connection.
+class LiveDecoder {
+  public:
+    explicit LiveDecoder(TimerWheel& timers);
+    ~LiveDecoder();
+    LiveDecoder(const LiveDecoder&) = delete;
+    LiveDecoder& operator=(const LiveDecoder&) = delete;
+
+    // One byte from the port.
+    void OnByte(std::uint8_t byte);
+
+    TelemetryMonitor& Monitor() { return m_monitor; }
+    const TelemetryMonitor& Monitor() const { return m_monitor; }
+    const MemoryDisplay& Display() const { return m_display; }
+
+  private:
+    TimedDisplay m_display;
+    TelemetryMonitor m_monitor;
+};
+
+}  // namespace telvix::cli

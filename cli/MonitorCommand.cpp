@@ -1,0 +1,75 @@
+#include "MonitorCommand.h"
+
+#include <iostream>
+#include <memory>
+
+#include "CaptureRecorder.h"
+#include "CsvEventWriter.h"
+#include "ExitStatus.h"
+#include "FlushingObserver.h"
+#include "JsonEventWriter.h"
+#include "LiveDecoder.h"
+#include "LiveLink.h"
+#include "OwnerLoop.h"
+#include "PortMessageSink.h"
+#include "StopSignals.h"
+#include "port/DevicePath.h"
+
+namespace telvix::cli {
+
+namespace {
+
+constexpr const char* kTool = "telvix-cli monitor";
+
+std::unique_ptr<ReceptionObserver> MakeWriter(OutputFormat format, LiveDecoder& decoder) {
+    if (format == OutputFormat::Csv) {
+        return std::make_unique<CsvEventWriter>(std::cout, decoder.Display(), decoder.Monitor());
+    }
+    return std::make_unique<JsonEventWriter>(std::cout, decoder.Display(), decoder.Monitor());
+}
+
+int ReportRecordingFailure(const CaptureRecorder& recorder, int status) {
+    std::cerr << kTool << ": cannot write '" << recorder.Path() << "': " << recorder.Error()
+              << '\n';
+    return status;
+}
+
+}  // namespace
+
+int RunMonitor(const MonitorSettings& settings) {
+    CaptureRecorder recorder;
+    if (!settings.recordPath.empty() && !recorder.Open(settings.recordPath)) {
+        return ReportRecordingFailure(recorder, kExitInputError);
+    }
+
+    OwnerLoop loop;
+    // Before the serial worker exists, which must inherit the blocked signals.
+    StopSignals signals(loop.Queue());
+    LiveDecoder decoder(loop.Timers());
+    const std::unique_ptr<ReceptionObserver> writer = MakeWriter(settings.format, decoder);
+    FlushingObserver observer(*writer, [&recorder] {
+        std::cout.flush();
+        recorder.Flush();
+    });
+    decoder.Monitor().SetObserver(&observer);
+    std::cout.flush();
+
+    PortMessageSink messages(kTool, DevicePathForPort(settings.port));
+    LiveLink link(loop, settings.port, messages, [&](std::uint8_t byte) {
+        recorder.Write(byte);
+        decoder.OnByte(byte);
+    });
+    if (link.Open()) {
+        loop.RunUntil(
+            [&] { return signals.Requested() || link.Failed() || !recorder.Error().empty(); });
+    }
+    link.Close();
+    decoder.Monitor().SetObserver(nullptr);
+    std::cout.flush();
+    if (!recorder.Close()) {
+        return ReportRecordingFailure(recorder, kExitFailure);
+    }
+    return link.Failed() ? kExitFailure : kExitOk;
+}
+
+}  // namespace telvix::cli

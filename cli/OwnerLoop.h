@@ -1,0 +1,36 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+#include "TimerWheel.h"
+#include "owner/EventQueue.h"
+
+namespace telvix::cli {
+
+// The command-line tool's event loop on its main thread: the closures other threads post (the
+// serial worker's notifications, a stop signal) and the display's timers, run in one thread.
+class OwnerLoop {
+  public:
+    using Clock = TimerWheel::Clock;
+
+    EventQueue& Queue() { return m_queue; }
+    TimerWheel& Timers() { return m_timers; }
+
+    // Runs posted closures and due timers until `done` holds (checked after each) or the
+    // deadline passes; nothing for no deadline. Returns whether `done` held.
+    bool RunUntil(const std::function<bool()>& done,
+                  std::optional<Clock::time_point> deadline = std::nullopt);
+    // Runs for the given time, or until `done` holds.
+    bool RunFor(std::chrono::milliseconds duration, const std::function<bool()>& done);
+
+  private:
+    std::chrono::milliseconds WaitBefore(Clock::time_point now,
+                                         std::optional<Clock::time_point> deadline) const;
+
+    EventQueue m_queue;
+    TimerWheel m_timers;
+};
+
+}  // namespace telvix::cli

@@ -1,0 +1,25 @@
+#include "PortsCommand.h"
+
+#include <iostream>
+
+#include "ExitStatus.h"
+#include "PortMessageSink.h"
+#include "discovery/PortEnumeration.h"
+#include "discovery/SortedPortList.h"
+#include "discovery/UdevPortNameSource.h"
+
+namespace telvix::cli {
+
+int RunPorts() {
+    UdevPortNameSource source;
+    SortedPortList list;
+    PortMessageSink messages("telvix-cli ports", "");
+    EnumeratePorts(list, source, messages);
+    for (const std::string& name : list.Entries()) {
+        std::cout << name << '\n';
+    }
+    std::cout.flush();
+    return messages.Reported() ? kExitFailure : kExitOk;
+}
+
+}  // namespace telvix::cli

@@ -1,0 +1,29 @@
+#include "StopSignals.h"
+
+#include <csignal>
+
+namespace telvix::cli {
+
+StopSignals::StopSignals(EventQueue& queue) {
+    sigemptyset(&m_signals);
+    sigaddset(&m_signals, SIGINT);
+    sigaddset(&m_signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &m_signals, nullptr);
+    m_waiter = std::thread([this, &queue] { Wait(queue); });
+}
+
+StopSignals::~StopSignals() {
+    m_closing = true;
+    // Directed at the waiter, whose sigwait takes it; nothing else sees it.
+    pthread_kill(m_waiter.native_handle(), SIGTERM);
+    m_waiter.join();
+}
+
+void StopSignals::Wait(EventQueue& queue) {
+    int signal = 0;
+    while (sigwait(&m_signals, &signal) == 0 && !m_closing) {
+        queue.Post([this] { m_requested = true; });
+    }
+}
+
+}  // namespace telvix::cli

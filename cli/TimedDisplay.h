@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+#include <utility>
+
+#include "TimerWheel.h"
+#include "display/MemoryDisplay.h"
+
+namespace telvix::cli {
+
+// The in-memory display whose timers really run: they live on the owner loop's TimerWheel and
+// fire through the timer handler (the monitor's OnTimer) on the owner's thread.
+class TimedDisplay : public MemoryDisplay {
+  public:
+    explicit TimedDisplay(TimerWheel& timers);
+
+    // Set once the monitor that owns the timers exists; nothing runs a timer before.
+    void SetTimerHandler(std::function<void(int timerId)> onTimer) {
+        m_onTimer = std::move(onTimer);
+    }
+
+    void StartTimer(int timerId, int periodMs) override;
+    void StopTimer(int timerId) override;
+
+  private:
+    TimerWheel& m_timers;
+    std::function<void(int)> m_onTimer;
+};
+
+}  // namespace telvix::cli
