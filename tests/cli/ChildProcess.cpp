@@ -1,0 +1,150 @@
+#include "ChildProcess.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <thread>
+
+extern char** environ;
+
+namespace telvix::test {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+}  // namespace
+
+ChildProcess::ChildProcess(std::vector<std::string> argv) {
+    int out[2];
+    int err[2];
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        return;
+    }
+    if (pipe2(err, O_CLOEXEC) != 0) {
+        close(out[0]);
+        close(out[1]);
+        return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    // The child starts with no signal blocked, whatever the test's threads have blocked.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    std::vector<char*> args;
+    for (std::string& argument : argv) {
+        args.push_back(argument.data());
+    }
+    args.push_back(nullptr);
+    if (posix_spawn(&m_pid, args[0], &actions, &attributes, args.data(), environ) != 0) {
+        m_pid = -1;
+    }
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    close(err[1]);
+    m_outFd = out[0];
+    m_errFd = err[0];
+}
+
+ChildProcess::~ChildProcess() {
+    if (m_pid > 0 && !m_status) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+    for (int fd : {m_outFd, m_errFd}) {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+}
+
+bool ChildProcess::Pump(Clock::time_point deadline) {
+    pollfd fds[2] = {{m_outFd, POLLIN, 0}, {m_errFd, POLLIN, 0}};
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() < 0 || (m_outFd < 0 && m_errFd < 0)) {
+        return false;
+    }
+    if (poll(fds, 2, static_cast<int>(left.count())) <= 0) {
+        return false;
+    }
+    int* owners[2] = {&m_outFd, &m_errFd};
+    std::string* buffers[2] = {&m_out, &m_err};
+    for (int i = 0; i < 2; ++i) {
+        if (fds[i].fd < 0 || fds[i].revents == 0) {
+            continue;
+        }
+        char chunk[4096];
+        const ssize_t count = read(fds[i].fd, chunk, sizeof chunk);
+        if (count > 0) {
+            buffers[i]->append(chunk, static_cast<std::size_t>(count));
+        } else {
+            close(*owners[i]);
+            *owners[i] = -1;
+        }
+    }
+    return true;
+}
+
+std::optional<std::string> ChildProcess::ReadLine(std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        const std::size_t end = m_out.find('\n', m_linesTaken);
+        if (end != std::string::npos) {
+            std::string line = m_out.substr(m_linesTaken, end - m_linesTaken);
+            m_linesTaken = end + 1;
+            return line;
+        }
+        if (m_outFd < 0 || !Pump(deadline)) {
+            return std::nullopt;
+        }
+    }
+}
+
+void ChildProcess::Signal(int number) {
+    if (m_pid > 0 && !m_status) {
+        kill(m_pid, number);
+    }
+}
+
+std::optional<int> ChildProcess::WaitForExit(std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while ((m_outFd >= 0 || m_errFd >= 0) && Pump(deadline)) {
+    }
+    while (m_pid > 0 && !m_status) {
+        int status = 0;
+        const pid_t done = waitpid(m_pid, &status, WNOHANG);
+        if (done == m_pid) {
+            m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        } else if (Clock::now() >= deadline) {
+            break;
+        } else {
+            // The outputs are closed, so the process is on its way out: only its exit is left.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    return m_status;
+}
+
+Finished RunToEnd(std::vector<std::string> argv, std::chrono::milliseconds timeout) {
+    ChildProcess process(std::move(argv));
+    Finished finished;
+    finished.status = process.WaitForExit(timeout).value_or(-1);
+    finished.output = process.Output();
+    finished.errors = process.Errors();
+    return finished;
+}
+
+}  // namespace telvix::test

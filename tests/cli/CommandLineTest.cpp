@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+#include "ExitStatus.h"
+
+namespace telvix::cli {
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+TEST(CommandLine, ReadsEachSubcommandsSettings) {
+    const auto decode = ParseCliCommandLine({"decode", "capture.bin"});
+    ASSERT_TRUE(decode.settings);
+    EXPECT_EQ(std::get<DecodeSettings>(*decode.settings).file, "capture.bin");
+
+    const auto monitor = ParseCliCommandLine(
+        {"monitor", "--port", "/dev/pts/4", "--format", "csv", "--record", "out.bin"});
+    ASSERT_TRUE(monitor.settings);
+    const auto& monitorSettings = std::get<MonitorSettings>(*monitor.settings);
+    EXPECT_EQ(monitorSettings.port, "/dev/pts/4");
+    EXPECT_EQ(monitorSettings.format, OutputFormat::Csv);
+    EXPECT_EQ(monitorSettings.recordPath, "out.bin");
+
+    const auto plain = ParseCliCommandLine({"monitor", "--port", "ttyUSB0"});
+    ASSERT_TRUE(plain.settings);
+    EXPECT_EQ(std::get<MonitorSettings>(*plain.settings).format, OutputFormat::Jsonl);
+    EXPECT_EQ(std::get<MonitorSettings>(*plain.settings).recordPath, "");
+
+    ASSERT_TRUE(ParseCliCommandLine({"ports"}).settings);
+    EXPECT_TRUE(std::holds_alternative<PortsSettings>(*ParseCliCommandLine({"ports"}).settings));
+}
+
+TEST(CommandLine, ReadsEverySendCommandWithThePortBeforeOrAfterIt) {
+    const struct {
+        Arguments arguments;
+        ModuleCommand command;
+        std::uint32_t program;
+        bool verbose;
+    } cases[] = {
+        {{"send", "--port", "/dev/x", "read-program"}, ModuleCommand::ReadProgram, 0, false},
+        {{"send", "read-program", "--port", "/dev/x"}, ModuleCommand::ReadProgram, 0, false},
+        {{"send", "--port", "/dev/x", "write-program", "456"},
+         ModuleCommand::WriteProgram,
+         456,
+         false},
+        {{"send", "write-program", "999", "--port", "/dev/x", "-v"},
+         ModuleCommand::WriteProgram,
+         999,
+         true},
+        {{"send", "--port", "/dev/x", "reset"}, ModuleCommand::Reset, 0, false},
+        {{"send", "--port", "/dev/x", "--verbose", "clear-b"}, ModuleCommand::ClearB, 0, true},
+        {{"send", "--port", "/dev/x", "clear-f"}, ModuleCommand::ClearF, 0, false},
+        {{"send", "clear-d", "--port=/dev/x"}, ModuleCommand::ClearD, 0, false},
+    };
+    for (const auto& test : cases) {
+        const CliCommandLine parsed = ParseCliCommandLine(test.arguments);
+        ASSERT_TRUE(parsed.settings) << test.arguments[1] << ": " << parsed.error;
+        const auto& send = std::get<SendSettings>(*parsed.settings);
+        EXPECT_EQ(send.port, "/dev/x");
+        EXPECT_EQ(send.command, test.command) << test.arguments[1];
+        EXPECT_EQ(send.program, test.program) << test.arguments[1];
+        EXPECT_EQ(send.verbose, test.verbose) << test.arguments[1];
+    }
+}
+
+TEST(CommandLine, RejectsUnusableArgumentsWithStatus2AndAMessage) {
+    const Arguments cases[] = {
+        {},
+        {"unknown"},
+        {"monitor"},
+        {"monitor", "--port", "/dev/x", "--format", "xml"},
+        {"send", "--port", "/dev/x"},
+        {"send", "read-program"},
+        {"send", "--port", "/dev/x", "write-program"},
+        {"send", "--port", "/dev/x", "write-program", "102"},
+        {"send", "--port", "/dev/x", "write-program", "12"},
+        {"send", "--port", "/dev/x", "write-program", "1234"},
+        {"send", "--port", "/dev/x", "write-program", "-12"},
+        {"send", "--port", "/dev/x", "write-program", "1a3"},
+        {"send", "--port", "/dev/x", "fly"},
+        {"decode", "a.bin", "b.bin"},
+        {"ports", "extra"},
+    };
+    for (const Arguments& arguments : cases) {
+        const CliCommandLine parsed = ParseCliCommandLine(arguments);
+        const std::string shown = arguments.empty() ? "(none)" : arguments.back();
+        EXPECT_FALSE(parsed.settings) << shown;
+        EXPECT_EQ(parsed.exitCode, kExitInputError) << shown;
+        EXPECT_FALSE(parsed.error.empty()) << shown;
+        EXPECT_TRUE(parsed.output.empty()) << shown;
+    }
+    EXPECT_NE(ParseCliCommandLine({"send", "--port", "p", "write-program", "102"})
+                  .error.find("three digits, each 1 to 9, not '102'"),
+              std::string::npos);
+}
+
+TEST(CommandLine, HelpAndVersionGoToStandardOutputWithStatus0) {
+    for (const Arguments& arguments : {Arguments{"--help"}, Arguments{"monitor", "--help"},
+                                       Arguments{"send", "--help"}, Arguments{"--version"}}) {
+        const CliCommandLine parsed = ParseCliCommandLine(arguments);
+        EXPECT_FALSE(parsed.settings);
+        EXPECT_EQ(parsed.exitCode, kExitOk);
+        EXPECT_FALSE(parsed.output.empty());
+        EXPECT_TRUE(parsed.error.empty());
+    }
+    EXPECT_EQ(ParseCliCommandLine({"--version"}).output, "1.62\n");
+    EXPECT_NE(ParseCliCommandLine({"monitor", "--help"}).output.find("csv"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace telvix::cli

@@ -1,0 +1,293 @@
+// telvix-cli's live modes as processes against telvix-sim on a pseudo-terminal.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "discovery/SortedPortList.h"
+#include "discovery/UdevPortNameSource.h"
+
+namespace telvix::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Json = nlohmann::ordered_json;
+namespace fs = std::filesystem;
+
+constexpr auto kPatience = 30s;  // only ever reached when something hangs
+
+std::vector<std::string> Cli(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), TELVIX_CLI);
+    return arguments;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// telvix-sim with the given options, serving its pseudo-terminal until the test ends.
+class Simulator {
+  public:
+    explicit Simulator(std::vector<std::string> options) : m_process(WithProgram(options)) {
+        m_device = m_process.ReadLine(kPatience).value_or("");
+    }
+
+    const std::string& Device() const { return m_device; }
+    void Kill() {
+        m_process.Signal(SIGKILL);
+        m_process.WaitForExit(kPatience);
+    }
+
+  private:
+    static std::vector<std::string> WithProgram(std::vector<std::string> options) {
+        options.insert(options.begin(), TELVIX_SIM);
+        return options;
+    }
+
+    ChildProcess m_process;
+    std::string m_device;
+};
+
+class LiveCliTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/telvix-cli-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_directory = pattern;
+    }
+    void TearDown() override { fs::remove_all(m_directory); }
+
+    std::string TempFile(const std::string& name) const { return (m_directory / name).string(); }
+
+    // Reads the monitor's output until `count` lines of the given event kind were printed.
+    static bool ReadEvents(ChildProcess& monitor, const std::string& kind, int count) {
+        int seen = 0;
+        while (seen < count) {
+            const std::optional<std::string> line = monitor.ReadLine(kPatience);
+            if (!line) {
+                return false;
+            }
+            if (line->find("\"event\":\"" + kind + "\"") != std::string::npos ||
+                line->starts_with(kind + ",")) {
+                ++seen;
+            }
+        }
+        return true;
+    }
+
+    fs::path m_directory;
+};
+
+// The capture a live monitor recorded decodes offline into exactly the events it printed.
+TEST_F(LiveCliTest, MonitorRecordsACaptureThatDecodesToTheEventsItPrinted) {
+    Simulator sim({"--rate", "20", "--corrupt", "4", "--garbage", "--harvester"});
+    ASSERT_FALSE(sim.Device().empty());
+    const std::string capture = TempFile("capture.bin");
+    ChildProcess monitor(Cli({"monitor", "--port", sim.Device(), "--record", capture}));
+    ASSERT_TRUE(ReadEvents(monitor, "crc_error", 2)) << monitor.Errors();
+    ASSERT_TRUE(ReadEvents(monitor, "frame", 2)) << monitor.Errors();
+
+    monitor.Signal(SIGTERM);
+    ASSERT_EQ(monitor.WaitForExit(kPatience), 0) << monitor.Errors();
+    EXPECT_EQ(monitor.Errors(), "");
+
+    const Finished decoded = RunToEnd(Cli({"decode", capture}));
+    ASSERT_EQ(decoded.status, 0) << decoded.errors;
+    EXPECT_EQ(decoded.output, monitor.Output());
+    const std::vector<std::string> events = Lines(monitor.Output());
+    ASSERT_GE(events.size(), 8u);
+    const Json last = Json::parse(events.back());
+    EXPECT_GE(last.contains("state") ? last["state"]["crc_errors"].get<int>()
+                                     : last["crc_errors"].get<int>(),
+              2);
+}
+
+TEST_F(LiveCliTest, MonitorWritesCsvRowsOfTheSameEventsAndEndsOnCtrlC) {
+    Simulator sim({"--rate", "20", "--corrupt", "3"});
+    const std::string capture = TempFile("capture.bin");
+    ChildProcess monitor(
+        Cli({"monitor", "--port", sim.Device(), "--format", "csv", "--record", capture}));
+    ASSERT_TRUE(ReadEvents(monitor, "crc_error", 1)) << monitor.Errors();
+    ASSERT_TRUE(ReadEvents(monitor, "frame", 1)) << monitor.Errors();
+    monitor.Signal(SIGINT);
+    ASSERT_EQ(monitor.WaitForExit(kPatience), 0) << monitor.Errors();
+
+    const Finished decoded = RunToEnd(Cli({"decode", capture}));
+    ASSERT_EQ(decoded.status, 0);
+    const std::vector<std::string> rows = Lines(monitor.Output());
+    const std::vector<std::string> events = Lines(decoded.output);
+    ASSERT_EQ(rows.size(), events.size() + 1);
+    ASSERT_TRUE(rows[0].starts_with("event,text,log,crc_errors,")) << rows[0];
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const Json event = Json::parse(events[i]);
+        const std::string& row = rows[i + 1];
+        EXPECT_TRUE(row.starts_with(event["event"].get<std::string>() + ",")) << row;
+        if (event["event"] == "frame") {
+            EXPECT_NE(row.find("," + event["text"].get<std::string>() + ","), std::string::npos);
+            const std::string speed = event["state"]["fields"]["speed"]["text"];
+            EXPECT_NE(row.find("," + speed + ","), std::string::npos);
+        } else {
+            EXPECT_TRUE(row.starts_with("crc_error,,,")) << row;
+            EXPECT_TRUE(row.substr(12).starts_with(std::to_string(event["crc_errors"].get<int>())));
+        }
+    }
+}
+
+TEST_F(LiveCliTest, MonitorEndsWithThePortAndTheReasonWhenTheModuleGoesAway) {
+    Simulator sim({"--rate", "20"});
+    const std::string capture = TempFile("capture.bin");
+    ChildProcess monitor(Cli({"monitor", "--port", sim.Device(), "--record", capture}));
+    ASSERT_TRUE(ReadEvents(monitor, "frame", 2)) << monitor.Errors();
+    sim.Kill();
+
+    EXPECT_EQ(monitor.WaitForExit(kPatience), 1);
+    EXPECT_EQ(monitor.Errors(), "telvix-cli monitor: " + sim.Device() +
+                                    ": Reading of serial communication has problem. (The device "
+                                    "has been disconnected)\n");
+    // What was printed before the failure is in the recording as well.
+    const Finished decoded = RunToEnd(Cli({"decode", capture}));
+    EXPECT_EQ(decoded.output, monitor.Output());
+}
+
+TEST_F(LiveCliTest, MonitorAndSendNameAPortThatCannotBeOpened) {
+    const std::string missing = TempFile("no-such-port");
+    for (const auto& arguments : {std::vector<std::string>{"monitor", "--port", missing},
+                                  std::vector<std::string>{"send", "--port", missing, "reset"}}) {
+        const Finished run = RunToEnd(Cli(arguments));
+        EXPECT_EQ(run.status, 1) << arguments[0];
+        EXPECT_EQ(run.errors, "telvix-cli " + arguments[0] + ": " + missing +
+                                  ": Get configuration port has problem. (No such file or "
+                                  "directory)\n");
+    }
+    const Finished unwritable =
+        RunToEnd(Cli({"monitor", "--port", missing, "--record", TempFile("none/capture.bin")}));
+    EXPECT_EQ(unwritable.status, 2);
+    EXPECT_NE(unwritable.errors.find("cannot write"), std::string::npos) << unwritable.errors;
+}
+
+TEST_F(LiveCliTest, SendWritesAProgramNumberThatReadProgramThenReturns) {
+    Simulator sim({"--rate", "4", "--program", "123"});
+    const Finished before = RunToEnd(Cli({"send", "--port", sim.Device(), "read-program"}));
+    EXPECT_EQ(before.status, 0) << before.errors;
+    EXPECT_EQ(before.output, "reply: 0xB6 0x41 0x01 0x02 0x03 0x7D\nprogram: 123\n");
+
+    const Finished write = RunToEnd(Cli({"send", "--port", sim.Device(), "write-program", "456"}));
+    EXPECT_EQ(write.status, 0) << write.errors;
+    EXPECT_EQ(write.output, "reply: 0xB6 0x40 0x04 0x05 0x06 0x05\n");
+
+    const Finished after = RunToEnd(Cli({"send", "read-program", "--port", sim.Device()}));
+    EXPECT_EQ(after.status, 0) << after.errors;
+    EXPECT_EQ(after.output, "reply: 0xB6 0x41 0x04 0x05 0x06 0x06\nprogram: 456\n");
+
+    const Finished clear = RunToEnd(Cli({"send", "--port", sim.Device(), "clear-d"}));
+    EXPECT_EQ(clear.status, 0) << clear.errors;
+    EXPECT_EQ(clear.output, "reply: 0xB6 0x40 0x0D 0x0D 0x0D 0x1D\n");
+}
+
+// Reads the module's output until a frame reports it asleep (event code 7).
+bool WaitUntilAsleep(const std::string& device) {
+    const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const std::regex asleep("S[0-9A-F]{4}07 ");
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    std::string received;
+    bool found = false;
+    while (!found && std::chrono::steady_clock::now() < deadline) {
+        pollfd entry{fd, POLLIN, 0};
+        if (poll(&entry, 1, 100) > 0) {
+            char chunk[256];
+            const ssize_t count = read(fd, chunk, sizeof chunk);
+            if (count > 0) {
+                received.append(chunk, static_cast<std::size_t>(count));
+            }
+        }
+        found = std::regex_search(received, asleep);
+    }
+    close(fd);
+    return found;
+}
+
+// An asleep module ignores a command without the wake-up byte, so only a sender that saw the
+// sleep report in the frames and sent the byte gets this reply.
+TEST_F(LiveCliTest, SendWakesAModuleThatReportsItIsAsleep) {
+    Simulator sim({"--rate", "4", "--sleep-after", "0.3", "--program", "789"});
+    ASSERT_TRUE(WaitUntilAsleep(sim.Device()));
+    const Finished read = RunToEnd(Cli({"send", "-v", "--port", sim.Device(), "read-program"}));
+    EXPECT_EQ(read.status, 0) << read.errors;
+    EXPECT_EQ(read.output, "reply: 0xB6 0x41 0x07 0x08 0x09 0x0F\nprogram: 789\n");
+    EXPECT_EQ(read.errors, "00 5ms delay to wake the module\nB6 41 00 00 00 77\n");
+}
+
+// A line that stays silent: the command goes out as for an awake module, and nothing answers.
+TEST_F(LiveCliTest, SendFailsWhenNoReplyComesWithinASecond) {
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    const std::string device = ttyname(slave);
+    termios raw{};
+    tcgetattr(slave, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(slave, TCSANOW, &raw);
+
+    const Finished run = RunToEnd(Cli({"send", "--port", device, "clear-b"}));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "");
+    EXPECT_NE(
+        run.errors.find("telvix-cli send: " + device + ": no reply to clear-b within 1000 ms"),
+        std::string::npos)
+        << run.errors;
+
+    std::string sent(64, '\0');
+    const ssize_t count = read(master, sent.data(), sent.size());
+    sent.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
+    EXPECT_EQ(sent, "\xB6\x40\x0B\x0B\x0B\x17");
+    close(slave);
+    close(master);
+}
+
+TEST(CliUsage, RejectsABadProgramNumberWithStatus2) {
+    const Finished run = RunToEnd(Cli({"send", "--port", "/dev/null", "write-program", "120"}));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.errors,
+              "telvix-cli send: write-program needs three digits, each 1 to 9, not "
+              "'120'\n");
+}
+
+TEST(CliPorts, ListsWhatDiscoveryFindsSorted) {
+    UdevPortNameSource source;
+    const PortScan scan = source.ScanPorts();
+    SortedPortList expected;
+    for (const std::string& name : scan.names) {
+        expected.Add(name);
+    }
+    std::string listing;
+    for (const std::string& name : expected.Entries()) {
+        listing += name + "\n";
+    }
+    const Finished run = RunToEnd(Cli({"ports"}));
+    EXPECT_EQ(run.status, scan.error == 0 ? 0 : 1) << run.errors;
+    EXPECT_EQ(run.output, listing);
+}
+
+}  // namespace
+}  // namespace telvix::test
