@@ -73,6 +73,7 @@ struct ParsedValues {
     MonitorSettings monitor;
     SendSettings send;
     std::string programText;
+    std::string formatText = "jsonl";
     CLI::App* decodeApp = nullptr;
     CLI::App* monitorApp = nullptr;
     CLI::App* sendApp = nullptr;
@@ -93,9 +94,8 @@ void AddMonitor(CLI::App& app, ParsedValues& values) {
     monitor->add_option("--port", values.monitor.port, "Device path, or a name `ports` lists")
         ->type_name("PATH")
         ->required();
-    monitor->add_option("--format", values.monitor.format, "Output format: jsonl (default) or csv")
-        ->transform(CLI::CheckedTransformer(std::map<std::string, OutputFormat>{
-            {"jsonl", OutputFormat::Jsonl}, {"csv", OutputFormat::Csv}}))
+    monitor->add_option("--format", values.formatText, "Output format: jsonl (default) or csv")
+        ->check(CLI::IsMember({"jsonl", "csv"}))
         ->type_name("FORMAT");
     monitor
         ->add_option("--record", values.monitor.recordPath,
@@ -139,6 +139,8 @@ std::variant<CliSettings, std::string> Settings(ParsedValues& values) {
         return values.decode;
     }
     if (values.monitorApp->parsed()) {
+        values.monitor.format =
+            values.formatText == "csv" ? OutputFormat::Csv : OutputFormat::Jsonl;
         return values.monitor;
     }
     if (values.portsApp->parsed()) {

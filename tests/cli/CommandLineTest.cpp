@@ -72,6 +72,7 @@ TEST(CommandLine, RejectsUnusableArgumentsWithStatus2AndAMessage) {
         {"unknown"},
         {"monitor"},
         {"monitor", "--port", "/dev/x", "--format", "xml"},
+        {"monitor", "--port", "/dev/x", "--format", "1"},
         {"send", "--port", "/dev/x"},
         {"send", "read-program"},
         {"send", "--port", "/dev/x", "write-program"},
