@@ -147,7 +147,7 @@ struct Session {
     }
 
     void ApplyEvent(std::uint8_t escape, std::uint8_t selector) {
-        switch (selector % 5) {
+        switch (selector % 4) {
             case 0:
                 monitor.OnByteReceived(escape);  // the escape value itself as data
                 break;
@@ -155,14 +155,11 @@ struct Session {
                 Reset();  // Start
                 break;
             case 2:
-                FireRunningTimer(static_cast<std::uint8_t>(selector / 5));
-                break;
-            case 3:
-                // A late tick of a timer that was stopped meanwhile, or any other identifier.
-                monitor.OnTimer(100 * (selector / 5 % 7));
+                FireRunningTimer(static_cast<std::uint8_t>(selector / 4));
                 break;
             default:
-                monitor.ResetReceivePosition();
+                // A late tick of a timer that was stopped meanwhile, or any other identifier.
+                monitor.OnTimer(100 * (selector / 4 % 7));
                 break;
         }
     }

@@ -34,10 +34,14 @@ for corpus in "$root"/fuzz/corpus/*/; do
     work=$scratch/$target
     mkdir -p "$work/corpus" "$work/findings"
     cp -R "$corpus". "$work/corpus/"
-    echo "=== $target: ${seconds} s"
     # Frames are at most 261 bytes; a few of them in a row reach every reception state.
-    if ! "$binary" "$work/corpus" -max_total_time="$seconds" -timeout=10 -max_len=2048 \
-        -print_final_stats=1 -artifact_prefix="$work/findings/" "$@" 2>"$work/log"; then
+    options=(-max_total_time="$seconds" -timeout=10 -max_len=2048 -print_final_stats=1
+             -artifact_prefix="$work/findings/")
+    if [[ -f $root/fuzz/$target.dict ]]; then
+        options+=(-dict="$root/fuzz/$target.dict")
+    fi
+    echo "=== $target: ${seconds} s"
+    if ! "$binary" "$work/corpus" "${options[@]}" "$@" 2>"$work/log"; then
         failed+=("$target")
     fi
     grep -E '^(#[0-9]+.*DONE|stat::number_of_executed_units|stat::average_exec_per_sec|stat::new_units_added|stat::peak_rss_mb|Done )' "$work/log" || true
