@@ -1,5 +1,6 @@
 #include "MonitorCommand.h"
 
+#include <chrono>
 #include <iostream>
 #include <memory>
 
@@ -20,6 +21,9 @@ namespace telvix::cli {
 namespace {
 
 constexpr const char* kTool = "telvix-cli monitor";
+// The display's timers have positive identifiers.
+constexpr int kRecordFlushTimer = -1;
+constexpr std::chrono::milliseconds kRecordFlushPeriod{1000};
 
 std::unique_ptr<ReceptionObserver> MakeWriter(OutputFormat format, LiveDecoder& decoder) {
     if (format == OutputFormat::Csv) {
@@ -59,6 +63,9 @@ int RunMonitor(const MonitorSettings& settings) {
         recorder.Write(byte);
         decoder.OnByte(byte);
     });
+    // Bytes that make no event (noise, a frame cut short) reach the file as well.
+    loop.Timers().Start(kRecordFlushTimer, kRecordFlushPeriod, OwnerLoop::Clock::now(),
+                        [&recorder](int) { recorder.Flush(); });
     if (link.Open()) {
         loop.RunUntil(
             [&] { return signals.Requested() || link.Failed() || !recorder.Error().empty(); });
