@@ -10,5 +10,11 @@ inline constexpr const char* kCloseEntry = "&Close\tAlt+F4";
 inline constexpr const char* kAboutCaption = "About Telvix";
 inline constexpr const char* kInitialProgram = "117";
 inline constexpr int kProgramMaxLength = 3;
+inline constexpr const char* kStartCaption = "Start";
+inline constexpr const char* kStopCaption = "Stop";
+// Title of the link's message boxes: the application's name.
+inline constexpr const char* kMessageCaption = "Telvix";
+inline constexpr const char* kWorkerNotCreated =
+    "The serial worker thread could not be created; Telvix cannot run.";
 
 }  // namespace telvix::text

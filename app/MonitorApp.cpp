@@ -1,7 +1,14 @@
 #include "MonitorApp.h"
 
+#include <QDir>
+#include <QMessageBox>
+#include <optional>
+#include <system_error>
+
+#include "AppText.h"
 #include "MonitorDialog.h"
 #include "Resources.h"
+#include "SimulatorRunner.h"
 #include "StartupProbe.h"
 
 namespace telvix {
@@ -10,11 +17,41 @@ MonitorApp::MonitorApp(int& argc, char** argv) : QApplication(argc, argv) {
     UseDialogStyle();
 }
 
-int MonitorApp::Run() {
-    MonitorDialog dialog;
+int MonitorApp::Run(const AppOptions& options) {
+    // The demo module outlives the window, so the window never sees it go away.
+    std::optional<SimulatorRunner> demo;
+    if (options.demo) {
+        try {
+            demo.emplace(RunnerOptions{});
+        } catch (const std::system_error& error) {
+            QMessageBox::critical(nullptr, QString::fromLatin1(text::kMessageCaption),
+                                  QString::fromLatin1("The demo module could not be started: ") +
+                                      QString::fromLocal8Bit(error.what()));
+            return 1;
+        }
+        demo->Start();
+    }
+    MonitorDialog dialog(LinkOptionsFor(options, demo ? demo->DevicePath() : std::string(),
+                                        QDir::currentPath().toStdString()));
+    if (!dialog.StartedUp()) {
+        return 1;
+    }
     WatchFirstPaint(dialog);
     dialog.exec();
     return 0;
+}
+
+LinkOptions LinkOptionsFor(const AppOptions& options, const std::string& demoPort,
+                           const std::string& workingDirectory) {
+    LinkOptions link;
+    for (const std::string& port : options.ports) {
+        link.extraPorts.push_back(ResolvePortArgument(port, workingDirectory));
+    }
+    if (!demoPort.empty()) {
+        link.extraPorts.push_back(demoPort);
+        link.selectAtStartUp = demoPort;
+    }
+    return link;
 }
 
 }  // namespace telvix

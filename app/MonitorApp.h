@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QApplication>
+#include <string>
+
+#include "Options.h"
+#include "SerialLink.h"
 
 namespace telvix {
 
@@ -11,8 +15,13 @@ class MonitorApp : public QApplication {
   public:
     MonitorApp(int& argc, char** argv);
 
-    // Always 0: the window's result is of no interest.
-    int Run();
+    // 0 once the window has ended (its result is of no interest); 1 when it could not start.
+    int Run(const AppOptions& options = {});
 };
+
+// The window's ports for the given options: the --port entries (relative paths taken from
+// `workingDirectory`) and, when `demoPort` is not empty, the demo module's port, selected.
+LinkOptions LinkOptionsFor(const AppOptions& options, const std::string& demoPort,
+                           const std::string& workingDirectory);
 
 }  // namespace telvix

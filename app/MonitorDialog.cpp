@@ -4,11 +4,13 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <array>
 
 #include "AboutDialog.h"
 #include "AppText.h"
+#include "CommandPanel.h"
 #include "IndicatorPainter.h"
 #include "Resources.h"
 #include "TelemetryMonitor.h"
@@ -32,7 +34,9 @@ constexpr Qt::WindowFlags kWindowFlags = Qt::Dialog | Qt::WindowTitleHint |
 
 }  // namespace
 
-MonitorDialog::MonitorDialog(QWidget* parent)
+MonitorDialog::MonitorDialog(QWidget* parent) : MonitorDialog(LinkOptions{}, parent) {}
+
+MonitorDialog::MonitorDialog(LinkOptions options, QWidget* parent)
     : QDialog(parent, kWindowFlags), m_units(UnitsForTemplate(DialogFont(), MainDialogTemplate())) {
     LoadResources();
     setFont(DialogFont());
@@ -43,26 +47,37 @@ MonitorDialog::MonitorDialog(QWidget* parent)
     m_display = std::make_unique<WindowDisplay>(*this, m_controls, *m_rxLog);
     m_monitor = std::make_unique<TelemetryMonitor>(*m_display);
     m_display->SetTimerHandler([this](int timerId) { m_monitor->OnTimer(timerId); });
+    m_link = std::make_unique<SerialLink>(*this, *m_portList, *Control(ids::kStartStopButton),
+                                          *m_monitor, std::move(options));
+    m_commands = std::make_unique<CommandPanel>(m_controls, m_link->Thread(), *m_txLog, *m_monitor);
     ConnectControls();
     InitDialog();
 }
 
 MonitorDialog::~MonitorDialog() {
+    m_link->Shutdown();
     StopPulseTimers();
 }
 
-// The order matters: the images exist before the repaint that the display reset requests, and
-// the receive position is reset last, after everything that could touch the receiver.
+// The order matters: the images exist before the repaint that the display reset requests, the
+// worker exists before the port list is filled, and the receive position is reset last, after
+// everything that could touch the receiver.
 void MonitorDialog::InitDialog() {
     m_controls.Get<QCheckBox>(ids::kShowLogCheck)->setChecked(m_bShowLog != 0);
     BuildWindowMenu();
     setWindowIcon(AppIcon());
     setWindowTitle(QString::fromLatin1(text::kTitlePrefix) + QString::fromLatin1(text::kVersion));
     m_images.Build(HighestDevicePixelRatio());
-    FillPortList();
+    if (!m_link->Create()) {
+        QMessageBox::critical(nullptr, QString::fromLatin1(text::kMessageCaption),
+                              QString::fromLatin1(text::kWorkerNotCreated));
+        return;
+    }
+    m_link->FillPortList();
     m_monitor->ResetDisplay();
     SetInitialProgram();
     m_monitor->ResetReceivePosition();
+    m_bStartedUp = true;
 }
 
 // The desktop's own window menu cannot be extended, so the window's background carries one.
@@ -71,14 +86,6 @@ void MonitorDialog::BuildWindowMenu() {
     m_windowMenu.addSeparator();
     m_windowMenu.addAction(QString::fromLatin1(text::kAboutEntry), this,
                            &MonitorDialog::ShowAboutBox);
-}
-
-// Start stays disabled while no port is listed.
-void MonitorDialog::FillPortList() {
-    Control(ids::kStartStopButton)->setEnabled(m_portList->count() > 0);
-    if (m_portList->count() > 0) {
-        m_portList->setCurrentIndex(0);
-    }
 }
 
 void MonitorDialog::SetInitialProgram() {
@@ -90,6 +97,20 @@ void MonitorDialog::SetInitialProgram() {
 void MonitorDialog::ConnectControls() {
     connect(m_controls.Get<QCheckBox>(ids::kShowLogCheck), &QCheckBox::clicked, this,
             &MonitorDialog::OnShowLog);
+    connect(m_controls.Get<QAbstractButton>(ids::kStartStopButton), &QAbstractButton::clicked, this,
+            &MonitorDialog::OnStartStop);
+}
+
+// While the link runs the button stops it, whatever its caption. A new connection starts from
+// a reset display; its first notification is handled only after this returns.
+void MonitorDialog::OnStartStop() {
+    if (m_link->Running()) {
+        m_link->Stop();
+        return;
+    }
+    ReadShowLog();
+    m_link->Start();
+    m_monitor->ResetDisplay();
 }
 
 void MonitorDialog::OnByteReceived(std::uint8_t byte) {
@@ -98,9 +119,14 @@ void MonitorDialog::OnByteReceived(std::uint8_t byte) {
 
 // Both panes are emptied on every click; the stored state governs the next command's log.
 void MonitorDialog::OnShowLog() {
-    m_bShowLog = m_controls.Get<QCheckBox>(ids::kShowLogCheck)->isChecked() ? 1 : 0;
+    ReadShowLog();
     m_rxLog->Clear();
     m_txLog->Clear();
+}
+
+void MonitorDialog::ReadShowLog() {
+    m_bShowLog = m_controls.Get<QCheckBox>(ids::kShowLogCheck)->isChecked() ? 1 : 0;
+    m_commands->SetShowLog(m_bShowLog != 0);
 }
 
 void MonitorDialog::ShowAboutBox() {
@@ -108,7 +134,9 @@ void MonitorDialog::ShowAboutBox() {
     about.exec();
 }
 
+// The worker goes first: nothing it reports may reach a window that is closing.
 void MonitorDialog::reject() {
+    m_link->Shutdown();
     StopPulseTimers();
     QDialog::reject();
 }

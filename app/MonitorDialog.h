@@ -7,24 +7,31 @@
 
 #include "ControlRegistry.h"
 #include "IndicatorImages.h"
+#include "SerialLink.h"
 #include "layout/DialogUnits.h"
 
 namespace telvix {
 
+class CommandPanel;
 class LogView;
 class PortListBox;
 class TelemetryMonitor;
 class WindowDisplay;
 
 // The main window. It lays out its controls, owns the protocol and display logic and hands
-// every event to it; what to show is decided there, not here. Closing the window (title bar,
-// Alt+F4, window menu) runs the close sequence; Esc and Enter never close it.
+// every event to it; what to show is decided there, not here. The serial link and the command
+// controls have classes of their own. Closing the window (title bar, Alt+F4, window menu) runs
+// the close sequence; Esc and Enter never close it.
 class MonitorDialog : public QDialog {
     Q_OBJECT
 
   public:
     explicit MonitorDialog(QWidget* parent = nullptr);
+    explicit MonitorDialog(LinkOptions options, QWidget* parent = nullptr);
     ~MonitorDialog() override;
+
+    // False when start-up had to give up (already reported); the window must not be run then.
+    bool StartedUp() const { return m_bStartedUp; }
 
     // A byte from the link, in arrival order.
     void OnByteReceived(std::uint8_t byte);
@@ -38,6 +45,8 @@ class MonitorDialog : public QDialog {
     LogView& RxLog() const { return *m_rxLog; }
     LogView& TxLog() const { return *m_txLog; }
     PortListBox& PortList() const { return *m_portList; }
+    SerialLink& Link() { return *m_link; }
+    CommandPanel& Commands() { return *m_commands; }
     // State of the "Show Log" box as last stored: 1 ticked, 0 not.
     int ShowLog() const { return m_bShowLog; }
 
@@ -58,10 +67,11 @@ class MonitorDialog : public QDialog {
   private:
     void InitDialog();
     void BuildWindowMenu();
-    void FillPortList();
     void SetInitialProgram();
     void ConnectControls();
     void OnShowLog();
+    void OnStartStop();
+    void ReadShowLog();
     void StopPulseTimers();
 
     DialogUnits m_units;
@@ -72,8 +82,12 @@ class MonitorDialog : public QDialog {
     IndicatorImages m_images;
     std::unique_ptr<WindowDisplay> m_display;
     std::unique_ptr<TelemetryMonitor> m_monitor;
+    // The link before the commands, which queue to its worker.
+    std::unique_ptr<SerialLink> m_link;
+    std::unique_ptr<CommandPanel> m_commands;
     QMenu m_windowMenu;
     int m_bShowLog = 1;
+    bool m_bStartedUp = false;
 };
 
 }  // namespace telvix

@@ -1,8 +1,23 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
 #include "MonitorApp.h"
+#include "Options.h"
 #include "StartupProbe.h"
 
 int main(int argc, char** argv) {
     telvix::StartClock();
-    telvix::MonitorApp app(argc, argv);
-    return app.Run();
+    // Parsed before the toolkit starts, so --help and --version work without a display.
+    const telvix::AppCommandLine commandLine =
+        telvix::ParseAppCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    std::cout << commandLine.output;
+    std::cerr << commandLine.error;
+    if (!commandLine.options) {
+        return commandLine.exitCode;
+    }
+    // The toolkit gets no arguments: every one of them was ours.
+    int toolkitArgc = 1;
+    telvix::MonitorApp app(toolkitArgc, argv);
+    return app.Run(*commandLine.options);
 }

@@ -1,5 +1,6 @@
 #include "controls/UpDownControl.h"
 
+#include <QKeyEvent>
 #include <QToolButton>
 
 namespace telvix {
@@ -27,6 +28,16 @@ void UpDownControl::resizeEvent(QResizeEvent* event) {
     const int upperHeight = height() / 2;
     m_up->setGeometry(0, 0, width(), upperHeight);
     m_down->setGeometry(0, upperHeight, width(), height() - upperHeight);
+}
+
+void UpDownControl::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Up) {
+        Step(-1);
+    } else if (event->key() == Qt::Key_Down) {
+        Step(+1);
+    } else {
+        QWidget::keyPressEvent(event);
+    }
 }
 
 }  // namespace telvix

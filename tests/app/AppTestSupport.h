@@ -1,14 +1,94 @@
 #pragma once
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QImage>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "MonitorDialog.h"
+#include "discovery/PortNameSource.h"
 #include "protocol/TelemetryFrame.h"
 
 namespace telvix::test {
+
+// Port names for the window instead of the machine's; changed names are picked up by the
+// window's rescan as a device change.
+class FixedPortNames : public PortNameSource {
+  public:
+    explicit FixedPortNames(std::vector<std::string> names = {}, int error = 0) {
+        Set(std::move(names), error);
+    }
+    void Set(std::vector<std::string> names, int error = 0) {
+        m_scan.names = std::move(names);
+        m_scan.error = error;
+    }
+    PortScan ScanPorts() override { return m_scan; }
+
+  private:
+    PortScan m_scan;
+};
+
+// A window that finds no port on the machine, whatever the machine has.
+inline LinkOptions NoPorts() {
+    static FixedPortNames none;
+    LinkOptions options;
+    options.portNames = &none;
+    return options;
+}
+
+inline LinkOptions WithPorts(FixedPortNames& names, std::vector<std::string> extraPorts = {}) {
+    LinkOptions options;
+    options.portNames = &names;
+    options.extraPorts = std::move(extraPorts);
+    return options;
+}
+
+// Plays the operator in front of message boxes: every box that comes up is noted and, unless
+// told otherwise, dismissed with its OK button, the way a person would.
+class MessageBoxOperator {
+  public:
+    MessageBoxOperator() {
+        QObject::connect(&m_poll, &QTimer::timeout, [this] { Look(); });
+        m_poll.start(5);
+    }
+
+    // Boxes from now on go to `action` instead of being dismissed.
+    void OnShown(std::function<void(QMessageBox&)> action) { m_action = std::move(action); }
+    static QMessageBox* OpenBox() {
+        return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    }
+
+    // The texts of the boxes seen, first lines only.
+    const std::vector<std::string>& Seen() const { return m_seen; }
+
+  private:
+    void Look() {
+        QMessageBox* box = OpenBox();
+        if (box == nullptr || box == m_current) {
+            return;
+        }
+        m_current = box;
+        m_seen.push_back(box->text().section('\n', 0, 0).toStdString());
+        if (m_action) {
+            m_action(*box);
+        } else {
+            box->button(QMessageBox::Ok)->click();
+        }
+    }
+
+    QTimer m_poll;
+    // Boxes live on the stack, so a new one may have the address of the last one.
+    QPointer<QMessageBox> m_current;
+    std::function<void(QMessageBox&)> m_action;
+    std::vector<std::string> m_seen;
+};
 
 // Feeds a frame's bytes to the window's byte handler, as the serial link does.
 inline void FeedBytes(MonitorDialog& dialog, std::string_view bytes) {

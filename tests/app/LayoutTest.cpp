@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "AppTestSupport.h"
 #include "MonitorDialog.h"
 #include "controls/ColorEdit.h"
 #include "controls/LogView.h"
@@ -255,7 +256,7 @@ QWidget* FindControl(const MonitorDialog& dialog, const Expected& row, const QRe
 
 class LayoutTest : public ::testing::Test {
   protected:
-    MonitorDialog dialog;
+    MonitorDialog dialog{test::NoPorts()};
 };
 
 TEST_F(LayoutTest, EveryControlHasItsIdentifierKindTextAndPlace) {

@@ -40,7 +40,7 @@ class LifecycleTest : public ::testing::Test {
         return spies;
     }
 
-    MonitorDialog dialog;
+    MonitorDialog dialog{test::NoPorts()};
     QLineEdit* entry = nullptr;
 };
 
@@ -129,7 +129,7 @@ TEST_F(LifecycleTest, WindowMenuEndsWithSeparatorAndAboutEntryThatOpensTheAboutB
 }
 
 TEST(AboutDialogTest, ShowsTheVersionAndClosesWithItsDefaultButton) {
-    MonitorDialog owner;
+    MonitorDialog owner{test::NoPorts()};
     AboutDialog about(&owner);
     EXPECT_EQ(qobject_cast<QLabel*>(about.Control(AboutDialog::kVersionLineId))->text(),
               "Telvix Version 1.62");

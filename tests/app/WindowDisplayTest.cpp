@@ -34,7 +34,7 @@ class WindowDisplayTest : public ::testing::Test {
         return shot.pixelColor(dialog.Control(id)->geometry().topLeft() + QPoint(6, 6));
     }
 
-    MonitorDialog dialog;
+    MonitorDialog dialog{test::NoPorts()};
 };
 
 TEST_F(WindowDisplayTest, FrameFieldsShowTheirTextsOnWhiteOrRed) {

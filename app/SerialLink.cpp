@@ -1,0 +1,174 @@
+#include "SerialLink.h"
+
+#include <QMessageBox>
+#include <QSocketNotifier>
+#include <QWidget>
+#include <algorithm>
+#include <utility>
+
+#include "AppText.h"
+#include "TelemetryMonitor.h"
+#include "controls/PortListBox.h"
+#include "layout/ControlText.h"
+#include "port/DevicePath.h"
+
+namespace telvix {
+
+void SerialLink::ComboPortList::Reset() {
+    m_box.clear();
+}
+
+void SerialLink::ComboPortList::Add(const std::string& name) {
+    m_box.AddString(QString::fromStdString(name));
+}
+
+void SerialLink::ComboPortList::SelectFirst() {
+    m_box.setCurrentIndex(0);
+}
+
+SerialLink::SerialLink(QWidget& window, PortListBox& portList, QWidget& startButton,
+                       TelemetryMonitor& monitor, LinkOptions options)
+    : m_window(window),
+      m_portList(portList),
+      m_startButton(startButton),
+      m_monitor(monitor),
+      m_options(std::move(options)),
+      m_list(portList),
+      // Queued: the worker calls from its own thread and waits until this thread has run it.
+      m_invoker([this](std::function<void()> call) {
+          QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+      }),
+      m_messageSink(m_invoker, [this](const std::string& text) { ShowMessageBox(text); }) {
+    SerialPort::Instance().SetMessageSink(&m_messageSink);
+    m_thread.SetPortNameSource(m_options.portNames);
+}
+
+SerialLink::~SerialLink() {
+    Shutdown();
+    if (&SerialPort::Instance().Messages() == &m_messageSink) {
+        SerialPort::Instance().SetMessageSink(nullptr);
+    }
+}
+
+bool SerialLink::Create() {
+    m_thread.SetOwner(this, &m_invoker);
+    return m_thread.Create();
+}
+
+void SerialLink::FillPortList() {
+    const bool listed = RebuildPortList();
+    if (listed) {
+        SelectAtStartUp();
+    }
+    m_startButton.setEnabled(listed);
+    WatchDevices();
+}
+
+void SerialLink::Start() {
+    const int selected = m_portList.currentIndex();
+    // Only a listed entry counts; text typed into the list's edit field is not used.
+    const std::string name = selected >= 0 ? m_portList.itemText(selected).toStdString() : "";
+    m_thread.Start(DevicePathForPort(name));
+}
+
+void SerialLink::Shutdown() {
+    m_rescanTimer.stop();
+    m_thread.Shutdown();
+    // The worker no longer waits for it; the operator need not dismiss it either.
+    if (m_openBox) {
+        m_openBox->reject();
+    }
+}
+
+// Runs on the window's thread while the worker waits for it to return.
+void SerialLink::OnSerialNotification(SerialNotification message) {
+    switch (message) {
+        case WM_PORT_OPENED:
+            if (m_thread.m_bRunning != 0) {
+                m_portList.setEnabled(false);
+                m_thread.PurgePort();
+                SetCaption(text::kStopCaption);
+            }
+            break;
+        case WM_BYTE_RECEIVED:
+            m_monitor.OnByteReceived(m_thread.TakeReceivedByte());
+            break;
+        case WM_PORT_CLOSED:
+            m_portList.setEnabled(true);
+            SetCaption(text::kStartCaption);
+            break;
+        case WM_PORT_ERROR:
+            m_thread.Stop();
+            break;
+    }
+}
+
+void SerialLink::OnDeviceChange() {
+    m_startButton.setEnabled(RebuildPortList());
+}
+
+void SerialLink::ShowMessageBox(const std::string& text) {
+    m_messagesShown.push_back(text);
+    QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(text::kMessageCaption),
+                    QString::fromStdString(text), QMessageBox::Ok, &m_window);
+    m_openBox = &box;
+    box.exec();
+}
+
+// True when Start may be pressed: discovery found ports without error, or ports were given.
+bool SerialLink::RebuildPortList() {
+    const bool found = m_thread.EnumeratePorts(m_list) != 0;
+    if (m_options.extraPorts.empty()) {
+        return found;
+    }
+    AddExtraPorts();
+    m_portList.setCurrentIndex(0);
+    return true;
+}
+
+void SerialLink::AddExtraPorts() {
+    for (const std::string& port : m_options.extraPorts) {
+        const QString entry = QString::fromStdString(port);
+        if (m_portList.findText(entry) < 0) {
+            m_portList.AddString(entry);
+        }
+    }
+}
+
+void SerialLink::SelectAtStartUp() {
+    const int wanted = m_options.selectAtStartUp.empty()
+                           ? -1
+                           : m_portList.findText(QString::fromStdString(m_options.selectAtStartUp));
+    m_portList.setCurrentIndex(std::max(wanted, 0));
+}
+
+// Device events come from the udev daemon. Where none runs, and for injected names, which have
+// no events, the names are scanned again on a timer and a changed list counts as an event.
+void SerialLink::WatchDevices() {
+    if (m_options.portNames == nullptr) {
+        m_devices = std::make_unique<DeviceMonitor>();
+        if (m_devices->DeliversEvents()) {
+            m_deviceEvents =
+                std::make_unique<QSocketNotifier>(m_devices->Fd(), QSocketNotifier::Read);
+            connect(m_deviceEvents.get(), &QSocketNotifier::activated, this, [this] {
+                m_devices->Drain();
+                OnDeviceChange();
+            });
+            return;
+        }
+    }
+    m_rescan = std::make_unique<PortRescan>(m_thread.PortNames());
+    m_rescanTimer.setInterval(PortRescan::kInterval);
+    connect(&m_rescanTimer, &QTimer::timeout, this, [this] {
+        if (m_rescan->Changed()) {
+            OnDeviceChange();
+        }
+    });
+    m_rescanTimer.start();
+}
+
+void SerialLink::SetCaption(const char* caption) {
+    SetControlText(&m_startButton, QString::fromLatin1(caption));
+}
+
+}  // namespace telvix

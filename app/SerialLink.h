@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "discovery/DeviceMonitor.h"
+#include "discovery/PortList.h"
+#include "discovery/PortRescan.h"
+#include "owner/OwnerThreadInvoker.h"
+#include "owner/OwnerThreadMessageSink.h"
+#include "worker/SerialThread.h"
+
+class QMessageBox;
+class QSocketNotifier;
+class QWidget;
+
+namespace telvix {
+
+class PortListBox;
+class TelemetryMonitor;
+
+// Where the window's ports come from besides discovery.
+struct LinkOptions {
+    // Listed after every enumeration, outside the rule on name length; absolute paths are
+    // opened as they stand. With any of them the list is never empty, so Start stays enabled
+    // and the first entry is selected after every rebuild.
+    std::vector<std::string> extraPorts;
+    // The entry selected at start-up instead of the first one, when it is listed.
+    std::string selectAtStartUp;
+    // Discovery's names; nullptr for the system's (libudev). An injected source is rescanned
+    // for changes, as the system's is where no device events arrive. Must outlive the link.
+    PortNameSource* portNames = nullptr;
+};
+
+// The window's side of the serial link: owns the worker, reacts to its notifications on the
+// window's thread, keeps the port list and the Start/Stop button in step with the link and
+// shows the link's failures in modal message boxes while the worker waits.
+class SerialLink : public QObject, public SerialOwner {
+    Q_OBJECT
+
+  public:
+    SerialLink(QWidget& window, PortListBox& portList, QWidget& startButton,
+               TelemetryMonitor& monitor, LinkOptions options);
+    // Shuts the worker down.
+    ~SerialLink() override;
+
+    // Start-up: the worker, parked. False when it could not be created.
+    bool Create();
+    // Start-up: the first enumeration; Start is enabled only when a port is listed.
+    void FillPortList();
+
+    bool Running() const { return m_thread.m_bRunning != 0; }
+    // The Start branch of the Start/Stop button: opens the selected entry's device.
+    void Start();
+    void Stop() { m_thread.Stop(); }
+    // The close sequence: no notification reaches the window afterwards, and a message box
+    // still shown is closed. Idempotent.
+    void Shutdown();
+
+    SerialThread& Thread() { return m_thread; }
+    // Every message shown so far, in order, whether dismissed or still shown.
+    const std::vector<std::string>& MessagesShown() const { return m_messagesShown; }
+
+    void OnSerialNotification(SerialNotification message) override;
+    // The device-change reaction: rebuilds the list and enables Start by the result.
+    void OnDeviceChange();
+
+  private:
+    class ComboPortList : public PortList {
+      public:
+        explicit ComboPortList(PortListBox& box) : m_box(box) {}
+        void Reset() override;
+        void Add(const std::string& name) override;
+        void SelectFirst() override;
+
+      private:
+        PortListBox& m_box;
+    };
+
+    void ShowMessageBox(const std::string& text);
+    bool RebuildPortList();
+    void AddExtraPorts();
+    void SelectAtStartUp();
+    void WatchDevices();
+    void SetCaption(const char* caption);
+
+    QWidget& m_window;
+    PortListBox& m_portList;
+    QWidget& m_startButton;
+    TelemetryMonitor& m_monitor;
+    LinkOptions m_options;
+    ComboPortList m_list;
+    std::vector<std::string> m_messagesShown;
+    QPointer<QMessageBox> m_openBox;
+
+    // In this order: the worker is destroyed (and joined) before the means it uses to reach
+    // this thread.
+    OwnerThreadInvoker m_invoker;
+    OwnerThreadMessageSink m_messageSink;
+    SerialThread m_thread;
+
+    std::unique_ptr<DeviceMonitor> m_devices;
+    std::unique_ptr<QSocketNotifier> m_deviceEvents;
+    std::unique_ptr<PortRescan> m_rescan;
+    QTimer m_rescanTimer;
+};
+
+}  // namespace telvix
