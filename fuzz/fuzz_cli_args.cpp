@@ -3,8 +3,8 @@
 // an exit status with its text (help or version on standard output, a usage error on standard
 // error), never a failure reported as success.
 //
-// Input: the first byte picks the program (even: telvix-cli, odd: telvix-sim); the rest is the
-// argument list without the program name, arguments separated by NUL bytes.
+// Input: the first byte picks the program (modulo 3: 0 telvix-cli, 1 telvix-sim, 2 the window);
+// the rest is the argument list without the program name, arguments separated by NUL bytes.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +15,9 @@
 
 #include "CommandLine.h"
 #include "SimCommandLine.h"
+#ifdef TELVIX_FUZZ_APP_OPTIONS
+#include "Options.h"
+#endif
 
 namespace {
 
@@ -85,6 +88,28 @@ void ParseSim(const std::vector<std::string>& arguments) {
     }
 }
 
+#ifdef TELVIX_FUZZ_APP_OPTIONS
+void ParseApp(const std::vector<std::string>& arguments) {
+    const AppCommandLine result = ParseAppCommandLine(arguments);
+    if (!result.options) {
+        CheckExitOutcome(result.exitCode, result.output, result.error);
+        return;
+    }
+    Check(result.exitCode == 0 && result.output.empty() && result.error.empty());
+    for (const std::string& port : result.options->ports) {
+        Check(!port.empty());
+        // Relative to an absolute working directory, every path comes out absolute; a bare
+        // name stays a name.
+        const std::string resolved = ResolvePortArgument(port, "/home/user");
+        if (port.find('/') == std::string::npos) {
+            Check(resolved == port);
+        } else {
+            Check(resolved.front() == '/');
+        }
+    }
+}
+#endif
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -93,10 +118,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::vector<std::string> arguments =
         SplitArguments({reinterpret_cast<const char*>(data + 1), size - 1});
-    if (data[0] % 2 == 0) {
-        ParseCli(arguments);
-    } else {
-        ParseSim(arguments);
+    switch (data[0] % 3) {
+        case 0:
+            ParseCli(arguments);
+            break;
+        case 1:
+            ParseSim(arguments);
+            break;
+        default:
+#ifdef TELVIX_FUZZ_APP_OPTIONS
+            ParseApp(arguments);
+#endif
+            break;
     }
     return 0;
 }

@@ -9,7 +9,8 @@ value that does not occur in the seed, so the rest is received exactly as captur
 fuzz_program_number: typed texts and spin steps from the program entry's documented cases,
 encoded the way the target reads them with FuzzedDataProvider.
 
-fuzz_cli_args: command lines of telvix-cli and telvix-sim, arguments separated by NUL bytes.
+fuzz_cli_args: command lines of telvix-cli, telvix-sim and the window, arguments separated by
+NUL bytes.
 
 Usage: fuzz/make-corpus.py [--sim PATH]   (default: build/fuzz/sim/telvix-sim, built if missing)
 """
@@ -198,8 +199,8 @@ def program_number_seeds() -> list[bytes]:
 
 # ---- fuzz_cli_args --------------------------------------------------------------------------
 
-# First byte: which program's parser gets the arguments (even: telvix-cli, odd: telvix-sim).
-CLI, SIM = 0, 1
+# First byte: which program's parser gets the arguments (modulo 3).
+CLI, SIM, APP = 0, 1, 2
 
 
 def cli_args_seeds() -> list[bytes]:
@@ -223,6 +224,13 @@ def cli_args_seeds() -> list[bytes]:
         (SIM, ["--replay", "x", "--count", "1"]),
         (SIM, ["--rate", "nan", "--program", "120"]),
         (SIM, ["--count=-1", "--seed", "18446744073709551616"]),
+        (APP, []),
+        (APP, ["--help"]),
+        (APP, ["--version"]),
+        (APP, ["--demo"]),
+        (APP, ["--port", "/dev/ttyUSB0", "--port", "ttyS0", "--demo"]),
+        (APP, ["--port", "./pty", "--port=../a/b"]),
+        (APP, ["--port", ""]),
     ]
     return [bytes([program]) + b"\0".join(a.encode() for a in arguments)
             for program, arguments in command_lines]
