@@ -105,32 +105,21 @@ void PrintReply(const SendObserver& observer, ModuleCommand command) {
     std::cout.flush();
 }
 
-}  // namespace
-
-int RunSend(const SendSettings& settings) {
-    const std::string devicePath = DevicePathForPort(settings.port);
-    OwnerLoop loop;
-    LiveDecoder decoder(loop.Timers());
-    SendObserver observer(decoder.Display());
-    decoder.Monitor().SetObserver(&observer);
-    PortMessageSink messages(kTool, devicePath);
-    LiveLink link(loop, settings.port, messages,
-                  [&decoder](std::uint8_t byte) { decoder.OnByte(byte); });
-    if (!link.Open()) {
-        return kExitFailure;
-    }
-
-    // The sleep state is in every frame; sending right after one also keeps the command and
-    // its wake-up pause clear of the next frame's bytes.
+// The sleep state is in every frame; sending right after one also keeps the command and its
+// wake-up pause clear of the next frame's bytes. False when the port failed.
+bool ListenForAFrame(OwnerLoop& loop, const LiveLink& link, const SendObserver& observer,
+                     const std::string& devicePath) {
     loop.RunFor(kListenTime, [&] { return observer.FrameHeard() || link.Failed(); });
-    if (link.Failed()) {
-        return kExitFailure;
-    }
-    if (!observer.FrameHeard()) {
+    if (!link.Failed() && !observer.FrameHeard()) {
         std::cerr << kTool << ": " << devicePath << ": no telemetry frame within "
                   << kListenTime.count() << " ms; sending as to a module that is awake\n";
     }
+    return !link.Failed();
+}
 
+// Sends the command as the window's button does and waits for the reply; the exit status.
+int SendAndAwaitReply(OwnerLoop& loop, LiveLink& link, LiveDecoder& decoder, SendObserver& observer,
+                      const SendSettings& settings) {
     WakeUpPacedLink pacedLink(link, loop);
     StderrTransmitLog transmitLog;
     SteadyClock clock;
@@ -144,13 +133,29 @@ int RunSend(const SendSettings& settings) {
         return kExitFailure;
     }
     if (!observer.Replied()) {
-        std::cerr << kTool << ": " << devicePath << ": no reply to "
+        std::cerr << kTool << ": " << link.PortPath() << ": no reply to "
                   << CommandName(settings.command) << " within " << kReplyTime.count() << " ms\n";
         return kExitFailure;
     }
     PrintReply(observer, settings.command);
-    decoder.Monitor().SetObserver(nullptr);
     return kExitOk;
+}
+
+}  // namespace
+
+int RunSend(const SendSettings& settings) {
+    const std::string devicePath = DevicePathForPort(settings.port);
+    OwnerLoop loop;
+    LiveDecoder decoder(loop.Timers());
+    SendObserver observer(decoder.Display());
+    decoder.Monitor().SetObserver(&observer);
+    PortMessageSink messages(kTool, devicePath);
+    LiveLink link(loop, devicePath, messages,
+                  [&decoder](std::uint8_t byte) { decoder.OnByte(byte); });
+    if (!link.Open() || !ListenForAFrame(loop, link, observer, devicePath)) {
+        return kExitFailure;
+    }
+    return SendAndAwaitReply(loop, link, decoder, observer, settings);
 }
 
 }  // namespace telvix::cli
