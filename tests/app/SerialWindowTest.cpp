@@ -54,12 +54,12 @@ class SerialWindowTest : public ::testing::Test {
         dialog.PortList().setCurrentIndex(dialog.PortList().findText(QString::fromStdString(name)));
     }
     bool WaitForStopped() {
-        return QTest::qWaitFor(
+        return test::WaitUntil(
             [this] { return Caption() == "Start" && dialog.PortList().isEnabled(); }, kWait);
     }
     void Connect() {
         Press(ids::kStartStopButton);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return Caption() == "Stop"; }, kWait));
+        ASSERT_TRUE(test::WaitUntil([this] { return Caption() == "Stop"; }, kWait));
         EXPECT_FALSE(dialog.PortList().isEnabled());
     }
 
@@ -76,7 +76,7 @@ TEST_F(SerialWindowTest, StartShowsTheLinesFramesAndStopReturnsTheButton) {
     Connect();
 
     module.Send(EncodeTelemetryFrame("S000000 H0850 J045 I+021 "));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return TextOf(ids::kTemperature) == "+021"; }, kWait));
+    EXPECT_TRUE(test::WaitUntil([this] { return TextOf(ids::kTemperature) == "+021"; }, kWait));
     EXPECT_EQ(TextOf(ids::kTacho), "0850");
     EXPECT_EQ(TextOf(ids::kSpeed), "045");
     EXPECT_TRUE(dialog.RxLog().toPlainText().startsWith("S000000 H0850 J045 I+021"));
@@ -102,7 +102,7 @@ TEST_F(SerialWindowTest, EveryCommandButtonPutsItsFrameOnTheWire) {
     for (const auto& [button, frame] : commands) {
         Press(button);
         expected.insert(expected.end(), frame.begin(), frame.end());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return module.Count() >= expected.size(); }, kWait))
+        ASSERT_TRUE(test::WaitUntil([&] { return module.Count() >= expected.size(); }, kWait))
             << "button " << button;
     }
     EXPECT_EQ(module.ReceivedBytes(), expected);
@@ -115,13 +115,13 @@ TEST_F(SerialWindowTest, AsleepTheWakeUpByteReachesTheWireWellBeforeTheCommand) 
     test::LineEnd module(line.MasterFd());
     Connect();
     module.Send(EncodeTelemetryFrame("S000007 "));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return dialog.Monitor().ModuleAsleep(); }, kWait));
+    ASSERT_TRUE(test::WaitUntil([this] { return dialog.Monitor().ModuleAsleep(); }, kWait));
 
     const Bytes expected{0x00, 0xB6, 0x40, 0x01, 0x01, 0x07, 0x7F};
     int telling = 0;
     for (std::size_t attempt = 1; attempt <= 5 && telling == 0; ++attempt) {
         Press(ids::kWriteProgramButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return module.Count() >= 7 * attempt; }, kWait));
+        ASSERT_TRUE(test::WaitUntil([&] { return module.Count() >= 7 * attempt; }, kWait));
         const auto seen = module.Received();
         const Bytes bytes = module.ReceivedBytes();
         ASSERT_EQ(Bytes(bytes.end() - 7, bytes.end()), expected);
@@ -141,9 +141,9 @@ TEST_F(SerialWindowTest, FailedOpenShowsOneMessageAndStartTriesAgain) {
     Select("ttyNONE9");
     for (std::size_t attempt = 1; attempt <= 2; ++attempt) {
         Press(ids::kStartStopButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.Seen().size() == attempt; }, kWait));
+        ASSERT_TRUE(test::WaitUntil([&] { return boxes.Seen().size() == attempt; }, kWait));
         EXPECT_EQ(boxes.Seen().back(), "Get configuration port has problem.");
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !dialog.Link().Running(); }, kWait));
+        ASSERT_TRUE(test::WaitUntil([this] { return !dialog.Link().Running(); }, kWait));
         EXPECT_EQ(Caption(), "Start");
         EXPECT_TRUE(dialog.PortList().isEnabled());
     }
@@ -160,9 +160,9 @@ TEST_F(SerialWindowTest, ClosingWhileAMessageWaitsEndsAtOnceWithTheWorkerGone) {
         closeMs = clock.elapsed();
     });
     Press(ids::kStartStopButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return closeMs >= 0; }, kWait));
+    ASSERT_TRUE(test::WaitUntil([&] { return closeMs >= 0; }, kWait));
     EXPECT_LT(closeMs, 1000);
-    EXPECT_TRUE(QTest::qWaitFor([] { return test::MessageBoxOperator::OpenBox() == nullptr; }));
+    EXPECT_TRUE(test::WaitUntil([] { return test::MessageBoxOperator::OpenBox() == nullptr; }));
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_FALSE(dialog.Link().Running());
 }
@@ -180,12 +180,12 @@ TEST_F(SerialWindowTest, DeviceChangesRebuildTheListAndKeepThePortsGiven) {
     EXPECT_EQ(entries(), (QStringList{"/tmp/telvix-link", "ttyUSB0"}));
 
     machine.Set({"ttyUSB0", "ttyACM0"});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.PortList().count() == 3; }, kWait));
+    EXPECT_TRUE(test::WaitUntil([&] { return window.PortList().count() == 3; }, kWait));
     EXPECT_EQ(entries(), (QStringList{"/tmp/telvix-link", "ttyACM0", "ttyUSB0"}));
     EXPECT_EQ(window.PortList().currentIndex(), 0);
 
     machine.Set({});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.PortList().count() == 1; }, kWait));
+    EXPECT_TRUE(test::WaitUntil([&] { return window.PortList().count() == 1; }, kWait));
     EXPECT_TRUE(window.Control(ids::kStartStopButton)->isEnabled());
 }
 
@@ -195,7 +195,7 @@ TEST(SerialWindowStartUpTest, StartIsEnabledOnceAPortAppears) {
     QWidget* start = window.Control(ids::kStartStopButton);
     EXPECT_FALSE(start->isEnabled());
     machine.Set({"ttyUSB0"});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return start->isEnabled(); }, kWait));
+    EXPECT_TRUE(test::WaitUntil([&] { return start->isEnabled(); }, kWait));
     EXPECT_EQ(window.PortList().itemText(0), "ttyUSB0");
 }
 

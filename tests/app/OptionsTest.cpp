@@ -1,0 +1,81 @@
+// The window's command line and what it makes of the port list.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "MonitorApp.h"
+#include "Options.h"
+
+namespace telvix {
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+TEST(AppCommandLineTest, OptionsThatOpenTheWindow) {
+    struct Case {
+        Arguments arguments;
+        bool demo;
+        Arguments ports;
+    };
+    for (const Case& c : {
+             Case{{}, false, {}},
+             Case{{"--demo"}, true, {}},
+             Case{{"--port", "/dev/pts/3"}, false, {"/dev/pts/3"}},
+             Case{{"--port=/tmp/a", "--demo", "--port", "ttyUSB0"}, true, {"/tmp/a", "ttyUSB0"}},
+         }) {
+        const AppCommandLine parsed = ParseAppCommandLine(c.arguments);
+        ASSERT_TRUE(parsed.options.has_value()) << parsed.error;
+        EXPECT_EQ(parsed.options->demo, c.demo);
+        EXPECT_EQ(parsed.options->ports, c.ports);
+        EXPECT_TRUE(parsed.output.empty());
+        EXPECT_TRUE(parsed.error.empty());
+    }
+}
+
+TEST(AppCommandLineTest, HelpAndVersionPrintAndEndWithSuccess) {
+    const AppCommandLine help = ParseAppCommandLine({"--help"});
+    EXPECT_FALSE(help.options.has_value());
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.output.find("--demo"), std::string::npos);
+    EXPECT_NE(help.output.find("--port"), std::string::npos);
+
+    const AppCommandLine version = ParseAppCommandLine({"--version"});
+    EXPECT_FALSE(version.options.has_value());
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.output, "telvix 1.62\n");
+}
+
+TEST(AppCommandLineTest, MistakesEndWithAnErrorAndNoWindow) {
+    for (const Arguments& arguments :
+         {Arguments{"--port"}, Arguments{"--port", ""}, Arguments{"--bogus"}, Arguments{"ttyUSB0"},
+          Arguments{"-platform", "xcb"}}) {
+        const AppCommandLine parsed = ParseAppCommandLine(arguments);
+        EXPECT_FALSE(parsed.options.has_value()) << arguments.front();
+        EXPECT_NE(parsed.exitCode, 0);
+        EXPECT_FALSE(parsed.error.empty());
+    }
+}
+
+TEST(PortArgumentTest, PathsBecomeAbsoluteAndNamesStayNames) {
+    struct Case {
+        const char* argument;
+        const char* entry;
+    };
+    for (const Case& c : {Case{"/dev/pts/3", "/dev/pts/3"}, Case{"ttyUSB0", "ttyUSB0"},
+                          Case{"./link", "/home/op/link"}, Case{"dev/x", "/home/op/dev/x"}}) {
+        EXPECT_EQ(ResolvePortArgument(c.argument, "/home/op"), c.entry);
+    }
+    EXPECT_EQ(ResolvePortArgument("./link", "/"), "/link");
+}
+
+TEST(PortArgumentTest, DemoPortIsListedAfterTheGivenOnesAndSelected) {
+    const LinkOptions link =
+        LinkOptionsFor(AppOptions{.demo = true, .ports = {"./a", "/dev/b"}}, "/dev/pts/9", "/w");
+    EXPECT_EQ(link.extraPorts, (Arguments{"/w/a", "/dev/b", "/dev/pts/9"}));
+    EXPECT_EQ(link.selectAtStartUp, "/dev/pts/9");
+    EXPECT_TRUE(LinkOptionsFor(AppOptions{}, "", "/w").extraPorts.empty());
+}
+
+}  // namespace
+}  // namespace telvix

@@ -1,0 +1,196 @@
+// The window against the virtual module, as an operator uses it: the demo set-up, live values and
+// lamps, CRC errors, program write and read-back, the sleeping module's wake-up rule, and the
+// module's process dying mid-stream.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTest>
+#include <atomic>
+#include <string>
+
+#include "AppTestSupport.h"
+#include "MonitorApp.h"
+#include "SimulatorRunner.h"
+#include "TelemetryMonitor.h"
+#include "controls/LogView.h"
+#include "controls/PortListBox.h"
+#include "display/ControlIds.h"
+#include "layout/ControlText.h"
+#include "protocol/ReceptionSink.h"
+
+namespace telvix {
+namespace {
+
+constexpr int kWait = 20000;  // ms; only guards against a hang
+
+// Counts what reception completes.
+class ReceptionCounter : public ReceptionObserver {
+  public:
+    void OnFrameAccepted(std::string_view) override { ++frames; }
+    void OnFrameRejected() override { ++rejected; }
+    void OnReply(std::string_view) override { ++replies; }
+
+    int frames = 0;
+    int rejected = 0;
+    int replies = 0;
+};
+
+bool AnyLampLit(const IndicatorTable& table) {
+    for (std::size_t lamp = 0; lamp < kLampCount; ++lamp) {
+        if (table[static_cast<Lamp>(lamp)] != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+RunnerOptions FastModule() {
+    RunnerOptions options;
+    options.framesPerSecond = 20;
+    return options;
+}
+
+// The window set up as "telvix --demo" sets it up, on a module with the given options.
+class SimulatorWindowTest : public ::testing::Test {
+  protected:
+    explicit SimulatorWindowTest(RunnerOptions module = FastModule()) : simulator(module) {
+        simulator.Start();
+        LinkOptions link =
+            LinkOptionsFor(AppOptions{.demo = true, .ports = {}}, simulator.DevicePath(), "/");
+        link.portNames = &noPorts;
+        dialog.emplace(std::move(link));
+        dialog->Monitor().SetObserver(&counter);
+        dialog->show();
+        dialog->activateWindow();
+    }
+    ~SimulatorWindowTest() override {
+        if (dialog) {
+            dialog->Monitor().SetObserver(nullptr);
+        }
+    }
+
+    QString TextOf(int id) const { return ControlText(dialog->Control(id)); }
+    void Press(int id) {
+        QTest::mouseClick(qobject_cast<QAbstractButton*>(dialog->Control(id)), Qt::LeftButton);
+    }
+    void Connect() {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&*dialog));
+        Press(ids::kStartStopButton);
+        ASSERT_TRUE(test::WaitUntil([this] { return counter.frames >= 2; }, kWait));
+        EXPECT_EQ(TextOf(ids::kStartStopButton), "Stop");
+    }
+
+    SimulatorRunner simulator;
+    test::FixedPortNames noPorts;
+    test::MessageBoxOperator boxes;
+    ReceptionCounter counter;
+    std::optional<MonitorDialog> dialog;
+};
+
+TEST_F(SimulatorWindowTest, DemoPortIsSelectedAndStartShowsALiveModule) {
+    EXPECT_EQ(dialog->PortList().currentText().toStdString(), simulator.DevicePath());
+    EXPECT_TRUE(dialog->Control(ids::kStartStopButton)->isEnabled());
+    Connect();
+    EXPECT_TRUE(
+        test::WaitUntil([this] { return AnyLampLit(dialog->Monitor().Indicators()); }, kWait));
+    EXPECT_FALSE(TextOf(ids::kTacho).isEmpty());
+    EXPECT_FALSE(TextOf(ids::kMileage).isEmpty());
+    EXPECT_EQ(TextOf(ids::kCrcErrors), "0");
+    EXPECT_TRUE(boxes.Seen().empty());
+}
+
+TEST_F(SimulatorWindowTest, ProgramWrittenIsReadBackIntoItsField) {
+    Connect();
+    auto* entry = qobject_cast<QLineEdit*>(dialog->Control(ids::kProgramEntry));
+    entry->setFocus();
+    entry->selectAll();
+    QTest::keyClicks(entry, "406");
+    // Leaving the field for the button turns the zero into a one before the number is sent.
+    Press(ids::kWriteProgramButton);
+    EXPECT_EQ(entry->text(), "416");
+    Press(ids::kReadProgramButton);
+    EXPECT_TRUE(test::WaitUntil([this] { return TextOf(ids::kProgramReadback) == "416"; }, kWait));
+}
+
+class CorruptingModuleTest : public SimulatorWindowTest {
+  protected:
+    static RunnerOptions Corrupting() {
+        RunnerOptions options = FastModule();
+        options.module.corruptEvery = 3;
+        return options;
+    }
+    CorruptingModuleTest() : SimulatorWindowTest(Corrupting()) {}
+};
+
+TEST_F(CorruptingModuleTest, RejectedFramesAreCountedInTheCrcField) {
+    Connect();
+    EXPECT_TRUE(test::WaitUntil([this] { return counter.rejected >= 3; }, kWait));
+    EXPECT_GE(TextOf(ids::kCrcErrors).toInt(), 3);
+    EXPECT_EQ(TextOf(ids::kCrcErrors).toInt(), dialog->Monitor().CrcErrors());
+}
+
+class SleepingModuleTest : public SimulatorWindowTest {
+  protected:
+    static RunnerOptions Sleepy() {
+        RunnerOptions options = FastModule();
+        options.module.commandTiming.sleepAfter = std::chrono::milliseconds(200);
+        return options;
+    }
+    SleepingModuleTest() : SimulatorWindowTest(Sleepy()) {}
+};
+
+// A bare command is put on the line behind the window's back: the sleeping module ignores it.
+// The window's own Read Program sends the wake-up byte first and is answered.
+TEST_F(SleepingModuleTest, WakesOnlyForACommandAfterTheWakeUpByte) {
+    Connect();
+    ASSERT_TRUE(test::WaitUntil([this] { return dialog->Monitor().ModuleAsleep(); }, kWait));
+    SerialThread& link = dialog->Link().Thread();
+    for (std::uint8_t byte : {0xB6, 0x41, 0x00, 0x00, 0x00, 0x77}) {
+        link.QueueByte(byte);
+    }
+    ASSERT_TRUE(test::WaitUntil([&] { return link.TxQueue.Empty(); }, kWait));
+    const int framesThen = counter.frames;
+    ASSERT_TRUE(test::WaitUntil([&] { return counter.frames >= framesThen + 3; }, kWait));
+    EXPECT_EQ(counter.replies, 0);
+    EXPECT_TRUE(dialog->Monitor().ModuleAsleep());
+
+    Press(ids::kReadProgramButton);
+    EXPECT_TRUE(test::WaitUntil([this] { return TextOf(ids::kProgramReadback) == "123"; }, kWait));
+    EXPECT_EQ(counter.replies, 1);
+}
+
+// A real module process, killed while it streams: the line hangs up under the window.
+TEST(SimulatorProcessWindowTest, KilledModuleGivesOneReadFailureAndTheStoppedLook) {
+    QProcess module;
+    module.start(QString::fromUtf8(TELVIX_SIM_EXECUTABLE), {"--rate", "20"});
+    ASSERT_TRUE(module.waitForStarted(kWait));
+    ASSERT_TRUE(test::WaitUntil([&] { return module.canReadLine(); }, kWait));
+    const std::string device = module.readLine().trimmed().toStdString();
+
+    test::FixedPortNames noPorts;
+    test::MessageBoxOperator boxes;
+    ReceptionCounter counter;
+    MonitorDialog dialog(test::WithPorts(noPorts, {device}));
+    dialog.Monitor().SetObserver(&counter);
+    dialog.show();
+    QTest::mouseClick(qobject_cast<QAbstractButton*>(dialog.Control(ids::kStartStopButton)),
+                      Qt::LeftButton);
+    ASSERT_TRUE(test::WaitUntil([&] { return counter.frames >= 2; }, kWait));
+
+    module.kill();
+    ASSERT_TRUE(module.waitForFinished(kWait));
+    EXPECT_TRUE(test::WaitUntil(
+        [&] {
+            return ControlText(dialog.Control(ids::kStartStopButton)) == "Start" &&
+                   dialog.PortList().isEnabled() && !dialog.Link().Running();
+        },
+        kWait));
+    EXPECT_EQ(boxes.Seen(),
+              std::vector<std::string>{"Reading of serial communication has problem."});
+    dialog.Monitor().SetObserver(nullptr);
+}
+
+}  // namespace
+}  // namespace telvix
