@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Telvix and runs its main job.
+# Installs what is missing, builds Telvix and runs its main job: the window with a virtual
+# module on a pseudo-terminal (press Start to see it live).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -7,4 +8,10 @@ cd "$(dirname "$0")/.."
 cmake --preset default
 cmake --build --preset default
 
-./build/default/cli/telvix-cli decode samples/drive.bin
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
+    echo "No display: run it in a virtual one, e.g." >&2
+    echo "    xvfb-run -a ./build/default/app/telvix --demo" >&2
+    echo "or off screen with QT_QPA_PLATFORM=offscreen." >&2
+    exit 1
+fi
+exec ./build/default/app/telvix --demo
