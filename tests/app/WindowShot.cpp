@@ -1,13 +1,20 @@
-// Saves a picture of the main window as the display shows it: at start-up, or after the
-// telemetry frames given as further arguments have been fed to it. For inspection by eye.
+// Saves a picture of the main window as the display shows it: at start-up, after the telemetry
+// frames given as further arguments have been fed to it, or with "--demo SECONDS" after that
+// long connected to the demo module. For inspection by eye.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QScreen>
 #include <cstdio>
+#include <optional>
+#include <string>
 
+#include "MonitorApp.h"
 #include "MonitorDialog.h"
 #include "Resources.h"
+#include "SimulatorRunner.h"
+#include "display/ControlIds.h"
 #include "protocol/TelemetryFrame.h"
 
 namespace {
@@ -30,10 +37,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s out.png [frame-text...]\n", argv[0]);
         return 2;
     }
-    telvix::MonitorDialog dialog;
+    const bool demo = argc == 4 && std::string(argv[2]) == "--demo";
+    std::optional<telvix::SimulatorRunner> module;
+    std::string demoPort;
+    if (demo) {
+        module.emplace(telvix::RunnerOptions{});
+        module->Start();
+        demoPort = module->DevicePath();
+    }
+    telvix::MonitorDialog dialog(
+        telvix::LinkOptionsFor(telvix::AppOptions{.demo = demo, .ports = {}}, demoPort, "/"));
     dialog.show();
     SettleEvents(300);
-    for (int arg = 2; arg < argc; ++arg) {
+    if (demo) {
+        qobject_cast<QAbstractButton*>(dialog.Control(telvix::ids::kStartStopButton))->click();
+        SettleEvents(1000 * std::stoi(argv[3]));
+    }
+    for (int arg = 2; arg < argc && !demo; ++arg) {
         for (char byte : telvix::EncodeTelemetryFrame(argv[arg])) {
             dialog.OnByteReceived(static_cast<std::uint8_t>(byte));
         }
