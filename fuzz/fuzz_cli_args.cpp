@@ -14,10 +14,8 @@
 #include <vector>
 
 #include "CommandLine.h"
-#include "SimCommandLine.h"
-#ifdef TELVIX_FUZZ_APP_OPTIONS
 #include "Options.h"
-#endif
+#include "SimCommandLine.h"
 
 namespace {
 
@@ -88,7 +86,6 @@ void ParseSim(const std::vector<std::string>& arguments) {
     }
 }
 
-#ifdef TELVIX_FUZZ_APP_OPTIONS
 void ParseApp(const std::vector<std::string>& arguments) {
     const AppCommandLine result = ParseAppCommandLine(arguments);
     if (!result.options) {
@@ -108,7 +105,6 @@ void ParseApp(const std::vector<std::string>& arguments) {
         }
     }
 }
-#endif
 
 }  // namespace
 
@@ -126,9 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ParseSim(arguments);
             break;
         default:
-#ifdef TELVIX_FUZZ_APP_OPTIONS
             ParseApp(arguments);
-#endif
             break;
     }
     return 0;

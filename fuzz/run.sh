@@ -54,7 +54,7 @@ if ((${#failed[@]} > 0)); then
     for target in $(printf '%s\n' "${failed[@]}" | sort -u); do
         echo "fuzz/run.sh: FINDING in $target:" >&2
         grep -E 'ERROR|SUMMARY|runtime error|deadly signal' "$scratch/$target/log" | head -5 >&2 || true
-        ls -1 "$scratch/$target/findings" >&2 || true
+        ls -1d "$scratch/$target/findings/"* >&2 || true
         echo "  log: $scratch/$target/log" >&2
     done
     exit 1
