@@ -1,11 +1,22 @@
 #include "worker/SerialThread.h"
 
+#include <poll.h>
+
 #include <system_error>
 
 #include "discovery/PortEnumeration.h"
 #include "discovery/UdevPortNameSource.h"
 
 namespace telvix {
+namespace {
+
+// The port's poll events now, without waiting.
+short PortEventsNow(int fd) {
+    pollfd entry{fd, POLLIN, 0};
+    return poll(&entry, 1, 0) > 0 ? entry.revents : 0;
+}
+
+}  // namespace
 
 SerialThread::SerialThread(SerialPort& port) : m_port(port) {}
 
@@ -24,6 +35,9 @@ void SerialThread::SetOwner(SerialOwner* owner, OwnerThreadInvoker* invoker) {
 bool SerialThread::Create() {
     if (m_worker.joinable()) {
         return true;
+    }
+    if (!m_wakeUp.IsValid()) {
+        return false;
     }
     try {
         m_worker = std::thread([this] { Run(); });
@@ -49,6 +63,7 @@ bool SerialThread::Start(const std::string& portPath, const PortSettings& settin
 void SerialThread::Stop() {
     m_bCloseRequest = 1;
     m_bOpenRequest = 0;
+    m_wakeUp.Signal();
 }
 
 void SerialThread::Resume() {
@@ -56,6 +71,7 @@ void SerialThread::Resume() {
     // at the flag: either it saw the 1, or it is already waiting and gets the notification.
     { std::lock_guard lock(m_parkMutex); }
     m_resumed.notify_all();
+    m_wakeUp.Signal();
 }
 
 void SerialThread::Shutdown() {
@@ -73,6 +89,7 @@ void SerialThread::Shutdown() {
 
 void SerialThread::QueueByte(std::uint8_t byte) {
     TxQueue.Append(byte);
+    m_wakeUp.Signal();
 }
 
 int SerialThread::PurgePort() {
@@ -82,6 +99,9 @@ int SerialThread::PurgePort() {
 std::uint8_t SerialThread::TakeReceivedByte() {
     const std::uint8_t byte = m_rxByte;
     m_bBytePending = 0;
+    // Taken inside the notification, as usual, this costs no system call: the worker is not
+    // asleep then.
+    m_wakeUp.Signal();
     return byte;
 }
 
@@ -142,7 +162,7 @@ bool SerialThread::OpenStep() {
 }
 
 bool SerialThread::ReadStep() {
-    if (m_bOpenRequest == 0 || m_bBytePending != 0) {
+    if (!AwaitInput()) {
         return true;
     }
     std::uint8_t byte = 0;
@@ -161,6 +181,29 @@ bool SerialThread::ReadStep() {
     m_bOpenRequest = 0;
     m_bCloseRequest = 1;
     return true;
+}
+
+// The read step's wait. With the rest of the turn idle, the worker sleeps until the port has
+// something for it (when it may read) or the owner signals a change; otherwise it only looks at
+// the port. True when ReadByte will return at once, with a byte or with the failure it
+// reports; a hang-up counts, and is then read once and reported, so a line that keeps
+// signalling it cannot make the worker spin.
+bool SerialThread::AwaitInput() {
+    m_wakeUp.Arm();
+    // Every flag is looked at only once armed: a change signalled from here on ends the sleep.
+    const bool reading = m_bOpenRequest != 0 && m_bBytePending == 0;
+    const int fd = reading ? m_port.FileDescriptor() : -1;
+    if (HasNothingToDo()) {
+        return m_wakeUp.Sleep(fd) != 0;
+    }
+    m_wakeUp.Disarm();
+    return fd >= 0 && PortEventsNow(fd) != 0;
+}
+
+// Nothing for the transmit and close steps: no request, nothing to send, the port open (with
+// the port not open the close step has an answer to give).
+bool SerialThread::HasNothingToDo() const {
+    return !m_bShutdown && m_bCloseRequest == 0 && m_port.IsOpen() != 0 && TxQueue.Empty();
 }
 
 void SerialThread::TransmitStep() {

@@ -15,6 +15,7 @@
 #include "port/SerialPort.h"
 #include "worker/ByteQueue.h"
 #include "worker/SerialOwner.h"
+#include "worker/WorkerWakeUp.h"
 
 namespace telvix {
 
@@ -47,15 +48,22 @@ namespace telvix {
 //   1. open step  - port not open and open requested: open; WM_PORT_OPENED, or on failure
 //                   WM_PORT_ERROR, open request 0, m_bRunning 0 and park (resumed, the turn
 //                   goes on with step 3);
-//   2. read step  - otherwise, open requested and no byte pending: read one byte (at most
-//                   about 5 ms); a byte goes to m_rxByte, m_bBytePending 1, WM_BYTE_RECEIVED;
-//                   a failed read gives WM_PORT_ERROR, open request 0, close request 1;
+//   2. read step  - otherwise: when the rest of the turn has nothing to do (port open, no close
+//                   request, TxQueue empty) the worker first sleeps until the port has input
+//                   or hangs up, or the owner signals a change; then, open requested, no byte
+//                   pending and the port holding something, it reads one byte, at once; a byte
+//                   goes to m_rxByte, m_bBytePending 1, WM_BYTE_RECEIVED; a failed read gives
+//                   WM_PORT_ERROR, open request 0, close request 1;
 //   3. transmit   - while the port is open, one byte from TxQueue is written; queued bytes
 //                   wait for the next open otherwise;
 //   4. close step - close requested (or nothing left to do with the port not open): close the
 //                   port if it is open, WM_PORT_CLOSED, close request 0, m_bRunning 0, park.
-// The worker never waits except in the read's timeout, in a notification, in a message and
-// while parked; parked, it sleeps on a condition variable until Start or Shutdown.
+// The worker waits only in that sleep, in a write held back by the line (at most about 5 ms),
+// in a notification, in a message and while parked (on a condition variable until Start or
+// Shutdown). It turns only when there is something to do, so a connected, idle link costs no
+// wake-ups, and a byte queued on it leaves at once. Start, Stop, Resume, Shutdown, QueueByte
+// and TakeReceivedByte signal the sleep; an owner that changes the flags itself must call
+// Resume afterwards.
 class SerialThread {
   public:
     explicit SerialThread(SerialPort& port = SerialPort::Instance());
@@ -67,7 +75,8 @@ class SerialThread {
     // The receiver of the notifications and the means to reach its thread; both must outlive
     // the worker (until Shutdown has returned). Call once, before Create.
     void SetOwner(SerialOwner* owner, OwnerThreadInvoker* invoker);
-    // Starts the worker thread, parked. False when no thread could be created.
+    // Starts the worker thread, parked. False when no thread (or no event descriptor for its
+    // sleep) could be created.
     bool Create();
 
     // Start (the Start branch of the Start/Stop button): settings, path, open request 1, close
@@ -77,11 +86,12 @@ class SerialThread {
     bool Start(const std::string& portPath, const PortSettings& settings = PortSettings{});
     // Stop, and the owner's reaction to WM_PORT_ERROR: close request 1, then open request 0.
     void Stop();
-    // Wakes a parked worker after m_bRunning was set to 1. A wake-up is never lost: the worker
-    // parks only while m_bRunning is 0, checked under the lock that Resume takes.
+    // Wakes a parked worker after m_bRunning was set to 1, and a sleeping one after any flag
+    // changed. A wake-up is never lost: the worker parks only while m_bRunning is 0, checked
+    // under the lock that Resume takes, and sleeps only after a last look at the flags.
     void Resume();
-    // Leads the worker out of its loop and joins it; within about 5 ms, also while the worker
-    // waits in a notification or a message (both are cancelled). From the moment it is called
+    // Leads the worker out of its loop and joins it, promptly, also while the worker waits in a
+    // notification or a message (both are cancelled). From the moment it is called
     // no notification reaches the owner. The worker closes the port on its way out. Final and
     // idempotent; owner's thread, also from inside a notification handler.
     void Shutdown();
@@ -119,6 +129,8 @@ class SerialThread {
     bool Turn();
     bool OpenStep();
     bool ReadStep();
+    bool AwaitInput();
+    bool HasNothingToDo() const;
     void TransmitStep();
     bool CloseStep();
     bool WaitWhileParked();
@@ -133,6 +145,7 @@ class SerialThread {
     std::atomic<bool> m_bShutdown{false};
     std::mutex m_parkMutex;
     std::condition_variable m_resumed;
+    WorkerWakeUp m_wakeUp;
     std::thread m_worker;
 };
 

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PseudoTerminal.h"
@@ -36,6 +40,10 @@ class TestOwner : public SerialOwner {
                 Call(onOpened);
                 break;
             case WM_BYTE_RECEIVED:
+                ++notifiedBytes;
+                if (leaveByteUntaken) {
+                    break;
+                }
                 received.push_back(m_thread.TakeReceivedByte());
                 Call(onByte);
                 break;
@@ -60,6 +68,8 @@ class TestOwner : public SerialOwner {
 
     Events events;
     std::vector<std::uint8_t> received;
+    int notifiedBytes = 0;
+    bool leaveByteUntaken = false;
     std::function<void()> onOpened;
     std::function<void()> onByte;
     std::function<void()> onClosed;
@@ -72,6 +82,46 @@ class TestOwner : public SerialOwner {
     }
 
     SerialThread& m_thread;
+};
+
+// The module's end of the line with a clock. Looking again and again in the caller's own loop
+// times each arrival to a few microseconds, where a reader thread would add its own wake-up; the
+// yield leaves the core to the worker when every other core is busy.
+class TimedLine {
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit TimedLine(test::PseudoTerminal& pty) : m_pty(pty) {}
+
+    void WatchUntil(Clock::time_point end) {
+        while (Clock::now() < end) {
+            Look();
+        }
+    }
+
+    // False when `count` bytes have not come within `timeout`.
+    bool WatchFor(std::size_t count, std::chrono::milliseconds timeout) {
+        const auto end = Clock::now() + timeout;
+        while (bytes.size() < count && Clock::now() < end) {
+            Look();
+        }
+        return bytes.size() >= count;
+    }
+
+    std::vector<std::uint8_t> bytes;
+    std::vector<Clock::time_point> arrivals;
+
+  private:
+    void Look() {
+        const auto now = Clock::now();
+        for (const std::uint8_t byte : m_pty.DrainFromPort()) {
+            bytes.push_back(byte);
+            arrivals.push_back(now);
+        }
+        std::this_thread::yield();
+    }
+
+    test::PseudoTerminal& m_pty;
 };
 
 class SerialThreadTest : public testing::Test {
@@ -90,6 +140,25 @@ class SerialThreadTest : public testing::Test {
     }
     bool WaitUntilParked() {
         return test::WaitFor([&] { return thread.m_bRunning == 0; });
+    }
+
+    // Sends as the window does to a sleeping module: the wake-up byte, a busy pause of `pause`,
+    // the frame. Returns how long the line stayed quiet between the wake-up byte and the frame;
+    // nothing when the line did not carry exactly those bytes.
+    std::optional<std::chrono::nanoseconds> QuietAfterWakeUpByte(
+        const std::vector<std::uint8_t>& frame, std::chrono::microseconds pause) {
+        TimedLine line(pty);
+        thread.QueueByte(0x00);
+        line.WatchUntil(TimedLine::Clock::now() + pause);
+        for (const std::uint8_t byte : frame) {
+            thread.QueueByte(byte);
+        }
+        std::vector<std::uint8_t> expected{0x00};
+        expected.insert(expected.end(), frame.begin(), frame.end());
+        if (!line.WatchFor(expected.size(), 10s) || line.bytes != expected) {
+            return std::nullopt;
+        }
+        return line.arrivals[1] - line.arrivals[0];
     }
 
     test::PseudoTerminal pty;
@@ -123,6 +192,54 @@ TEST_F(SerialThreadTest, ConnectionDeliversEveryByteInOrderAndSendsQueuedBytes) 
     EXPECT_EQ(owner.events, (Events{"opened", "closed"}));
     EXPECT_TRUE(WaitUntilParked());
     EXPECT_EQ(port.IsOpen(), 0);
+}
+
+// The window wakes a sleeping module with one byte, busy-waits 5.7 ms and then queues the
+// command, and the module needs that pause on the line. So a byte queued on an idle link must
+// leave at once: a worker that sent it only at the end of a timed turn would shorten the pause by
+// up to a turn, and a worker that held it back would run it into the frame.
+TEST_F(SerialThreadTest, ByteQueuedOnAnIdleLinkLeavesAtOnceSoTheWakeUpPauseReachesTheLine) {
+    constexpr std::chrono::microseconds kPause{5700};
+    // The worker wakes once for the wake-up byte and once for the frame; the line's pause is the
+    // window's plus the difference of those two wake-ups, some tens of microseconds.
+    constexpr std::chrono::microseconds kWakeUpSpread{200};
+    // A late wake-up that the scheduler caused (every core busy) does not come back three times
+    // in a row; a delay that the worker makes does.
+    constexpr int kAttempts = 3;
+    constexpr int kRounds = 20;
+    const std::vector<std::uint8_t> readProgram{0xB6, 0x41, 0x00, 0x00, 0x00, 0x77};
+    ASSERT_TRUE(thread.Start(pty.SlavePath()));
+    ASSERT_TRUE(RunUntilEvents("opened"));
+
+    for (int round = 0; round < kRounds; ++round) {
+        std::chrono::nanoseconds longest{0};
+        for (int attempt = 0; attempt < kAttempts && longest < kPause - kWakeUpSpread; ++attempt) {
+            const auto quiet = QuietAfterWakeUpByte(readProgram, kPause);
+            ASSERT_TRUE(quiet.has_value()) << "the line did not carry 00 and the frame";
+            longest = std::max(longest, *quiet);
+        }
+        EXPECT_GE(longest, kPause - kWakeUpSpread) << "round " << round;
+    }
+}
+
+// The worker reads no byte while one waits to be taken, and sleeps meanwhile; the take itself
+// must wake it.
+TEST_F(SerialThreadTest, AByteTakenAfterItsNotificationLetsTheNextOneIn) {
+    owner.leaveByteUntaken = true;
+    ASSERT_TRUE(thread.Start(pty.SlavePath()));
+    ASSERT_TRUE(RunUntilEvents("opened"));
+    pty.WriteToPort({'A', 'B'});
+    ASSERT_TRUE(RunUntil([&] { return owner.notifiedBytes == 1; }));
+    // A byte sent now shows that the worker has turned since, and gone back to sleep.
+    thread.QueueByte(0x55);
+    ASSERT_EQ(pty.ReadFromPort(1, 10s), std::vector<std::uint8_t>{0x55});
+    EXPECT_EQ(pty.PendingInput(), 1);
+
+    owner.leaveByteUntaken = false;
+    owner.received.push_back(thread.TakeReceivedByte());
+    ASSERT_TRUE(RunUntil([&] { return owner.received.size() == 2; }));
+    EXPECT_EQ(owner.received, (std::vector<std::uint8_t>{'A', 'B'}));
+    EXPECT_EQ(owner.notifiedBytes, 2);
 }
 
 TEST_F(SerialThreadTest, FailedOpenLeavesTheLinkStoppedAndASecondStartOpens) {
