@@ -1,0 +1,49 @@
+// Reception and decoding on the platform-free core with the in-memory display: bytes per
+// second through OnByteReceived (CRC check, DecodeTelemetry, flags, log text) on the
+// simulator's drive.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "BenchStream.h"
+#include "TelemetryMonitor.h"
+#include "display/MemoryDisplay.h"
+
+namespace telvix::bench {
+namespace {
+
+void FeedStream(benchmark::State& state, bool harvester) {
+    const Stream stream = SimulatorStream(2000, harvester);
+    MemoryDisplay display;
+    TelemetryMonitor monitor(display);
+    monitor.ResetDisplay();
+    monitor.ResetReceivePosition();
+    for (auto _ : state) {
+        for (char byte : stream.bytes) {
+            monitor.OnByteReceived(static_cast<std::uint8_t>(byte));
+        }
+        // What the display keeps for its readers would otherwise grow with every pass.
+        display.ClearRxLog();
+        display.ClearInvalidations();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.bytes.size()));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * stream.frames));
+    state.counters["bytes_per_frame"] =
+        static_cast<double>(stream.bytes.size()) / static_cast<double>(stream.frames);
+    if (monitor.CrcErrors() != 0) {
+        state.SkipWithError("the simulator's frames failed their CRC");
+    }
+}
+
+void BM_CoreSimulatorStream(benchmark::State& state) {
+    FeedStream(state, false);
+}
+BENCHMARK(BM_CoreSimulatorStream)->Unit(benchmark::kMillisecond);
+
+void BM_CoreSimulatorStreamHarvester(benchmark::State& state) {
+    FeedStream(state, true);
+}
+BENCHMARK(BM_CoreSimulatorStreamHarvester)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace telvix::bench

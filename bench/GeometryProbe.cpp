@@ -1,0 +1,30 @@
+// Prints where the Start/Stop button lies in the window's client area ("x y width height",
+// in pixels), so that the whole-process benchmark can press it on the real program through the
+// X server. Run it on the same display as the program, so that fonts and scaling match.
+#include <QApplication>
+#include <QWidget>
+#include <cstdio>
+
+#include "MonitorDialog.h"
+#include "discovery/PortNameSource.h"
+#include "display/ControlIds.h"
+
+namespace {
+
+class NoPorts : public telvix::PortNameSource {
+  public:
+    telvix::PortScan ScanPorts() override { return {}; }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    NoPorts noPorts;
+    telvix::LinkOptions options;
+    options.portNames = &noPorts;
+    telvix::MonitorDialog dialog(options);
+    const QRect area = dialog.Control(telvix::ids::kStartStopButton)->geometry();
+    std::printf("%d %d %d %d\n", area.x(), area.y(), area.width(), area.height());
+    return 0;
+}

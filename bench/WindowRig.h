@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QObject>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "MonitorDialog.h"
+#include "PtyModule.h"
+#include "discovery/PortNameSource.h"
+#include "protocol/ReceptionSink.h"
+
+namespace telvix::bench {
+
+using Clock = std::chrono::steady_clock;
+
+// Counts what reception completes; read on the window's thread.
+class ReceptionCounter : public ReceptionObserver {
+  public:
+    void OnFrameAccepted(std::string_view) override { ++accepted; }
+    void OnFrameRejected() override { ++rejected; }
+    void OnReply(std::string_view) override { ++replies; }
+    std::uint64_t Frames() const { return accepted + rejected; }
+
+    std::uint64_t accepted = 0;
+    std::uint64_t rejected = 0;
+    std::uint64_t replies = 0;
+};
+
+// The window, shown offscreen, on a pseudo-terminal whose master end the benchmark plays, with
+// the machine's own ports kept out of its list.
+class WindowRig {
+  public:
+    WindowRig();
+    ~WindowRig();
+
+    // Presses Start and waits until the link reports the port open.
+    bool Connect();
+    bool Disconnect();
+
+    MonitorDialog& Dialog() { return m_dialog; }
+    int MasterFd() const { return m_line.MasterFd(); }
+    const ReceptionCounter& Counter() const { return m_counter; }
+    QString FieldText(int id) const;
+    void Click(int buttonId);
+
+    // Runs the window's event loop until `done` holds or `timeout` passes; false on timeout.
+    // Never sleeps beyond waiting for events, so the worker is never kept waiting by it.
+    static bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+
+  private:
+    class NoPorts : public PortNameSource {
+      public:
+        PortScan ScanPorts() override { return {}; }
+    };
+    static LinkOptions OptionsFor(const std::string& devicePath, PortNameSource& names);
+
+    PtyModule m_line;
+    NoPorts m_noPorts;
+    ReceptionCounter m_counter;
+    MonitorDialog m_dialog;
+};
+
+// Writes all of `bytes` to a non-blocking descriptor, waiting while it is full. False when the
+// line failed.
+bool WriteAll(int fd, std::string_view bytes);
+
+// A repeating timer on the window's thread that notes how late each of its ticks comes.
+class TimerLateness : public QObject {
+  public:
+    explicit TimerLateness(std::chrono::milliseconds period);
+    void Start();
+    void Stop();
+    // Lateness of every tick in milliseconds.
+    const std::vector<double>& Samples() const { return m_late; }
+
+  protected:
+    void timerEvent(QTimerEvent* event) override;
+
+  private:
+    std::chrono::milliseconds m_period;
+    int m_timerId = 0;
+    Clock::time_point m_last;
+    std::vector<double> m_late;
+};
+
+// The given quantile (0 to 1) of the samples, nearest rank; 0 for none.
+double Quantile(std::vector<double> samples, double q);
+
+}  // namespace telvix::bench
