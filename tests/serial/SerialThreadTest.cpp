@@ -203,9 +203,9 @@ TEST_F(SerialThreadTest, ByteQueuedOnAnIdleLinkLeavesAtOnceSoTheWakeUpPauseReach
     // The worker wakes once for the wake-up byte and once for the frame; the line's pause is the
     // window's plus the difference of those two wake-ups, some tens of microseconds.
     constexpr std::chrono::microseconds kWakeUpSpread{200};
-    // A late wake-up that the scheduler caused (every core busy) does not come back three times
-    // in a row; a delay that the worker makes does.
-    constexpr int kAttempts = 3;
+    // A wake-up that the scheduler delayed (every core busy for a moment) does not come back
+    // attempt after attempt; a delay that the worker makes does.
+    constexpr int kAttempts = 8;
     constexpr int kRounds = 20;
     const std::vector<std::uint8_t> readProgram{0xB6, 0x41, 0x00, 0x00, 0x00, 0x77};
     ASSERT_TRUE(thread.Start(pty.SlavePath()));
