@@ -63,8 +63,8 @@ class SerialPort {
     // Discards both directions of the driver's buffers; callers ignore the result.
     int Purge();
 
-    // The open descriptor, -1 when not open: for an owner that wants to wait on the line
-    // together with other events.
+    // The open descriptor, -1 when not open: for waiting on the line together with other events
+    // (the worker's sleep). Only the worker may wait on it; the calls above stay the only reads.
     int FileDescriptor() const;
 
   private:
