@@ -147,6 +147,10 @@ int SerialPort::Close() {
 }
 
 int SerialPort::ReadByte(std::uint8_t& byte, std::uint32_t& count) {
+    return ReadBytes(&byte, 1, count);
+}
+
+int SerialPort::ReadBytes(std::uint8_t* buffer, std::uint32_t capacity, std::uint32_t& count) {
     count = 0;
     if (!IsOpen()) {
         return ReportFailure(kReadProblem, EBADF);
@@ -160,9 +164,9 @@ int SerialPort::ReadByte(std::uint8_t& byte, std::uint32_t& count) {
         return 1;
     }
     // Bytes that arrived before a hang-up are still delivered; the failure comes after them.
-    const ssize_t n = read(m_hPort, &byte, 1);
-    if (n == 1) {
-        count = 1;
+    const ssize_t n = read(m_hPort, buffer, capacity);
+    if (n > 0) {
+        count = static_cast<std::uint32_t>(n);
         return 1;
     }
     if (n == 0) {

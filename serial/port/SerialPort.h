@@ -11,7 +11,8 @@
 namespace telvix {
 
 // The one serial device of the process: opens a tty as a transparent 8-bit line, moves single
-// bytes in and out with short fixed timeouts, discards the driver's buffers and closes it.
+// bytes in and out with short fixed timeouts (reads may also take what has arrived at once),
+// discards the driver's buffers and closes it.
 //
 // Every operation returns 1 for success and 0 for failure; every failure the operator must see
 // is reported here, at the point of failure, through the MessageSink, which blocks until the
@@ -56,6 +57,8 @@ class SerialPort {
     // when nothing came. 0 (reported) when the read failed: a device that went away (unplug,
     // hang-up) or a port that is not open.
     int ReadByte(std::uint8_t& byte, std::uint32_t& count);
+    // As ReadByte, but takes whatever the driver holds, up to `capacity` bytes, in one read.
+    int ReadBytes(std::uint8_t* buffer, std::uint32_t capacity, std::uint32_t& count);
     // Sends one byte within kWriteTimeout; count receives the number of bytes written (0 when
     // the line did not take it in time). 0 (reported) on failure or when not open.
     int WriteByte(std::uint8_t value, std::uint32_t& count);

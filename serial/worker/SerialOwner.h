@@ -14,9 +14,10 @@ class SerialThread;
 // reactions:
 //   WM_PORT_OPENED   if thread.m_bRunning is not 0: disable the port list, thread.PurgePort(),
 //                    button caption "Stop".
-//   WM_BYTE_RECEIVED take the byte with thread.TakeReceivedByte() (which also clears
-//                    m_bBytePending; the worker reads no further byte until it is clear) and
-//                    run the reception step.
+//   WM_BYTE_RECEIVED take the byte with thread.TakeReceivedByte(), or with a read batch
+//                    above 1 all of them with thread.TakeReceivedBytes() (either also clears
+//                    m_bBytePending; the worker reads no further byte until it is clear), and
+//                    run the reception step on each, in order.
 //   WM_PORT_CLOSED   enable the port list, button caption "Start".
 //   WM_PORT_ERROR    thread.Stop() (close request 1, open request 0); nothing else.
 // A handler must never wait for the worker: the worker is waiting for the handler.

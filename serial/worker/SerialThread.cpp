@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <system_error>
 
 #include "discovery/PortEnumeration.h"
@@ -30,6 +31,10 @@ SerialThread::~SerialThread() {
 void SerialThread::SetOwner(SerialOwner* owner, OwnerThreadInvoker* invoker) {
     m_pOwner = owner;
     m_invoker = invoker;
+}
+
+void SerialThread::SetReadBatch(std::size_t maxBytes) {
+    m_readBatch = std::clamp<std::size_t>(maxBytes, 1, kMaxReadBatch);
 }
 
 bool SerialThread::Create() {
@@ -94,6 +99,13 @@ void SerialThread::QueueByte(std::uint8_t byte) {
 
 int SerialThread::PurgePort() {
     return m_port.Purge();
+}
+
+void SerialThread::TakeReceivedBytes(std::vector<std::uint8_t>& bytes) {
+    const auto batch = m_rxBatch.begin();
+    bytes.assign(batch, batch + static_cast<std::ptrdiff_t>(m_rxCount));
+    m_bBytePending = 0;
+    m_wakeUp.Signal();
 }
 
 std::uint8_t SerialThread::TakeReceivedByte() {
@@ -165,13 +177,14 @@ bool SerialThread::ReadStep() {
     if (!AwaitInput()) {
         return true;
     }
-    std::uint8_t byte = 0;
     std::uint32_t count = 0;
-    if (m_port.ReadByte(byte, count) != 0) {
+    if (m_port.ReadBytes(m_rxBatch.data(), static_cast<std::uint32_t>(m_readBatch), count) != 0) {
         if (count == 0) {
             return true;
         }
-        m_rxByte = byte;
+        // Everything the owner takes is stored before the flag that lets it take it.
+        m_rxCount = count;
+        m_rxByte = m_rxBatch[0];
         m_bBytePending = 1;
         return Notify(WM_BYTE_RECEIVED);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "discovery/PortList.h"
 #include "discovery/PortNameSource.h"
@@ -20,7 +22,8 @@
 namespace telvix {
 
 // The worker that does all port input and output: it opens the port the owner chose, reads it
-// one byte at a time and hands every byte to the owner, writes the bytes the owner queues, and
+// and hands every byte to the owner (one byte per notification, or with SetReadBatch whatever
+// the port holds at once, up to a limit), writes the bytes the owner queues, and
 // closes the port on request. The owner and the worker share only the members below; each flag
 // is an atomic word that both read and write without a lock.
 //
@@ -29,6 +32,7 @@ namespace telvix {
 // to SerialPort::Instance().SetMessageSink), then the SerialThread.
 //   SerialThread thread;                      // uses SerialPort::Instance()
 //   thread.SetOwner(&owner, &invoker);        // before Create
+//   thread.SetReadBatch(n);                   // optional, before Create: see there
 //   if (!thread.Create()) { report; end }     // the worker starts parked: it does nothing yet
 //   thread.EnumeratePorts(portList);          // start-up and every device change: on each
 //                                             // DeviceMonitor event, or where that delivers
@@ -51,8 +55,9 @@ namespace telvix {
 //   2. read step  - otherwise: when the rest of the turn has nothing to do (port open, no close
 //                   request, TxQueue empty) the worker first sleeps until the port has input
 //                   or hangs up, or the owner signals a change; then, open requested, no byte
-//                   pending and the port holding something, it reads one byte, at once; a byte
-//                   goes to m_rxByte, m_bBytePending 1, WM_BYTE_RECEIVED; a failed read gives
+//                   pending and the port holding something, it reads at once one byte (or
+//                   what the port holds, up to the read batch); the bytes go to m_rxByte (the
+//                   first) and the batch, m_bBytePending 1, WM_BYTE_RECEIVED; a failed read gives
 //                   WM_PORT_ERROR, open request 0, close request 1;
 //   3. transmit   - while the port is open, one byte from TxQueue is written; queued bytes
 //                   wait for the next open otherwise;
@@ -75,6 +80,12 @@ class SerialThread {
     // The receiver of the notifications and the means to reach its thread; both must outlive
     // the worker (until Shutdown has returned). Call once, before Create.
     void SetOwner(SerialOwner* owner, OwnerThreadInvoker* invoker);
+    // How many bytes one WM_BYTE_RECEIVED may carry: each read takes what the port holds, up
+    // to this many (1 to kMaxReadBatch; 1, the default, hands over byte by byte). An owner that
+    // sets more than 1 takes them with TakeReceivedBytes. Call before Create.
+    void SetReadBatch(std::size_t maxBytes);
+    static constexpr std::size_t kMaxReadBatch = 4096;
+
     // Starts the worker thread, parked. False when no thread (or no event descriptor for its
     // sleep) could be created.
     bool Create();
@@ -102,6 +113,9 @@ class SerialThread {
     int PurgePort();
     // Reads m_rxByte and clears m_bBytePending: the WM_BYTE_RECEIVED handler's hand-over.
     std::uint8_t TakeReceivedByte();
+    // The same hand-over for a read batch: `bytes` receives every byte of the notification in
+    // arrival order (at least one), and m_bBytePending is cleared.
+    void TakeReceivedBytes(std::vector<std::uint8_t>& bytes);
 
     // Fills `list` with the present ports (see discovery/PortEnumeration.h): 1 when at least one
     // port was found and no error occurred. Owner's thread; usable as soon as the object exists.
@@ -141,6 +155,12 @@ class SerialThread {
     OwnerThreadInvoker* m_invoker = nullptr;
     PortNameSource* m_nameSource = nullptr;
     std::unique_ptr<PortNameSource> m_udevNames;
+
+    // The bytes of the last read; written by the worker only while m_bBytePending is 0, read by
+    // the owner only while it is 1.
+    std::array<std::uint8_t, kMaxReadBatch> m_rxBatch{};
+    std::size_t m_rxCount = 0;
+    std::size_t m_readBatch = 1;
 
     std::atomic<bool> m_bShutdown{false};
     std::mutex m_parkMutex;

@@ -44,6 +44,13 @@ class TestOwner : public SerialOwner {
                 if (leaveByteUntaken) {
                     break;
                 }
+                if (takeBatches) {
+                    m_thread.TakeReceivedBytes(m_batch);
+                    received.insert(received.end(), m_batch.begin(), m_batch.end());
+                    largestBatch = std::max(largestBatch, m_batch.size());
+                    Call(onByte);
+                    break;
+                }
                 received.push_back(m_thread.TakeReceivedByte());
                 Call(onByte);
                 break;
@@ -70,6 +77,8 @@ class TestOwner : public SerialOwner {
     std::vector<std::uint8_t> received;
     int notifiedBytes = 0;
     bool leaveByteUntaken = false;
+    bool takeBatches = false;
+    std::size_t largestBatch = 0;
     std::function<void()> onOpened;
     std::function<void()> onByte;
     std::function<void()> onClosed;
@@ -82,6 +91,7 @@ class TestOwner : public SerialOwner {
     }
 
     SerialThread& m_thread;
+    std::vector<std::uint8_t> m_batch;
 };
 
 // The module's end of the line with a clock. Looking again and again in the caller's own loop
@@ -240,6 +250,34 @@ TEST_F(SerialThreadTest, AByteTakenAfterItsNotificationLetsTheNextOneIn) {
     ASSERT_TRUE(RunUntil([&] { return owner.received.size() == 2; }));
     EXPECT_EQ(owner.received, (std::vector<std::uint8_t>{'A', 'B'}));
     EXPECT_EQ(owner.notifiedBytes, 2);
+}
+
+// With a read batch the worker hands over what the port holds in one notification: the owner
+// gets every byte in order, in far fewer notifications than bytes, none above the limit.
+class SerialThreadBatchTest : public SerialThreadTest {
+  protected:
+    static constexpr std::size_t kBatch = 64;
+    void SetUp() override {
+        thread.SetReadBatch(kBatch);
+        owner.takeBatches = true;
+        SerialThreadTest::SetUp();
+    }
+};
+
+TEST_F(SerialThreadBatchTest, EveryByteArrivesInOrderInBatchesOfWhatThePortHeld) {
+    ASSERT_TRUE(thread.Start(pty.SlavePath()));
+    ASSERT_TRUE(RunUntilEvents("opened"));
+    std::vector<std::uint8_t> incoming;
+    for (int pass = 0; pass < 10; ++pass) {
+        const std::vector<std::uint8_t> values = test::EveryByteValue();
+        incoming.insert(incoming.end(), values.begin(), values.end());
+    }
+    // Written while this thread runs no notification, so the port fills up behind the first.
+    pty.WriteToPort(incoming);
+    ASSERT_TRUE(RunUntil([&] { return owner.received.size() >= incoming.size(); }));
+    EXPECT_EQ(owner.received, incoming);
+    EXPECT_LE(owner.largestBatch, kBatch);
+    EXPECT_LT(owner.notifiedBytes, static_cast<int>(incoming.size() / 4));
 }
 
 TEST_F(SerialThreadTest, FailedOpenLeavesTheLinkStoppedAndASecondStartOpens) {
