@@ -26,11 +26,11 @@ void AddOptions(CLI::App& app, AppOptions& options) {
                    "discovery does not find); may be given more than once")
         ->type_name("PATH")
         ->allow_extra_args(false)
-        ->check(
+        ->check(CLI::Validator(
             [](const std::string& path) {
                 return path.empty() ? std::string("the path is empty") : std::string();
             },
-            "PATH");
+            ""));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "discovery/DeviceMonitor.h"
 #include "discovery/PortList.h"
 #include "discovery/PortRescan.h"
+#include "owner/EventQueue.h"
 #include "owner/OwnerThreadInvoker.h"
 #include "owner/OwnerThreadMessageSink.h"
 #include "worker/SerialThread.h"
@@ -99,6 +100,7 @@ class SerialLink : public QObject, public SerialOwner {
 
     // In this order: the worker is destroyed (and joined) before the means it uses to reach
     // this thread.
+    EventQueue m_handOver;
     OwnerThreadInvoker m_invoker;
     OwnerThreadMessageSink m_messageSink;
     SerialThread m_thread;
