@@ -34,16 +34,8 @@ SerialLink::SerialLink(QWidget& window, PortListBox& portList, QWidget& startBut
       m_monitor(monitor),
       m_options(std::move(options)),
       m_list(portList),
-      // The worker calls from its own thread and waits until this thread has run the call. The
-      // call itself travels in a queue of ours under a standard mutex, which race detectors see,
-      // rather than inside Qt's event, whose locks they cannot see; Qt's event only wakes this
-      // thread to run it.
-      m_invoker([this](std::function<void()> call) {
-          m_handOver.Post(std::move(call));
-          QMetaObject::invokeMethod(
-              this, [this] { m_handOver.RunOne(std::chrono::milliseconds(0)); },
-              Qt::QueuedConnection);
-      }),
+      // The worker calls from its own thread and waits until this thread has run the call.
+      m_invoker(m_calls.Poster()),
       m_messageSink(m_invoker, [this](const std::string& text) { ShowMessageBox(text); }) {
     SerialPort::Instance().SetMessageSink(&m_messageSink);
     m_thread.SetPortNameSource(m_options.portNames);
@@ -57,6 +49,9 @@ SerialLink::~SerialLink() {
 }
 
 bool SerialLink::Create() {
+    if (!m_calls.Ready()) {
+        return false;
+    }
     m_thread.SetOwner(this, &m_invoker);
     return m_thread.Create();
 }

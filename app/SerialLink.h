@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "WindowThreadCalls.h"
 #include "discovery/DeviceMonitor.h"
 #include "discovery/PortList.h"
 #include "discovery/PortRescan.h"
-#include "owner/EventQueue.h"
 #include "owner/OwnerThreadInvoker.h"
 #include "owner/OwnerThreadMessageSink.h"
 #include "worker/SerialThread.h"
@@ -100,7 +100,7 @@ class SerialLink : public QObject, public SerialOwner {
 
     // In this order: the worker is destroyed (and joined) before the means it uses to reach
     // this thread.
-    EventQueue m_handOver;
+    WindowThreadCalls m_calls;
     OwnerThreadInvoker m_invoker;
     OwnerThreadMessageSink m_messageSink;
     SerialThread m_thread;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
 #include <cstdio>
@@ -179,6 +180,16 @@ TEST_F(SimulatorWindowTest, ProgramWrittenIsReadBackIntoItsField) {
     EXPECT_EQ(entry->text(), "416");
     Press(ids::kReadProgramButton);
     EXPECT_TRUE(test::WaitUntil([this] { return TextOf(ids::kProgramReadback) == "416"; }, kWait));
+}
+
+TEST_F(SimulatorWindowTest, ClosingMidStreamEndsAtOnceWithTheWorkerGone) {
+    Connect();
+    QElapsedTimer clock;
+    clock.start();
+    dialog->close();
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(dialog->Link().Running());
 }
 
 class CorruptingModuleTest : public SimulatorWindowTest {
