@@ -1,0 +1,93 @@
+// The module's line disappearing under a connected window in the middle of a frame, again and
+// again: every time one message, the Stopped look, and nothing left behind.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "FaultSupport.h"
+#include "PtyModule.h"
+#include "protocol/TelemetryFrame.h"
+
+namespace telvix::faults {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kCycles = 100;
+constexpr std::string_view kHalfFrame = "S000000 H08";
+constexpr const char* kReadFailure = "Reading of serial communication has problem.";
+
+// A fixed port name for a line that is a new pseudo-terminal each time, as a by-id link is for
+// a USB adapter that is plugged in again.
+class PortLink {
+  public:
+    PortLink() {
+        std::string dir = (fs::temp_directory_path() / "telvix-vanish-XXXXXX").string();
+        if (mkdtemp(dir.data()) != nullptr) {
+            m_dir = dir;
+        }
+    }
+    ~PortLink() {
+        std::error_code ignored;
+        fs::remove_all(m_dir, ignored);
+    }
+    std::string Path() const { return (m_dir / "module").string(); }
+    void PointTo(const std::string& device) {
+        fs::remove(Path());
+        fs::create_symlink(device, Path());
+    }
+
+  private:
+    fs::path m_dir;
+};
+
+TEST(DeviceVanishTest, HundredCutsMidFrameGiveOneMessageEachAndLeaveNothingBehind) {
+    PortLink link;
+    WindowUnderTest test({link.Path()});
+    MonitorDialog& window = test.Window();
+    int fdsAfterFirst = 0;
+    int threadsAfterFirst = 0;
+
+    for (int cycle = 1; cycle <= kCycles; ++cycle) {
+        SCOPED_TRACE("cycle " + std::to_string(cycle));
+        std::optional<PtyModule> line(std::in_place);
+        link.PointTo(line->DevicePath());
+        ASSERT_TRUE(test.Connect());
+
+        // A whole frame first: the cut of the last cycle must not have left the receiver
+        // inside a frame.
+        const std::string text = "S000000 H" + std::to_string(1000 + cycle) + " ";
+        ASSERT_TRUE(WriteAll(line->MasterFd(), EncodeTelemetryFrame(text)));
+        ASSERT_TRUE(
+            WaitFor([&] { return test.counter.accepted.size() == static_cast<std::size_t>(cycle); },
+                    kHangGuardMs));
+        EXPECT_EQ(test.counter.accepted.back(), EncodeTelemetryFrame(text));
+
+        ASSERT_TRUE(WriteAll(line->MasterFd(), kHalfFrame));
+        ASSERT_TRUE(
+            WaitFor([&] { return window.Monitor().ReceiveWriteOffset() == kHalfFrame.size(); },
+                    kHangGuardMs));
+        line.reset();
+
+        ASSERT_TRUE(test.WaitForStopped());
+        ASSERT_EQ(test.Messages().size(), static_cast<std::size_t>(cycle));
+        EXPECT_EQ(WindowUnderTest::FirstLine(test.Messages().back()), kReadFailure);
+        EXPECT_EQ(test.counter.rejected, 0);
+        if (cycle == 1) {
+            // The first message box may load what any later one reuses.
+            fdsAfterFirst = OpenDescriptors();
+            threadsAfterFirst = Threads();
+        }
+    }
+
+    EXPECT_EQ(test.boxes.Seen().size(), static_cast<std::size_t>(kCycles));
+    EXPECT_EQ(OpenDescriptors(), fdsAfterFirst);
+    EXPECT_TRUE(WaitFor([&] { return Threads() == threadsAfterFirst; }, 2000))
+        << Threads() << " threads, " << threadsAfterFirst << " after the first cycle";
+}
+
+}  // namespace
+}  // namespace telvix::faults

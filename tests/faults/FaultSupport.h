@@ -1,0 +1,232 @@
+#pragma once
+
+#include <dirent.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "MonitorDialog.h"
+#include "TelemetryMonitor.h"
+#include "controls/PortListBox.h"
+#include "discovery/PortNameSource.h"
+#include "display/ControlIds.h"
+#include "layout/ControlText.h"
+#include "protocol/ReceptionSink.h"
+
+namespace telvix::faults {
+
+constexpr int kHangGuardMs = 20000;  // only catches a hang
+
+// Runs the window's thread as its own event loop does until `done` holds or the time is up.
+// (QTest::qWaitFor sleeps between its looks, and a worker that hands over one byte at a time
+// would wait through every one of those sleeps.)
+inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = kHangGuardMs) {
+    if (done()) {
+        return true;
+    }
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (done()) {
+            loop.quit();
+        }
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    look.start(1);
+    loop.exec();
+    return done();
+}
+
+// Entries of a /proc directory of this process, without "." and "..".
+inline int CountProcEntries(const char* path) {
+    DIR* dir = opendir(path);
+    if (dir == nullptr) {
+        return -1;
+    }
+    int count = 0;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        count += (name == "." || name == "..") ? 0 : 1;
+    }
+    closedir(dir);
+    return count;
+}
+
+// Without the descriptor of the directory being read, which is listed too.
+inline int OpenDescriptors() {
+    return CountProcEntries("/proc/self/fd") - 1;
+}
+inline int Threads() {
+    return CountProcEntries("/proc/self/task");
+}
+
+// The machine's ports stay out of the window's list: only the ports a test gives are listed.
+class NoPortNames : public PortNameSource {
+  public:
+    PortScan ScanPorts() override { return {}; }
+};
+
+// Counts what reception completes, with the texts of the accepted frames.
+class ReceptionCounter : public ReceptionObserver {
+  public:
+    void OnFrameAccepted(std::string_view text) override { accepted.emplace_back(text); }
+    void OnFrameRejected() override { ++rejected; }
+    void OnReply(std::string_view) override { ++replies; }
+
+    std::vector<std::string> accepted;
+    int rejected = 0;
+    int replies = 0;
+};
+
+// Plays the operator in front of message boxes: every box that comes up is noted and, unless
+// a test says otherwise, dismissed with OK, the way a person would.
+class BoxOperator {
+  public:
+    BoxOperator() {
+        QObject::connect(&m_poll, &QTimer::timeout, [this] { Look(); });
+        m_poll.start(2);
+    }
+    void OnShown(std::function<void(QMessageBox&)> action) { m_action = std::move(action); }
+    static QMessageBox* OpenBox() {
+        return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    }
+    // First lines of the boxes seen.
+    const std::vector<std::string>& Seen() const { return m_seen; }
+
+  private:
+    void Look() {
+        QMessageBox* box = OpenBox();
+        if (box == nullptr || box == m_current) {
+            return;
+        }
+        m_current = box;
+        m_seen.push_back(box->text().section('\n', 0, 0).toStdString());
+        if (m_action) {
+            m_action(*box);
+        } else {
+            box->button(QMessageBox::Ok)->click();
+        }
+    }
+
+    QTimer m_poll;
+    QPointer<QMessageBox> m_current;
+    std::function<void(QMessageBox&)> m_action;
+    std::vector<std::string> m_seen;
+};
+
+// A timer on the window's thread that notes how late it fires: a window whose thread is kept
+// busy shows it here first.
+class LatenessProbe {
+  public:
+    static constexpr int kPeriodMs = 10;
+
+    LatenessProbe() {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(kPeriodMs);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { OnTick(); });
+        m_clock.start();
+        m_timer.start();
+    }
+    qint64 MaxLatenessMs() const { return m_maxLateness; }
+    qint64 Ticks() const { return m_ticks; }
+
+  private:
+    void OnTick() {
+        const qint64 now = m_clock.elapsed();
+        m_maxLateness = std::max(m_maxLateness, now - m_last - kPeriodMs);
+        m_last = now;
+        ++m_ticks;
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_maxLateness = 0;
+    qint64 m_ticks = 0;
+};
+
+// Writes everything to a pseudo-terminal's non-blocking master side. While the line is full
+// the window's thread (this one) goes on handling its events, so that the window keeps reading.
+// False when the line went away.
+inline bool WriteAll(int masterFd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = write(masterFd, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            return false;
+        }
+        QCoreApplication::processEvents();
+        pollfd entry{masterFd, POLLOUT, 0};
+        poll(&entry, 1, 1);
+    }
+    return true;
+}
+
+// The window with only the given ports listed, shown, with its reception counted, and the
+// operator's view of it: the button's caption, the port list, the message boxes.
+class WindowUnderTest {
+  public:
+    explicit WindowUnderTest(std::vector<std::string> ports) {
+        LinkOptions options;
+        options.portNames = &m_noPorts;
+        options.extraPorts = std::move(ports);
+        dialog.emplace(std::move(options));
+        dialog->Monitor().SetObserver(&counter);
+        dialog->show();
+    }
+    ~WindowUnderTest() {
+        if (dialog) {
+            dialog->Monitor().SetObserver(nullptr);
+        }
+    }
+    WindowUnderTest(const WindowUnderTest&) = delete;
+    WindowUnderTest& operator=(const WindowUnderTest&) = delete;
+
+    MonitorDialog& Window() { return *dialog; }
+    QString TextOf(int id) const { return ControlText(dialog->Control(id)); }
+    QString Caption() const { return TextOf(ids::kStartStopButton); }
+    void PressStartStop() {
+        qobject_cast<QAbstractButton*>(dialog->Control(ids::kStartStopButton))->click();
+    }
+    bool StoppedLook() const {
+        return Caption() == "Start" && dialog->PortList().isEnabled() &&
+               dialog->Control(ids::kStartStopButton)->isEnabled();
+    }
+    bool ConnectedLook() const { return Caption() == "Stop" && !dialog->PortList().isEnabled(); }
+    bool WaitForStopped() {
+        return WaitFor([this] { return StoppedLook() && !dialog->Link().Running(); }, kHangGuardMs);
+    }
+    bool Connect() {
+        PressStartStop();
+        return WaitFor([this] { return ConnectedLook(); }, kHangGuardMs);
+    }
+    const std::vector<std::string>& Messages() { return dialog->Link().MessagesShown(); }
+    static std::string FirstLine(const std::string& text) {
+        return text.substr(0, text.find('\n'));
+    }
+
+    NoPortNames m_noPorts;
+    BoxOperator boxes;
+    ReceptionCounter counter;
+    std::optional<MonitorDialog> dialog;
+};
+
+}  // namespace telvix::faults
