@@ -211,8 +211,11 @@ TEST_F(CorruptingModuleTest, RejectedFramesAreCountedInTheCrcField) {
 
 class SleepingModuleTest : public SimulatorWindowTest {
   protected:
+    // At a calmer pace: the module drops a command whose bytes stop for 100 ms, and a slow
+    // machine (a sanitizer build) repainting after every frame can hold the link that long.
     static RunnerOptions Sleepy() {
-        RunnerOptions options = FastModule();
+        RunnerOptions options;
+        options.framesPerSecond = 5;
         options.module.commandTiming.sleepAfter = std::chrono::milliseconds(200);
         return options;
     }
