@@ -1,9 +1,13 @@
 // A port that opens but never sends: the window shows the link connected, decodes nothing,
 // stays responsive without the worker burning the processor, and stops promptly.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "FaultSupport.h"
 #include "PtyModule.h"
@@ -12,13 +16,32 @@
 namespace telvix::faults {
 namespace {
 
-std::chrono::microseconds ProcessCpuTime() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) {
-        return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec);
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+// Processor time of every thread but the window's own, whose tests and timers are busy on
+// purpose: in practice, the worker's.
+std::chrono::milliseconds CpuOfOtherThreads() {
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    long ticks = 0;
+    const std::string self = std::to_string(getpid());
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        if (task.path().filename() == self) {
+            continue;
+        }
+        std::ifstream stat(task.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // After the command name in parentheses: state and eleven more fields, then utime and
+        // stime.
+        std::istringstream fields(line.substr(line.rfind(')') + 2));
+        std::string skipped;
+        for (int i = 0; i < 11; ++i) {
+            fields >> skipped;
+        }
+        long user = 0;
+        long system = 0;
+        fields >> user >> system;
+        ticks += user + system;
+    }
+    return std::chrono::milliseconds(ticks * 1000 / ticksPerSecond);
 }
 
 TEST(SilentPortTest, ConnectedDecodesNothingStaysResponsiveAndStopsPromptly) {
@@ -27,12 +50,12 @@ TEST(SilentPortTest, ConnectedDecodesNothingStaysResponsiveAndStopsPromptly) {
     ASSERT_TRUE(test.Connect());
 
     // A second of silence, timed by the window's own timer.
-    const auto cpuBefore = ProcessCpuTime();
+    const auto cpuBefore = CpuOfOtherThreads();
     QElapsedTimer wall;
     wall.start();
     LatenessProbe probe;
     ASSERT_TRUE(WaitFor([&] { return probe.Ticks() >= 100; }, kHangGuardMs));
-    const auto cpu = ProcessCpuTime() - cpuBefore;
+    const auto cpu = CpuOfOtherThreads() - cpuBefore;
     const auto elapsed = std::chrono::milliseconds(wall.elapsed());
 
     EXPECT_TRUE(test.ConnectedLook());
@@ -43,7 +66,8 @@ TEST(SilentPortTest, ConnectedDecodesNothingStaysResponsiveAndStopsPromptly) {
     EXPECT_EQ(test.TextOf(ids::kCrcErrors), "0");
     EXPECT_LE(probe.MaxLatenessMs(), 100);
     // A worker polling in a loop would take the better part of a processor.
-    EXPECT_LT(cpu, elapsed / 4) << "CPU " << cpu.count() << " us in " << elapsed.count() << " ms";
+    EXPECT_LT(cpu, elapsed / 10) << "worker's CPU " << cpu.count() << " ms in " << elapsed.count()
+                                 << " ms";
 
     QElapsedTimer stopping;
     stopping.start();
