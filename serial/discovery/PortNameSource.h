@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,11 @@ class PortNameSource {
   public:
     virtual ~PortNameSource() = default;
     virtual PortScan ScanPorts() = 0;
+
+    // A cheap token that changes whenever a scan might give another result, or nothing when
+    // the source has none. A periodic rescan compares it first and skips the full scan while it
+    // stays the same, so an idle window costs next to nothing.
+    virtual std::optional<std::uint64_t> ChangeToken() { return std::nullopt; }
 };
 
 }  // namespace telvix

@@ -6,9 +6,14 @@
 namespace telvix {
 
 PortRescan::PortRescan(PortNameSource& source)
-    : m_source(source), m_last(Normalised(source.ScanPorts())) {}
+    : m_source(source), m_lastToken(source.ChangeToken()), m_last(Normalised(source.ScanPorts())) {}
 
 bool PortRescan::Changed() {
+    const std::optional<std::uint64_t> token = m_source.ChangeToken();
+    if (token && token == m_lastToken) {
+        return false;
+    }
+    m_lastToken = token;
     PortScan now = Normalised(m_source.ScanPorts());
     const bool changed = now.names != m_last.names || now.error != m_last.error;
     m_last = std::move(now);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <optional>
 
 #include "discovery/PortNameSource.h"
 
@@ -16,13 +18,15 @@ class PortRescan {
     explicit PortRescan(PortNameSource& source);
 
     // Scans again; true when the set of names or the scan's error differs from the previous
-    // scan. Order does not count: only the list's content is shown, sorted.
+    // scan. Order does not count: only the list's content is shown, sorted. While the source's
+    // change token stays the same, no scan is made and the answer is false.
     bool Changed();
 
   private:
     static PortScan Normalised(PortScan scan);
 
     PortNameSource& m_source;
+    std::optional<std::uint64_t> m_lastToken;
     PortScan m_last;
 };
 

@@ -1,10 +1,14 @@
 #include "discovery/UdevPortNameSource.h"
 
+#include <dirent.h>
 #include <libudev.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace telvix {
 namespace {
@@ -36,7 +40,34 @@ bool Vanished(int error) {
     return error == ENOENT || error == ENODEV;
 }
 
+constexpr const char* kTtyClassFolder = "/sys/class/tty";
+
+// FNV-1a over the sorted names, each ended by a zero byte.
+std::uint64_t HashNames(std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const std::string& name : names) {
+        for (const char c : name) {
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+        }
+        hash *= 1099511628211ULL;
+    }
+    return hash;
+}
+
 }  // namespace
+
+std::optional<std::uint64_t> UdevPortNameSource::ChangeToken() {
+    std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir(kTtyClassFolder), closedir);
+    if (!folder) {
+        return std::nullopt;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = readdir(folder.get())) {
+        names.emplace_back(entry->d_name);
+    }
+    return HashNames(std::move(names));
+}
 
 PortScan UdevPortNameSource::ScanPorts() {
     PortScan scan;

@@ -14,6 +14,9 @@ namespace telvix {
 class UdevPortNameSource : public PortNameSource {
   public:
     PortScan ScanPorts() override;
+    // A hash of the names in the tty class folder of sysfs: a port arriving or leaving adds or
+    // removes its entry there.
+    std::optional<std::uint64_t> ChangeToken() override;
 };
 
 }  // namespace telvix

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -122,6 +123,45 @@ TEST(PortRescanTest, ReportsAChangedSetOfNamesOrErrorOnly) {
     source.scan = {{"ttyS0", "ttyACM0"}, -5};
     EXPECT_TRUE(rescan.Changed()) << "an error appeared";
     EXPECT_FALSE(rescan.Changed()) << "a lasting error is no new change";
+}
+
+// A source whose scans are counted and whose change token the test sets.
+class TokenedNames : public FixedNames {
+  public:
+    PortScan ScanPorts() override {
+        ++scans;
+        return scan;
+    }
+    std::optional<std::uint64_t> ChangeToken() override { return token; }
+    std::optional<std::uint64_t> token;
+    int scans = 0;
+};
+
+TEST(PortRescanTest, ScansOnlyWhenTheChangeTokenMoves) {
+    TokenedNames source;
+    source.scan = {{"ttyS0"}, 0};
+    source.token = 1;
+    PortRescan rescan(source);
+    const int scansAtStart = source.scans;
+
+    source.scan = {{"ttyS0", "ttyUSB0"}, 0};
+    EXPECT_FALSE(rescan.Changed()) << "same token: the new port is not looked for yet";
+    EXPECT_EQ(source.scans, scansAtStart);
+
+    source.token = 2;
+    EXPECT_TRUE(rescan.Changed()) << "token moved: scanned and found the new port";
+    EXPECT_EQ(source.scans, scansAtStart + 1);
+
+    source.token = std::nullopt;
+    EXPECT_FALSE(rescan.Changed()) << "no token: every call scans";
+    EXPECT_EQ(source.scans, scansAtStart + 2);
+}
+
+TEST(UdevPortNameSourceTest, ChangeTokenIsStableWhileNothingIsPlugged) {
+    UdevPortNameSource source;
+    const std::optional<std::uint64_t> first = source.ChangeToken();
+    ASSERT_TRUE(first.has_value()) << "sysfs tty class folder not readable";
+    EXPECT_EQ(source.ChangeToken(), first);
 }
 
 TEST(UdevPortNameSourceTest, ListsNoVirtualTerminalsConsolesOrPseudoTerminals) {
