@@ -65,11 +65,11 @@ class CloseInEveryStateTest : public ::testing::TestWithParam<LinkState> {
         const bool ended = WaitFor(
             [&] {
                 return !test.Window().isVisible() && BoxOperator::OpenBox() == nullptr &&
-                       Threads() == threadsBefore - 1;
+                       ProgramThreads() == threadsBefore - 1;
             },
             kHangGuardMs);
         closeMs = clock.elapsed();
-        EXPECT_TRUE(ended) << Threads() << " threads, " << threadsBefore << " before";
+        EXPECT_TRUE(ended) << ProgramThreads() << " threads, " << threadsBefore << " before";
         EXPECT_FALSE(test.Window().Link().Running());
     }
 
@@ -81,7 +81,7 @@ class CloseInEveryStateTest : public ::testing::TestWithParam<LinkState> {
 };
 
 TEST_P(CloseInEveryStateTest, EndsWithinASecondWithTheWorkerGone) {
-    const int threadsBefore = Threads();
+    const int threadsBefore = ProgramThreads();
     switch (GetParam()) {
         case LinkState::Stopped:
             ASSERT_TRUE(test.StoppedLook());

@@ -48,8 +48,8 @@ TEST(DeviceVanishTest, HundredCutsMidFrameGiveOneMessageEachAndLeaveNothingBehin
     PortLink link;
     WindowUnderTest test({link.Path()});
     MonitorDialog& window = test.Window();
+    const int threadsBefore = ProgramThreads();
     int fdsAfterFirst = 0;
-    int threadsAfterFirst = 0;
 
     for (int cycle = 1; cycle <= kCycles; ++cycle) {
         SCOPED_TRACE("cycle " + std::to_string(cycle));
@@ -79,14 +79,13 @@ TEST(DeviceVanishTest, HundredCutsMidFrameGiveOneMessageEachAndLeaveNothingBehin
         if (cycle == 1) {
             // The first message box may load what any later one reuses.
             fdsAfterFirst = OpenDescriptors();
-            threadsAfterFirst = Threads();
         }
     }
 
     EXPECT_EQ(test.boxes.Seen().size(), static_cast<std::size_t>(kCycles));
     EXPECT_EQ(OpenDescriptors(), fdsAfterFirst);
-    EXPECT_TRUE(WaitFor([&] { return Threads() == threadsAfterFirst; }, 2000))
-        << Threads() << " threads, " << threadsAfterFirst << " after the first cycle";
+    EXPECT_TRUE(WaitFor([&] { return ProgramThreads() == threadsBefore; }, 2000))
+        << ProgramThreads() << " threads, " << threadsBefore << " before";
 }
 
 }  // namespace

@@ -12,12 +12,17 @@
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "MonitorDialog.h"
@@ -75,6 +80,19 @@ inline int Threads() {
     return CountProcEntries("/proc/self/task");
 }
 
+// Threads without those of Qt's thread pool, which Qt starts when it likes and ends after a
+// while of idleness.
+inline int ProgramThreads() {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream file(task.path() / "comm");
+        std::string name;
+        std::getline(file, name);
+        count += name.rfind("Thread (pooled", 0) == 0 ? 0 : 1;
+    }
+    return count;
+}
+
 // The machine's ports stay out of the window's list: only the ports a test gives are listed.
 class NoPortNames : public PortNameSource {
   public:
@@ -130,34 +148,60 @@ class BoxOperator {
 };
 
 // A timer on the window's thread that notes how late it fires: a window whose thread is kept
-// busy shows it here first.
+// busy shows it here first. Beside it a bare thread that only sleeps notes how late the machine
+// itself wakes a thread, for telling a busy window from a busy machine.
 class LatenessProbe {
   public:
     static constexpr int kPeriodMs = 10;
 
-    LatenessProbe() {
+    LatenessProbe() : m_bare([this] { RunBare(); }) {
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(kPeriodMs);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { OnTick(); });
         m_clock.start();
         m_timer.start();
     }
+    ~LatenessProbe() {
+        m_stop = true;
+        m_bare.join();
+    }
+    LatenessProbe(const LatenessProbe&) = delete;
+    LatenessProbe& operator=(const LatenessProbe&) = delete;
+
     qint64 MaxLatenessMs() const { return m_maxLateness; }
+    // Ticks more than 50 ms late.
+    qint64 LateTicks() const { return m_lateTicks; }
     qint64 Ticks() const { return m_ticks; }
+    qint64 BareThreadMaxLatenessMs() const { return m_bareMaxLateness; }
 
   private:
     void OnTick() {
         const qint64 now = m_clock.elapsed();
-        m_maxLateness = std::max(m_maxLateness, now - m_last - kPeriodMs);
+        const qint64 lateness = now - m_last - kPeriodMs;
+        m_maxLateness = std::max(m_maxLateness, lateness);
+        m_lateTicks += lateness > 50 ? 1 : 0;
         m_last = now;
         ++m_ticks;
+    }
+    void RunBare() {
+        using namespace std::chrono;
+        while (!m_stop) {
+            const auto due = steady_clock::now() + milliseconds(kPeriodMs);
+            std::this_thread::sleep_until(due);
+            const auto late = duration_cast<milliseconds>(steady_clock::now() - due).count();
+            m_bareMaxLateness = std::max<qint64>(m_bareMaxLateness, late);
+        }
     }
 
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = 0;
     qint64 m_maxLateness = 0;
+    qint64 m_lateTicks = 0;
     qint64 m_ticks = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<qint64> m_bareMaxLateness{0};
+    std::thread m_bare;
 };
 
 // Writes everything to a pseudo-terminal's non-blocking master side. While the line is full

@@ -88,7 +88,9 @@ TEST(GarbageFloodTest, WindowStaysResponsiveAndDecodesAValidFrameAfterwards) {
               << bytes * 1000 / static_cast<std::uint64_t>(floodMs) << " bytes/s), "
               << test.counter.rejected << " CRC errors, " << test.counter.accepted.size()
               << " frames and " << test.counter.replies << " replies by chance; timer at most "
-              << probe.MaxLatenessMs() << " ms late\n";
+              << probe.MaxLatenessMs() << " ms late (" << probe.LateTicks()
+              << " ticks over 50 ms), a bare thread at most " << probe.BareThreadMaxLatenessMs()
+              << " ms\n";
 
     EXPECT_GT(bytes, 0u);
     EXPECT_LE(probe.MaxLatenessMs(), 100);

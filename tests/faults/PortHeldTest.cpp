@@ -2,9 +2,14 @@
 // look, and once that program has ended, Start connects.
 #include <gtest/gtest.h>
 
-#include <QProcess>
+#include <chrono>
 #include <functional>
+#include <optional>
+#include <ostream>
 #include <string>
+#include <vector>
+
+#include "ChildProcess.h"
 
 #include "FaultSupport.h"
 #include "PtyModule.h"
@@ -19,8 +24,8 @@ constexpr const char* kOpenFailure = "Get configuration port has problem.";
 // make it let go.
 struct Holder {
     const char* name;
-    std::function<void(QProcess&, const std::string& device)> start;
-    std::function<void(QProcess&)> release;
+    std::function<std::vector<std::string>(const std::string& device)> command;
+    std::function<void(ChildProcess&)> release;
 };
 
 void PrintTo(const Holder& holder, std::ostream* out) {
@@ -28,24 +33,24 @@ void PrintTo(const Holder& holder, std::ostream* out) {
 }
 
 // Our own command-line monitor: exclusive tty and an advisory lock, like the window. It prints
-// a line for every frame it decodes.
+// a line for every frame it decodes, and ends cleanly on SIGTERM.
 Holder Monitor() {
     return {"telvix-cli monitor",
-            [](QProcess& process, const std::string& device) {
-                process.start(TELVIX_CLI_EXECUTABLE,
-                              {"monitor", "--port", QString::fromStdString(device)});
+            [](const std::string& device) {
+                return std::vector<std::string>{TELVIX_CLI_EXECUTABLE, "monitor", "--port", device};
             },
-            [](QProcess& process) { process.terminate(); }};
+            [](ChildProcess& process) { process.Terminate(); }};
 }
 
-// A program that knows nothing of serial lines and only locks the device, as flock(1) does.
+// A program that knows nothing of serial lines and only locks the device, as flock(1) does; it
+// lets go when its standard input ends.
 Holder AdvisoryLock() {
     return {"flock(1)",
-            [](QProcess& process, const std::string& device) {
-                process.start("flock", {"--nonblock", "--close", QString::fromStdString(device),
-                                        "sh", "-c", "echo held; exec cat"});
+            [](const std::string& device) {
+                return std::vector<std::string>{
+                    "flock", "--nonblock", "--close", device, "sh", "-c", "echo held; exec cat"};
             },
-            [](QProcess& process) { process.closeWriteChannel(); }};
+            [](ChildProcess& process) { process.CloseInput(); }};
 }
 
 class PortHeldTest : public ::testing::TestWithParam<Holder> {};
@@ -53,30 +58,28 @@ class PortHeldTest : public ::testing::TestWithParam<Holder> {};
 TEST_P(PortHeldTest, StartFailsWhileHeldAndConnectsOnceTheOtherProgramEnded) {
     PtyModule line;
     const std::string frame = EncodeTelemetryFrame("S000000 H0850 J045 ");
-    QProcess other;
-    GetParam().start(other, line.DevicePath());
-    ASSERT_TRUE(other.waitForStarted(kHangGuardMs)) << other.errorString().toStdString();
+    ChildProcess other(GetParam().command(line.DevicePath()));
+    ASSERT_TRUE(other.Started());
     // Holding it for certain: it has answered on its standard output.
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            WriteAll(line.MasterFd(), frame);
-            return other.waitForReadyRead(50) || other.canReadLine();
-        },
-        kHangGuardMs));
+    ASSERT_TRUE(WaitFor([&] {
+        WriteAll(line.MasterFd(), frame);
+        return other.HasOutput(std::chrono::milliseconds(50));
+    }));
 
     WindowUnderTest test({line.DevicePath()});
     test.PressStartStop();
-    ASSERT_TRUE(WaitFor([&] { return test.Messages().size() == 1; }, kHangGuardMs));
+    ASSERT_TRUE(WaitFor([&] { return test.Messages().size() == 1; }));
     EXPECT_EQ(WindowUnderTest::FirstLine(test.Messages().front()), kOpenFailure);
     ASSERT_TRUE(test.WaitForStopped());
 
     GetParam().release(other);
-    ASSERT_TRUE(other.waitForFinished(kHangGuardMs));
-    EXPECT_EQ(other.exitStatus(), QProcess::NormalExit);
+    const std::optional<int> status = other.WaitForExit(std::chrono::milliseconds(kHangGuardMs));
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
 
     ASSERT_TRUE(test.Connect());
     ASSERT_TRUE(WriteAll(line.MasterFd(), frame));
-    EXPECT_TRUE(WaitFor([&] { return !test.counter.accepted.empty(); }, kHangGuardMs));
+    EXPECT_TRUE(WaitFor([&] { return !test.counter.accepted.empty(); }));
     EXPECT_EQ(test.TextOf(ids::kTacho), "0850");
     EXPECT_EQ(test.Messages().size(), 1u);
     test.PressStartStop();
