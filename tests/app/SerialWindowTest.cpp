@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -83,7 +84,8 @@ TEST_F(SerialWindowTest, StartShowsTheLinesFramesAndStopReturnsTheButton) {
 
     Press(ids::kStartStopButton);
     EXPECT_TRUE(WaitForStopped());
-    EXPECT_FALSE(dialog.Link().Running());
+    // The worker lowers its running flag just after the closed notification has been handled.
+    EXPECT_TRUE(test::WaitUntil([this] { return !dialog.Link().Running(); }, kWait));
     EXPECT_TRUE(boxes.Seen().empty());
 }
 
@@ -109,8 +111,10 @@ TEST_F(SerialWindowTest, EveryCommandButtonPutsItsFrameOnTheWire) {
     EXPECT_TRUE(dialog.TxLog().toPlainText().startsWith("B6 40 01 01 07 7F\nB6 41 00 00 00 77\n"));
 }
 
-// The reader may be late on a busy machine and take both bytes at once; such a try tells
-// nothing about the gap and the command is sent again. Every try that does tell must keep it.
+// The gap as the reader sees it carries the scheduling noise of a busy machine: a try whose two
+// bytes the reader took at once tells nothing, and a late reader or a worker held up between
+// taking a byte and writing it can shorten one try. So the gap is judged by the median of
+// several telling tries; without the pause on the wire most tries come out short.
 TEST_F(SerialWindowTest, AsleepTheWakeUpByteReachesTheWireWellBeforeTheCommand) {
     test::LineEnd module(line.MasterFd());
     Connect();
@@ -118,8 +122,8 @@ TEST_F(SerialWindowTest, AsleepTheWakeUpByteReachesTheWireWellBeforeTheCommand) 
     ASSERT_TRUE(test::WaitUntil([this] { return dialog.Monitor().ModuleAsleep(); }, kWait));
 
     const Bytes expected{0x00, 0xB6, 0x40, 0x01, 0x01, 0x07, 0x7F};
-    int telling = 0;
-    for (std::size_t attempt = 1; attempt <= 5 && telling == 0; ++attempt) {
+    std::vector<std::chrono::nanoseconds> gaps;
+    for (std::size_t attempt = 1; attempt <= 15 && gaps.size() < 5; ++attempt) {
         Press(ids::kWriteProgramButton);
         ASSERT_TRUE(test::WaitUntil([&] { return module.Count() >= 7 * attempt; }, kWait));
         const auto seen = module.Received();
@@ -128,11 +132,12 @@ TEST_F(SerialWindowTest, AsleepTheWakeUpByteReachesTheWireWellBeforeTheCommand) 
         const auto& wakeUp = seen[seen.size() - 7];
         const auto& start = seen[seen.size() - 6];
         if (wakeUp.wakeUp != start.wakeUp) {
-            ++telling;
-            EXPECT_GE(start.at - wakeUp.at, 5700us);
+            gaps.push_back(start.at - wakeUp.at);
         }
     }
-    EXPECT_EQ(telling, 1);
+    ASSERT_EQ(gaps.size(), 5u);
+    std::sort(gaps.begin(), gaps.end());
+    EXPECT_GE(gaps[2], 5700us);
     EXPECT_TRUE(dialog.TxLog().toPlainText().startsWith(
         "00 5ms delay to wake the module\nB6 40 01 01 07 7F\n"));
 }

@@ -235,8 +235,10 @@ TEST_F(SleepingModuleTest, WakesOnlyForACommandAfterTheWakeUpByte) {
     const int framesThen = counter.frames;
     ASSERT_TRUE(test::WaitUntil([&] { return counter.frames >= framesThen + 3; }, kWait));
     EXPECT_EQ(counter.replies, 0);
-    EXPECT_TRUE(dialog->Monitor().ModuleAsleep());
 
+    // A frame may report another event in place of the sleep now and then; the window sends
+    // the wake-up byte only while the last frame reported the sleep.
+    ASSERT_TRUE(test::WaitUntil([this] { return dialog->Monitor().ModuleAsleep(); }, kWait));
     Press(ids::kReadProgramButton);
     EXPECT_TRUE(test::WaitUntil([this] { return TextOf(ids::kProgramReadback) == "123"; }, kWait));
     EXPECT_EQ(counter.replies, 1);
