@@ -173,6 +173,9 @@ class LatenessProbe {
     qint64 LateTicks() const { return m_lateTicks; }
     qint64 Ticks() const { return m_ticks; }
     qint64 BareThreadMaxLatenessMs() const { return m_bareMaxLateness; }
+    // How late the window's timer was beyond what the machine imposed on any thread: on an idle
+    // machine the same as MaxLatenessMs.
+    qint64 WindowLatenessMs() const { return m_maxLateness - m_bareMaxLateness; }
 
   private:
     void OnTick() {

@@ -93,7 +93,9 @@ TEST(GarbageFloodTest, WindowStaysResponsiveAndDecodesAValidFrameAfterwards) {
               << " ms\n";
 
     EXPECT_GT(bytes, 0u);
-    EXPECT_LE(probe.MaxLatenessMs(), 100);
+    EXPECT_LE(probe.WindowLatenessMs(), 100)
+        << "timer " << probe.MaxLatenessMs() << " ms late, a bare thread "
+        << probe.BareThreadMaxLatenessMs() << " ms";
     EXPECT_TRUE(test.ConnectedLook());
     EXPECT_TRUE(test.Messages().empty());
     EXPECT_EQ(test.TextOf(ids::kCrcErrors).toInt(), test.counter.rejected);

@@ -64,7 +64,9 @@ TEST(SilentPortTest, ConnectedDecodesNothingStaysResponsiveAndStopsPromptly) {
     EXPECT_EQ(test.counter.replies, 0);
     EXPECT_TRUE(test.Window().RxLog().toPlainText().isEmpty());
     EXPECT_EQ(test.TextOf(ids::kCrcErrors), "0");
-    EXPECT_LE(probe.MaxLatenessMs(), 100);
+    EXPECT_LE(probe.WindowLatenessMs(), 100)
+        << "timer " << probe.MaxLatenessMs() << " ms late, a bare thread "
+        << probe.BareThreadMaxLatenessMs() << " ms";
     // A worker polling in a loop would take the better part of a processor.
     EXPECT_LT(cpu, elapsed / 10) << "worker's CPU " << cpu.count() << " ms in " << elapsed.count()
                                  << " ms";
