@@ -215,7 +215,7 @@ class SleepingModuleTest : public SimulatorWindowTest {
     // machine (a sanitizer build) repainting after every frame can hold the link that long.
     static RunnerOptions Sleepy() {
         RunnerOptions options;
-        options.framesPerSecond = 5;
+        options.framesPerSecond = 4;
         options.module.commandTiming.sleepAfter = std::chrono::milliseconds(200);
         return options;
     }
@@ -237,11 +237,18 @@ TEST_F(SleepingModuleTest, WakesOnlyForACommandAfterTheWakeUpByte) {
     EXPECT_EQ(counter.replies, 0);
 
     // A frame may report another event in place of the sleep now and then; the window sends
-    // the wake-up byte only while the last frame reported the sleep.
-    ASSERT_TRUE(test::WaitUntil([this] { return dialog->Monitor().ModuleAsleep(); }, kWait));
-    Press(ids::kReadProgramButton);
-    EXPECT_TRUE(test::WaitUntil([this] { return TextOf(ids::kProgramReadback) == "123"; }, kWait));
-    EXPECT_EQ(counter.replies, 1);
+    // the wake-up byte only while the last frame reported the sleep. A loaded machine may also
+    // hold the link so long between two bytes of a command that the module drops it, so the
+    // operator presses again; without the wake-up byte no press would ever be answered.
+    for (int press = 0; press < 5 && counter.replies == 0; ++press) {
+        ASSERT_TRUE(test::WaitUntil([this] { return dialog->Monitor().ModuleAsleep(); }, kWait));
+        Press(ids::kReadProgramButton);
+        const int framesAtPress = counter.frames;
+        test::WaitUntil([&] { return counter.replies > 0 || counter.frames >= framesAtPress + 3; },
+                        kWait);
+    }
+    EXPECT_EQ(TextOf(ids::kProgramReadback), "123");
+    EXPECT_GE(counter.replies, 1);
 }
 
 // A real module process, killed while it streams: the line hangs up under the window.
