@@ -172,6 +172,8 @@ class LatenessProbe {
     // Ticks more than 50 ms late.
     qint64 LateTicks() const { return m_lateTicks; }
     qint64 Ticks() const { return m_ticks; }
+    // When those ticks came, in ms since the probe started.
+    const std::vector<qint64>& LateAt() const { return m_lateAt; }
     qint64 BareThreadMaxLatenessMs() const { return m_bareMaxLateness; }
     // How late the window's timer was beyond what the machine imposed on any thread: on an idle
     // machine the same as MaxLatenessMs.
@@ -182,7 +184,10 @@ class LatenessProbe {
         const qint64 now = m_clock.elapsed();
         const qint64 lateness = now - m_last - kPeriodMs;
         m_maxLateness = std::max(m_maxLateness, lateness);
-        m_lateTicks += lateness > 50 ? 1 : 0;
+        if (lateness > 50) {
+            ++m_lateTicks;
+            m_lateAt.push_back(now);
+        }
         m_last = now;
         ++m_ticks;
     }
@@ -201,6 +206,7 @@ class LatenessProbe {
     qint64 m_last = 0;
     qint64 m_maxLateness = 0;
     qint64 m_lateTicks = 0;
+    std::vector<qint64> m_lateAt;
     qint64 m_ticks = 0;
     std::atomic<bool> m_stop{false};
     std::atomic<qint64> m_bareMaxLateness{0};

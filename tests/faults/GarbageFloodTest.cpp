@@ -91,6 +91,9 @@ TEST(GarbageFloodTest, WindowStaysResponsiveAndDecodesAValidFrameAfterwards) {
               << probe.MaxLatenessMs() << " ms late (" << probe.LateTicks()
               << " ticks over 50 ms), a bare thread at most " << probe.BareThreadMaxLatenessMs()
               << " ms\n";
+    for (qint64 at : probe.LateAt()) {
+        std::cout << "  late tick at " << at << " ms\n";
+    }
 
     EXPECT_GT(bytes, 0u);
     EXPECT_LE(probe.WindowLatenessMs(), 100)
