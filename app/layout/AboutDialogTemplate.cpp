@@ -10,7 +10,7 @@ using K = ControlKind;
 constexpr int kVersionLineId = 1033;
 constexpr int kOkId = 1;
 
-constexpr std::array<ControlSpec, 4> kAboutControls{{
+constexpr std::array<ControlLayout, 4> kAboutControls{{
     {kNoId, K::Icon, 11, 17, 20, 20, ""},
     {kVersionLineId, K::LeftLabel, 40, 10, 119, 8, "Telvix Version 1.0"},
     {kNoId, K::LeftLabel, 40, 25, 119, 8, "CAN-bus module monitor"},

@@ -93,21 +93,22 @@ QWidget* MakeControl(ControlKind kind, QWidget* parent) {
 }
 
 // An icon keeps its own size, and the closed port list the height of an edit field.
-QRect PixelRect(const ControlSpec& spec, const DialogUnits& units) {
-    if (spec.kind == ControlKind::Icon) {
-        return QRect(units.ToPixelsX(spec.x), units.ToPixelsY(spec.y), kIconPixels, kIconPixels);
+QRect PixelRect(const ControlLayout& layout, const DialogUnits& units) {
+    if (layout.kind == ControlKind::Icon) {
+        return QRect(units.ToPixelsX(layout.x), units.ToPixelsY(layout.y), kIconPixels,
+                     kIconPixels);
     }
-    const int height = spec.kind == ControlKind::PortList ? kClosedListHeight : spec.height;
-    return units.ToPixels(spec.x, spec.y, spec.width, height);
+    const int height = layout.kind == ControlKind::PortList ? kClosedListHeight : layout.height;
+    return units.ToPixels(layout.x, layout.y, layout.width, height);
 }
 
 // The dropped list gets as many rows as fit below the closed box within the template height.
-void FitDroppedList(QWidget* control, const ControlSpec& spec, const DialogUnits& units) {
+void FitDroppedList(QWidget* control, const ControlLayout& layout, const DialogUnits& units) {
     auto* list = qobject_cast<PortListBox*>(control);
     if (list == nullptr) {
         return;
     }
-    const int droppedHeight = units.ToPixelsY(spec.height - kClosedListHeight);
+    const int droppedHeight = units.ToPixelsY(layout.height - kClosedListHeight);
     const int rowHeight = list->fontMetrics().height() + 2;
     list->setMaxVisibleItems(std::max(1, droppedHeight / rowHeight));
 }
@@ -118,16 +119,16 @@ void BuildDialog(QWidget* dialog, const DialogTemplate& dialogTemplate, const Di
                  ControlRegistry& registry) {
     dialog->setFixedSize(units.ToPixelsX(dialogTemplate.width),
                          units.ToPixelsY(dialogTemplate.height));
-    for (const ControlSpec& spec : dialogTemplate.controls) {
-        QWidget* control = MakeControl(spec.kind, dialog);
-        control->setGeometry(PixelRect(spec, units));
-        SetControlText(control, QString::fromLatin1(spec.text));
-        FitDroppedList(control, spec, units);
-        if (!spec.visible) {
+    for (const ControlLayout& layout : dialogTemplate.controls) {
+        QWidget* control = MakeControl(layout.kind, dialog);
+        control->setGeometry(PixelRect(layout, units));
+        SetControlText(control, QString::fromLatin1(layout.text));
+        FitDroppedList(control, layout, units);
+        if (!layout.visible) {
             control->hide();
         }
-        if (spec.id != kNoId) {
-            registry.Add(spec.id, control);
+        if (layout.id != kNoId) {
+            registry.Add(layout.id, control);
         }
     }
 }

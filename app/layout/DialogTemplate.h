@@ -26,7 +26,7 @@ enum class ControlKind {
 inline constexpr int kNoId = -1;
 
 // One control of a dialog template; position and size in dialog units.
-struct ControlSpec {
+struct ControlLayout {
     int id;
     ControlKind kind;
     int x;
@@ -40,7 +40,7 @@ struct ControlSpec {
 struct DialogTemplate {
     int width;  // client size in dialog units
     int height;
-    std::span<const ControlSpec> controls;
+    std::span<const ControlLayout> controls;
 };
 
 // The main window and the about box, controls in creation (and stacking) order: a frame comes

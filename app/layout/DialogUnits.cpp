@@ -54,9 +54,10 @@ QRect DialogUnits::ToPixels(int x, int y, int width, int height) const {
 DialogUnits UnitsForTemplate(const QFont& font, const DialogTemplate& dialogTemplate) {
     DialogUnits units(font);
     const QFontMetrics metrics(font);
-    for (const ControlSpec& spec : dialogTemplate.controls) {
-        if (IsCaption(spec.kind)) {
-            units.WidenToFit(spec.width, metrics.horizontalAdvance(QString::fromLatin1(spec.text)));
+    for (const ControlLayout& layout : dialogTemplate.controls) {
+        if (IsCaption(layout.kind)) {
+            units.WidenToFit(layout.width,
+                             metrics.horizontalAdvance(QString::fromLatin1(layout.text)));
         }
     }
     return units;

@@ -16,20 +16,20 @@ constexpr int kLedX = 126;
 constexpr int kValueX = 243;
 constexpr int kValueWidth = 78;
 
-constexpr ControlSpec Led(int id, int y) {
+constexpr ControlLayout Led(int id, int y) {
     return {id, K::Picture, kLedX, y, kPictureWidth, kPictureHeight, ""};
 }
-constexpr ControlSpec Lamp(int id, int x, int y) {
+constexpr ControlLayout Lamp(int id, int x, int y) {
     return {id, K::Picture, x, y, kPictureWidth, kPictureHeight, ""};
 }
-constexpr ControlSpec Caption(int id, int x, int y, int width, const char* text) {
+constexpr ControlLayout Caption(int id, int x, int y, int width, const char* text) {
     return {id, K::Label, x, y, width, kRowHeight, text};
 }
-constexpr ControlSpec Value(int id, int y) {
+constexpr ControlLayout Value(int id, int y) {
     return {id, K::ValueField, kValueX, y, kValueWidth, kRowHeight, ""};
 }
 
-constexpr std::array<ControlSpec, 116> kMainControls{{
+constexpr std::array<ControlLayout, 116> kMainControls{{
     // Top row: program number and module commands.
     {kNoId, K::CentredGroupBox, 7, 7, 169, 45, ""},
     {ids::kProgramEntry, K::EntryField, 15, 17, 18, 14, ""},
