@@ -75,6 +75,8 @@ void MonitorDialog::InitDialog() {
     }
     m_link->FillPortList();
     m_monitor->ResetDisplay();
+    // The window is first shown in its reset state, not a refresh later.
+    m_display->ApplyPendingUpdates();
     SetInitialProgram();
     m_monitor->ResetReceivePosition();
     m_bStartedUp = true;
@@ -120,6 +122,7 @@ void MonitorDialog::OnByteReceived(std::uint8_t byte) {
 // Both panes are emptied on every click; the stored state governs the next command's log.
 void MonitorDialog::OnShowLog() {
     ReadShowLog();
+    m_display->DropPendingRxLog();
     m_rxLog->Clear();
     m_txLog->Clear();
 }

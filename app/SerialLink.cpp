@@ -53,6 +53,9 @@ bool SerialLink::Create() {
         return false;
     }
     m_thread.SetOwner(this, &m_invoker);
+    // One notification carries whatever the port holds: a fast stream costs one hand-over per
+    // read instead of one per byte.
+    m_thread.SetReadBatch(SerialThread::kMaxReadBatch);
     return m_thread.Create();
 }
 
@@ -92,7 +95,10 @@ void SerialLink::OnSerialNotification(SerialNotification message) {
             }
             break;
         case WM_BYTE_RECEIVED:
-            m_monitor.OnByteReceived(m_thread.TakeReceivedByte());
+            m_thread.TakeReceivedBytes(m_received);
+            for (const std::uint8_t byte : m_received) {
+                m_monitor.OnByteReceived(byte);
+            }
             break;
         case WM_PORT_CLOSED:
             m_portList.setEnabled(true);

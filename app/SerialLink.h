@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,6 +97,8 @@ class SerialLink : public QObject, public SerialOwner {
     LinkOptions m_options;
     ComboPortList m_list;
     std::vector<std::string> m_messagesShown;
+    // The bytes of the notification being handled; kept to reuse its storage.
+    std::vector<std::uint8_t> m_received;
     QPointer<QMessageBox> m_openBox;
 
     // In this order: the worker is destroyed (and joined) before the means it uses to reach

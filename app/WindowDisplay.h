@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "display/DisplayOps.h"
 
@@ -17,6 +19,13 @@ class LogView;
 // The display operations of the protocol and display logic carried out on the Qt window:
 // texts, colours and enabling by control identifier, repaint requests, the pulse timers and
 // the receive log.
+//
+// Field texts, background colours and receive-log text are kept and applied together at the
+// next turn of the event loop, but at most once per screen refresh: a stream of frames costs
+// each field one update per refresh (its latest text and colour), not one per frame. Laying
+// out log lines is the dearest part, so the log pane gets at most a tenth of the thread's time
+// and its text waits longer while a flood lasts; lines the pane's limit would drop at once are
+// never laid out.
 class WindowDisplay : public DisplayOps {
   public:
     using TimerHandler = std::function<void(int timerId)>;
@@ -27,6 +36,12 @@ class WindowDisplay : public DisplayOps {
     // Where fired timers go; set once the receiver exists.
     void SetTimerHandler(TimerHandler handler) { m_onTimer = std::move(handler); }
     bool TimerRunning(int timerId) const;
+
+    bool HasPendingUpdates() const;
+    // Applies everything kept now, log text included.
+    void ApplyPendingUpdates();
+    // Forgets log text not shown yet, for a pane being cleared: it would have gone with it.
+    void DropPendingRxLog();
 
     void SetText(int controlId, std::string_view text) override;
     void SetBackColor(int controlId, Color color) override;
@@ -40,12 +55,27 @@ class WindowDisplay : public DisplayOps {
 
   private:
     QTimer& TimerFor(int timerId);
+    void ScheduleApply();
+    void OnApplyTimer();
+    void ApplyFields();
+    void ApplyRxLog();
+    qint64 MsUntilRxLogDue() const;
 
     QWidget& m_dialog;
     const ControlRegistry& m_controls;
     LogView& m_rxLog;
     TimerHandler m_onTimer;
     std::map<int, std::unique_ptr<QTimer>> m_timers;
+
+    std::map<int, std::string> m_pendingTexts;
+    std::map<int, Color> m_pendingColors;
+    std::string m_pendingRxLog;
+    std::size_t m_rxLogTrimAt;
+    QTimer m_applyTimer;
+    qint64 m_refreshMs;
+    QElapsedTimer m_sinceApply;
+    QElapsedTimer m_sinceRxLogApply;
+    qint64 m_rxLogApplyMs = 0;
 };
 
 }  // namespace telvix

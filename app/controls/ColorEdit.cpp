@@ -16,7 +16,11 @@ Color FromQColor(const QColor& color) {
 
 ColorEdit::ColorEdit(QWidget* parent) : QLineEdit(parent) {}
 
+// An unchanged colour keeps the palette: a new palette repaints and restyles the field.
 void ColorEdit::SetBackColor(Color color) {
+    if (m_crBack == color) {
+        return;
+    }
     m_crBack = color;
     ApplyColors();
 }

@@ -4,6 +4,7 @@
 #include <QTextCursor>
 
 #include "controls/ColorEdit.h"
+#include "controls/LogTail.h"
 
 namespace telvix {
 namespace {
@@ -39,7 +40,7 @@ void LogView::MoveCaretToEnd() {
 void LogView::Append(std::string_view latin1Text) {
     MoveCaretToEnd();
     QTextCursor caret = textCursor();
-    caret.insertText(FromLatin1(latin1Text), ColorFormat(kBlack));
+    caret.insertText(FromLatin1(LogTailThatStays(latin1Text, kMaxLines)), ColorFormat(kBlack));
     setTextCursor(caret);
 }
 

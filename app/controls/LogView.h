@@ -18,7 +18,8 @@ class LogView : public QPlainTextEdit {
 
     explicit LogView(QWidget* parent = nullptr);
 
-    // Plain black text at the end; the caret ends behind it.
+    // Plain black text at the end; the caret ends behind it. Of a text longer than the pane
+    // keeps, only the lines that stay are laid out.
     void Append(std::string_view latin1Text);
     // Inserts at the caret in `insertColor`; text typed or inserted there afterwards comes
     // out in `afterColor`. Callers that want it at the end move the caret there first.

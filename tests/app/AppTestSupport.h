@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "MonitorDialog.h"
+#include "WindowDisplay.h"
 #include "discovery/PortNameSource.h"
 #include "protocol/TelemetryFrame.h"
 
@@ -111,11 +112,19 @@ class MessageBoxOperator {
     std::vector<std::string> m_seen;
 };
 
-// Feeds a frame's bytes to the window's byte handler, as the serial link does.
+// Runs the event loop until the window has shown every field text, colour and log line it
+// was given; false when it did not within the time that guards against a hang.
+inline bool WaitForDisplay(const MonitorDialog& dialog) {
+    return WaitUntil([&dialog] { return !dialog.Display().HasPendingUpdates(); });
+}
+
+// Feeds a frame's bytes to the window's byte handler, as the serial link does, and waits until
+// the window shows what they changed.
 inline void FeedBytes(MonitorDialog& dialog, std::string_view bytes) {
     for (char byte : bytes) {
         dialog.OnByteReceived(static_cast<std::uint8_t>(byte));
     }
+    WaitForDisplay(dialog);
 }
 
 inline void FeedFrame(MonitorDialog& dialog, std::string_view text) {

@@ -78,6 +78,7 @@ TEST_F(SerialWindowTest, StartShowsTheLinesFramesAndStopReturnsTheButton) {
 
     module.Send(EncodeTelemetryFrame("S000000 H0850 J045 I+021 "));
     EXPECT_TRUE(test::WaitUntil([this] { return TextOf(ids::kTemperature) == "+021"; }, kWait));
+    ASSERT_TRUE(test::WaitForDisplay(dialog));
     EXPECT_EQ(TextOf(ids::kTacho), "0850");
     EXPECT_EQ(TextOf(ids::kSpeed), "045");
     EXPECT_TRUE(dialog.RxLog().toPlainText().startsWith("S000000 H0850 J045 I+021"));

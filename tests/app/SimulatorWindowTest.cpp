@@ -163,8 +163,9 @@ TEST_F(SimulatorWindowTest, DemoPortIsSelectedAndStartShowsALiveModule) {
     Connect();
     EXPECT_TRUE(
         test::WaitUntil([this] { return AnyLampLit(dialog->Monitor().Indicators()); }, kWait));
-    EXPECT_FALSE(TextOf(ids::kTacho).isEmpty());
-    EXPECT_FALSE(TextOf(ids::kMileage).isEmpty());
+    EXPECT_TRUE(test::WaitUntil(
+        [this] { return !TextOf(ids::kTacho).isEmpty() && !TextOf(ids::kMileage).isEmpty(); },
+        kWait));
     EXPECT_EQ(TextOf(ids::kCrcErrors), "0");
     EXPECT_TRUE(boxes.Seen().empty());
 }
@@ -205,6 +206,10 @@ class CorruptingModuleTest : public SimulatorWindowTest {
 TEST_F(CorruptingModuleTest, RejectedFramesAreCountedInTheCrcField) {
     Connect();
     EXPECT_TRUE(test::WaitUntil([this] { return counter.rejected >= 3; }, kWait));
+    // The module keeps sending; once stopped, the field catches up with the last count.
+    Press(ids::kStartStopButton);
+    ASSERT_TRUE(test::WaitUntil([this] { return !dialog->Link().Running(); }, kWait));
+    ASSERT_TRUE(test::WaitForDisplay(*dialog));
     EXPECT_GE(TextOf(ids::kCrcErrors).toInt(), 3);
     EXPECT_EQ(TextOf(ids::kCrcErrors).toInt(), dialog->Monitor().CrcErrors());
 }
@@ -247,7 +252,7 @@ TEST_F(SleepingModuleTest, WakesOnlyForACommandAfterTheWakeUpByte) {
         test::WaitUntil([&] { return counter.replies > 0 || counter.frames >= framesAtPress + 3; },
                         kWait);
     }
-    EXPECT_EQ(TextOf(ids::kProgramReadback), "123");
+    EXPECT_TRUE(test::WaitUntil([this] { return TextOf(ids::kProgramReadback) == "123"; }, kWait));
     EXPECT_GE(counter.replies, 1);
 }
 

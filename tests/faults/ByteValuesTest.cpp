@@ -102,6 +102,7 @@ TEST(ByteValuesTest, FramesCarryingEveryByteDecodeAndBadOnesAreCountedExactly) {
 
     EXPECT_EQ(test.counter.accepted, stream.accepted);
     EXPECT_EQ(test.counter.rejected, stream.rejected);
+    ASSERT_TRUE(test.WaitForDisplay());
     EXPECT_EQ(test.TextOf(ids::kCrcErrors), QString::number(stream.rejected));
     EXPECT_EQ(test.counter.replies, 1);
     EXPECT_EQ(test.TextOf(ids::kProgramReadback), "456");

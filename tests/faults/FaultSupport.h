@@ -27,6 +27,7 @@
 
 #include "MonitorDialog.h"
 #include "TelemetryMonitor.h"
+#include "WindowDisplay.h"
 #include "controls/PortListBox.h"
 #include "discovery/PortNameSource.h"
 #include "display/ControlIds.h"
@@ -270,6 +271,10 @@ class WindowUnderTest {
     bool Connect() {
         PressStartStop();
         return WaitFor([this] { return ConnectedLook(); }, kHangGuardMs);
+    }
+    // Until the window shows every field text, colour and log line it was given.
+    bool WaitForDisplay() {
+        return WaitFor([this] { return !dialog->Display().HasPendingUpdates(); }, kHangGuardMs);
     }
     const std::vector<std::string>& Messages() { return dialog->Link().MessagesShown(); }
     static std::string FirstLine(const std::string& text) {

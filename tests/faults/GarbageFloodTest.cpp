@@ -101,7 +101,6 @@ TEST(GarbageFloodTest, WindowStaysResponsiveAndDecodesAValidFrameAfterwards) {
         << probe.BareThreadMaxLatenessMs() << " ms";
     EXPECT_TRUE(test.ConnectedLook());
     EXPECT_TRUE(test.Messages().empty());
-    EXPECT_EQ(test.TextOf(ids::kCrcErrors).toInt(), test.counter.rejected);
 
     // Whatever frame or reply the garbage left open is finished or overflows on the settling
     // bytes, none of which starts or ends anything. A trailer countdown that an overflowing
@@ -114,6 +113,8 @@ TEST(GarbageFloodTest, WindowStaysResponsiveAndDecodesAValidFrameAfterwards) {
     ASSERT_TRUE(
         WaitFor([&] { return test.counter.accepted.size() > acceptedBefore; }, kHangGuardMs));
     EXPECT_EQ(test.counter.accepted.back(), frame);
+    ASSERT_TRUE(test.WaitForDisplay());
+    EXPECT_EQ(test.TextOf(ids::kCrcErrors).toInt(), test.counter.rejected);
     EXPECT_EQ(test.TextOf(ids::kTacho), "0850");
     EXPECT_EQ(test.TextOf(ids::kSpeed), "045");
 }

@@ -26,6 +26,7 @@
 #include "Resources.h"
 #include "SimulatorRunner.h"
 #include "TelemetryMonitor.h"
+#include "WindowDisplay.h"
 #include "discovery/PortNameSource.h"
 #include "display/ControlIds.h"
 #include "layout/ControlText.h"
@@ -176,6 +177,13 @@ int Run(const Settings& settings) {
     qobject_cast<QAbstractButton*>(window.Control(ids::kStartStopButton))->click();
     loop.exec();
     const qint64 runMs = counter.clock.elapsed();
+    window.Link().Stop();
+    QElapsedTimer settling;
+    settling.start();
+    while ((window.Link().Running() || window.Display().HasPendingUpdates()) &&
+           settling.elapsed() < kStallMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
     const std::int64_t residentAtEndKb = ResidentKb();
     const QString crcField = ControlText(window.Control(ids::kCrcErrors));
     window.Monitor().SetObserver(nullptr);

@@ -80,6 +80,7 @@ TEST_P(PortHeldTest, StartFailsWhileHeldAndConnectsOnceTheOtherProgramEnded) {
     ASSERT_TRUE(test.Connect());
     ASSERT_TRUE(WriteAll(line.MasterFd(), frame));
     EXPECT_TRUE(WaitFor([&] { return !test.counter.accepted.empty(); }));
+    ASSERT_TRUE(test.WaitForDisplay());
     EXPECT_EQ(test.TextOf(ids::kTacho), "0850");
     EXPECT_EQ(test.Messages().size(), 1u);
     test.PressStartStop();
