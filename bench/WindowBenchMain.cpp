@@ -5,9 +5,12 @@
 #include <QApplication>
 #include <cstdlib>
 
+#include "MemoryPolicy.h"
+
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     int qtArgc = 1;
+    telvix::ReturnLargeBuffersAtOnce();
     QApplication app(qtArgc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {

@@ -3,6 +3,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <string>
+#include <vector>
 
 #include "controls/LogView.h"
 
@@ -62,6 +63,37 @@ TEST(LogViewTest, KeepsOnlyTheNewestLines) {
               "line " + std::to_string(oldestKept));
     EXPECT_EQ(log.document()->lastBlock().previous().text().toStdString(),
               "line " + std::to_string(total - 1));
+}
+
+// A pane given many lines in one append shows exactly what it shows when given them one by
+// one, whatever line ends they use and whatever the pane already held.
+TEST(LogViewTest, OneLongAppendShowsWhatLineByLineAppendsShow) {
+    struct Case {
+        std::vector<std::string> ends;
+        int lines;
+    };
+    const std::vector<std::string> crlf{"\r\n"};
+    const std::vector<std::string> mixed{"\r\n", "\n", "\r", " "};
+    const int max = LogView::kMaxLines;
+    for (const Case& c :
+         {Case{crlf, max - 1}, Case{crlf, max}, Case{crlf, max + 1}, Case{mixed, 2 * max + 7}}) {
+        for (const std::string before : {"", "old 0\r\nold 1\r\n", "old 0\r\nunfinished "}) {
+            SCOPED_TRACE("\"" + before + "\" before, " + std::to_string(c.lines) + " lines");
+            LogView oneByOne;
+            LogView atOnce;
+            oneByOne.Append(before);
+            atOnce.Append(before);
+            std::string text;
+            for (int line = 0; line < c.lines; ++line) {
+                const std::string piece =
+                    "line " + std::to_string(line) + c.ends[line % c.ends.size()];
+                oneByOne.Append(piece);
+                text += piece;
+            }
+            atOnce.Append(text);
+            EXPECT_EQ(atOnce.toPlainText(), oneByOne.toPlainText());
+        }
+    }
 }
 
 }  // namespace

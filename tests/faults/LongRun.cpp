@@ -22,10 +22,12 @@
 #include <string>
 #include <string_view>
 
+#include "MemoryPolicy.h"
 #include "MonitorDialog.h"
 #include "Resources.h"
 #include "SimulatorRunner.h"
 #include "TelemetryMonitor.h"
+#include "WindowDisplay.h"
 #include "WindowDisplay.h"
 #include "discovery/PortNameSource.h"
 #include "display/ControlIds.h"
@@ -223,6 +225,7 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    telvix::ReturnLargeBuffersAtOnce();
     QApplication app(argc, argv);
     telvix::UseDialogStyle();
     telvix::Settings settings;
