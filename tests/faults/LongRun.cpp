@@ -28,7 +28,6 @@
 #include "SimulatorRunner.h"
 #include "TelemetryMonitor.h"
 #include "WindowDisplay.h"
-#include "WindowDisplay.h"
 #include "discovery/PortNameSource.h"
 #include "display/ControlIds.h"
 #include "layout/ControlText.h"
