@@ -8,18 +8,11 @@
 
 #include "ControlRegistry.h"
 #include "controls/ColorEdit.h"
-#include "controls/LogTail.h"
 #include "controls/LogView.h"
 #include "layout/ControlText.h"
 
 namespace telvix {
 namespace {
-
-// Kept log text is cut down to what the pane would keep once it grows past this size, or past
-// twice what the last cut left, whichever is more, so cutting stays rare.
-constexpr std::size_t kRxLogTrimSize = 1 << 20;
-// The pane's appends take at most this share of the thread's time while text keeps coming.
-constexpr qint64 kRxLogTimeShareDivisor = 10;
 
 qint64 ScreenRefreshMs() {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -33,13 +26,11 @@ qint64 ScreenRefreshMs() {
 WindowDisplay::WindowDisplay(QWidget& dialog, const ControlRegistry& controls, LogView& rxLog)
     : m_dialog(dialog),
       m_controls(controls),
-      m_rxLog(rxLog),
-      m_rxLogTrimAt(kRxLogTrimSize),
+      m_rxLogBacklog(rxLog),
       m_refreshMs(ScreenRefreshMs()) {
     m_applyTimer.setSingleShot(true);
     QObject::connect(&m_applyTimer, &QTimer::timeout, [this] { OnApplyTimer(); });
     m_sinceApply.start();
-    m_sinceRxLogApply.start();
 }
 
 WindowDisplay::~WindowDisplay() = default;
@@ -97,26 +88,22 @@ bool WindowDisplay::TimerRunning(int timerId) const {
 }
 
 void WindowDisplay::AppendRxLog(std::string_view text) {
-    m_pendingRxLog.append(text);
-    if (m_pendingRxLog.size() > m_rxLogTrimAt) {
-        m_pendingRxLog = LogTailThatStays(m_pendingRxLog, LogView::kMaxLines);
-        m_rxLogTrimAt = std::max(kRxLogTrimSize, 2 * m_pendingRxLog.size());
-    }
+    m_rxLogBacklog.Add(text);
     ScheduleApply();
 }
 
 bool WindowDisplay::HasPendingUpdates() const {
-    return !m_pendingTexts.empty() || !m_pendingColors.empty() || !m_pendingRxLog.empty();
+    return !m_pendingTexts.empty() || !m_pendingColors.empty() || !m_rxLogBacklog.Empty();
 }
 
 void WindowDisplay::ApplyPendingUpdates() {
     m_applyTimer.stop();
     ApplyFields();
-    ApplyRxLog();
+    m_rxLogBacklog.Feed(LogBacklog::Amount::All);
 }
 
 void WindowDisplay::DropPendingRxLog() {
-    m_pendingRxLog.clear();
+    m_rxLogBacklog.Drop();
 }
 
 // The first change after a quiet spell is applied at the next turn of the event loop; later
@@ -130,11 +117,11 @@ void WindowDisplay::ScheduleApply() {
 
 void WindowDisplay::OnApplyTimer() {
     ApplyFields();
-    if (MsUntilRxLogDue() == 0) {
-        ApplyRxLog();
+    if (m_rxLogBacklog.MsUntilDue() == 0) {
+        m_rxLogBacklog.Feed(LogBacklog::Amount::Slice);
     }
-    if (!m_pendingRxLog.empty()) {
-        m_applyTimer.start(static_cast<int>(std::max(m_refreshMs, MsUntilRxLogDue())));
+    if (!m_rxLogBacklog.Empty()) {
+        m_applyTimer.start(static_cast<int>(std::max(m_refreshMs, m_rxLogBacklog.MsUntilDue())));
     }
 }
 
@@ -152,24 +139,6 @@ void WindowDisplay::ApplyFields() {
     m_pendingTexts.clear();
     m_pendingColors.clear();
     m_sinceApply.restart();
-}
-
-void WindowDisplay::ApplyRxLog() {
-    if (m_pendingRxLog.empty()) {
-        return;
-    }
-    QElapsedTimer cost;
-    cost.start();
-    m_rxLog.Append(m_pendingRxLog);
-    m_pendingRxLog.clear();
-    m_rxLogTrimAt = kRxLogTrimSize;
-    m_rxLogApplyMs = cost.elapsed();
-    m_sinceRxLogApply.restart();
-}
-
-qint64 WindowDisplay::MsUntilRxLogDue() const {
-    const qint64 rest = m_rxLogApplyMs * (kRxLogTimeShareDivisor - 1);
-    return std::max<qint64>(0, rest - m_sinceRxLogApply.elapsed());
 }
 
 QTimer& WindowDisplay::TimerFor(int timerId) {

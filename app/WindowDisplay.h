@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "LogBacklog.h"
 #include "display/DisplayOps.h"
 
 class QWidget;
@@ -22,10 +23,8 @@ class LogView;
 //
 // Field texts, background colours and receive-log text are kept and applied together at the
 // next turn of the event loop, but at most once per screen refresh: a stream of frames costs
-// each field one update per refresh (its latest text and colour), not one per frame. Laying
-// out log lines is the dearest part, so the log pane gets at most a tenth of the thread's time
-// and its text waits longer while a flood lasts; lines the pane's limit would drop at once are
-// never laid out.
+// each field one update per refresh (its latest text and colour), not one per frame. Log text
+// goes through a LogBacklog, which paces the pane's work.
 class WindowDisplay : public DisplayOps {
   public:
     using TimerHandler = std::function<void(int timerId)>;
@@ -58,24 +57,18 @@ class WindowDisplay : public DisplayOps {
     void ScheduleApply();
     void OnApplyTimer();
     void ApplyFields();
-    void ApplyRxLog();
-    qint64 MsUntilRxLogDue() const;
 
     QWidget& m_dialog;
     const ControlRegistry& m_controls;
-    LogView& m_rxLog;
     TimerHandler m_onTimer;
     std::map<int, std::unique_ptr<QTimer>> m_timers;
 
     std::map<int, std::string> m_pendingTexts;
     std::map<int, Color> m_pendingColors;
-    std::string m_pendingRxLog;
-    std::size_t m_rxLogTrimAt;
+    LogBacklog m_rxLogBacklog;
     QTimer m_applyTimer;
     qint64 m_refreshMs;
     QElapsedTimer m_sinceApply;
-    QElapsedTimer m_sinceRxLogApply;
-    qint64 m_rxLogApplyMs = 0;
 };
 
 }  // namespace telvix

@@ -1,10 +1,12 @@
 #include "controls/LogView.h"
 
+#include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <string>
 
 #include "controls/ColorEdit.h"
-#include "controls/LogTail.h"
+#include "controls/LogLines.h"
 
 namespace telvix {
 namespace {
@@ -40,8 +42,14 @@ void LogView::MoveCaretToEnd() {
 void LogView::Append(std::string_view latin1Text) {
     MoveCaretToEnd();
     QTextCursor caret = textCursor();
-    caret.insertText(FromLatin1(LogTailThatStays(latin1Text, kMaxLines)), ColorFormat(kBlack));
+    int column = LastLineLength();
+    const std::string broken = BreakLongLines(latin1Text, column, kMaxLineChars);
+    caret.insertText(FromLatin1(LogTailThatStays(broken, kMaxLines)), ColorFormat(kBlack));
     setTextCursor(caret);
+}
+
+int LogView::LastLineLength() const {
+    return document()->lastBlock().length() - 1;
 }
 
 void LogView::AppendColored(std::string_view latin1Text, Color insertColor, Color afterColor) {
