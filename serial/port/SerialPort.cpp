@@ -179,6 +179,19 @@ int SerialPort::ReadBytes(std::uint8_t* buffer, std::uint32_t capacity, std::uin
     return ReportFailure(kReadProblem, error == EAGAIN ? HangUpError() : error);
 }
 
+std::uint32_t SerialPort::ReadHeldBytes(std::uint8_t* buffer, std::uint32_t capacity) {
+    if (!IsOpen()) {
+        return 0;
+    }
+    short revents = 0;
+    if (PollOnce(m_hPort, POLLIN, std::chrono::milliseconds(0), revents) <= 0 ||
+        (revents & POLLIN) == 0) {
+        return 0;
+    }
+    const ssize_t n = read(m_hPort, buffer, capacity);
+    return n > 0 ? static_cast<std::uint32_t>(n) : 0;
+}
+
 int SerialPort::WriteByte(std::uint8_t value, std::uint32_t& count) {
     count = 0;
     if (!IsOpen()) {

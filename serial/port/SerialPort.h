@@ -59,6 +59,9 @@ class SerialPort {
     int ReadByte(std::uint8_t& byte, std::uint32_t& count);
     // As ReadByte, but takes whatever the driver holds, up to `capacity` bytes, in one read.
     int ReadBytes(std::uint8_t* buffer, std::uint32_t capacity, std::uint32_t& count);
+    // The bytes the driver holds right now, up to `capacity`, without waiting: 0 when there
+    // are none or the read fails. Reports nothing; the next ReadBytes meets any failure.
+    std::uint32_t ReadHeldBytes(std::uint8_t* buffer, std::uint32_t capacity);
     // Sends one byte within kWriteTimeout; count receives the number of bytes written (0 when
     // the line did not take it in time). 0 (reported) on failure or when not open.
     int WriteByte(std::uint8_t value, std::uint32_t& count);

@@ -182,6 +182,7 @@ bool SerialThread::ReadStep() {
         if (count == 0) {
             return true;
         }
+        count += ReadFollowingBytes(count);
         // Everything the owner takes is stored before the flag that lets it take it.
         m_rxCount = count;
         m_rxByte = m_rxBatch[0];
@@ -194,6 +195,21 @@ bool SerialThread::ReadStep() {
     m_bOpenRequest = 0;
     m_bCloseRequest = 1;
     return true;
+}
+
+// A pseudo-terminal hands over at most 4 KiB a read; what a fast sender has put behind that
+// goes into the same notification, up to the read batch.
+std::uint32_t SerialThread::ReadFollowingBytes(std::uint32_t held) {
+    std::uint32_t added = 0;
+    while (held + added < m_readBatch) {
+        const auto room = static_cast<std::uint32_t>(m_readBatch - held - added);
+        const std::uint32_t count = m_port.ReadHeldBytes(m_rxBatch.data() + held + added, room);
+        if (count == 0) {
+            break;
+        }
+        added += count;
+    }
+    return added;
 }
 
 // The read step's wait. With the rest of the turn idle, the worker sleeps until the port has

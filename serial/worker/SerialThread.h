@@ -84,7 +84,7 @@ class SerialThread {
     // to this many (1 to kMaxReadBatch; 1, the default, hands over byte by byte). An owner that
     // sets more than 1 takes them with TakeReceivedBytes. Call before Create.
     void SetReadBatch(std::size_t maxBytes);
-    static constexpr std::size_t kMaxReadBatch = 4096;
+    static constexpr std::size_t kMaxReadBatch = 64 * 1024;
 
     // Starts the worker thread, parked. False when no thread (or no event descriptor for its
     // sleep) could be created.
@@ -143,6 +143,7 @@ class SerialThread {
     bool Turn();
     bool OpenStep();
     bool ReadStep();
+    std::uint32_t ReadFollowingBytes(std::uint32_t held);
     bool AwaitInput();
     bool HasNothingToDo() const;
     void TransmitStep();

@@ -280,6 +280,34 @@ TEST_F(SerialThreadBatchTest, EveryByteArrivesInOrderInBatchesOfWhatThePortHeld)
     EXPECT_LT(owner.notifiedBytes, static_cast<int>(incoming.size() / 4));
 }
 
+// A pseudo-terminal gives at most 4 KiB a read; what a fast sender has queued behind that
+// joins the same notification, up to the largest batch.
+class SerialThreadLargeBatchTest : public SerialThreadTest {
+  protected:
+    void SetUp() override {
+        thread.SetReadBatch(SerialThread::kMaxReadBatch);
+        owner.takeBatches = true;
+        SerialThreadTest::SetUp();
+    }
+};
+
+TEST_F(SerialThreadLargeBatchTest, BytesQueuedBehindOneReadJoinItsNotificationInOrder) {
+    ASSERT_TRUE(thread.Start(pty.SlavePath()));
+    ASSERT_TRUE(RunUntilEvents("opened"));
+    std::vector<std::uint8_t> incoming;
+    for (int pass = 0; pass < 1024; ++pass) {
+        const std::vector<std::uint8_t> values = test::EveryByteValue();
+        incoming.insert(incoming.end(), values.begin() + pass % 256, values.end());
+    }
+    std::thread sender([&] { pty.WriteToPort(incoming); });
+    const bool all = RunUntil([&] { return owner.received.size() >= incoming.size(); });
+    sender.join();
+    ASSERT_TRUE(all);
+    EXPECT_EQ(owner.received, incoming);
+    EXPECT_GT(owner.largestBatch, 4096u);
+    EXPECT_LE(owner.largestBatch, SerialThread::kMaxReadBatch);
+}
+
 TEST_F(SerialThreadTest, FailedOpenLeavesTheLinkStoppedAndASecondStartOpens) {
     // A byte left from an earlier connection waits for the next open; written to the closed
     // port it would raise a false write failure.
