@@ -1,6 +1,7 @@
 #pragma once
 
 class QPainter;
+class QRegion;
 
 namespace telvix {
 
@@ -8,9 +9,10 @@ class ControlRegistry;
 class IndicatorImages;
 class IndicatorTable;
 
-// Draws every LED and lamp at the top-left corner of its picture control, lit or unlit by its
-// flag. The painter's clip (the update region) limits the work to what was invalidated.
-void PaintIndicators(QPainter& painter, const IndicatorTable& flags, const IndicatorImages& images,
-                     const ControlRegistry& controls);
+// Draws every LED and lamp that lies in `area` (the update region) at the top-left corner of
+// its picture control, lit or unlit by its flag. Indicators outside it are skipped: a field
+// repainting on every frame repaints the window's background under it, not all 41 pictures.
+void PaintIndicators(QPainter& painter, const QRegion& area, const IndicatorTable& flags,
+                     const IndicatorImages& images, const ControlRegistry& controls);
 
 }  // namespace telvix

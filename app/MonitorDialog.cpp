@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QPainter>
 #include <array>
 
@@ -150,9 +151,9 @@ void MonitorDialog::StopPulseTimers() {
     }
 }
 
-void MonitorDialog::paintEvent(QPaintEvent*) {
+void MonitorDialog::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    PaintIndicators(painter, m_monitor->Indicators(), m_images, m_controls);
+    PaintIndicators(painter, event->region(), m_monitor->Indicators(), m_images, m_controls);
 }
 
 // Keys that the focused control did not take end here: neither Esc nor Enter closes the

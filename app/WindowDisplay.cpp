@@ -125,11 +125,15 @@ void WindowDisplay::OnApplyTimer() {
     }
 }
 
-// Texts arrive as the module's 8-bit characters.
+// Texts arrive as the module's 8-bit characters. A field whose text stays as it is keeps it
+// untouched: setting it anew would repaint it.
 void WindowDisplay::ApplyFields() {
     for (const auto& [controlId, text] : m_pendingTexts) {
-        SetControlText(m_controls.Find(controlId),
-                       QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+        QWidget* control = m_controls.Find(controlId);
+        const QString shown = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+        if (ControlText(control) != shown) {
+            SetControlText(control, shown);
+        }
     }
     for (const auto& [controlId, color] : m_pendingColors) {
         if (auto* field = m_controls.Get<ColorEdit>(controlId)) {
