@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 
 cmake --preset bench -DTELVIX_BUILD_TESTS=OFF >/dev/null
 cmake --build --preset bench --target telvix telvix-bench-core telvix-bench-window \
-    telvix-bench-geometry
+    telvix-bench-geometry telvix-bench-handoff
 
 build=build/bench
 results=$build/results
@@ -23,6 +23,10 @@ filter=${BENCH_FILTER:-.}
 printf '\n=== core ===\n'
 "$build/bench/telvix-bench-core" --benchmark_filter="$filter" \
     --benchmark_out="$results/core.json" --benchmark_out_format=json
+
+printf '\n=== bare hand-over of a byte-by-byte line ===\n'
+"$build/bench/telvix-bench-handoff" --benchmark_filter="$filter" \
+    --benchmark_out="$results/handoff.json" --benchmark_out_format=json
 
 printf '\n=== window (offscreen) ===\n'
 QT_QPA_PLATFORM=offscreen "$build/bench/telvix-bench-window" --benchmark_filter="$filter" \
