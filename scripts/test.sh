@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every target and runs every test:
-#   1. the whole suite in RelWithDebInfo with warnings as errors;
+#   1. the whole suite in RelWithDebInfo with warnings as errors, then the minute-long
+#      garbage flood on its own;
 #   2. the whole suite under AddressSanitizer + UndefinedBehaviorSanitizer;
 #   3. the threaded tests (serial link, window, live tools) under ThreadSanitizer;
 #   4. each fuzz target for a short, bounded time.
@@ -20,6 +21,9 @@ cmake --build --preset ci -j"$jobs"
 summary=$(mktemp)
 trap 'rm -f "$summary"' EXIT
 ctest --preset ci -j"$jobs" | tee "$summary"
+
+stage "A minute of garbage flooding the window (alone on the machine)"
+ctest --preset flood
 
 if [[ "${TELVIX_QUICK:-0}" == 1 ]]; then
     exit 0
