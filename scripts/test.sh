@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
-stage() { printf '\n=== %s ===\n' "$*"; }
+stage() { printf '\n=== %s (at %d s) ===\n' "$*" "$SECONDS"; }
 
 stage "Build and test (warnings are errors)"
 cmake --preset ci
@@ -36,7 +36,7 @@ ctest --preset asan -j"$jobs"
 
 stage "ThreadSanitizer (threaded tests)"
 cmake --preset tsan
-cmake --build --preset tsan -j"$jobs"
+cmake --build --preset tsan -j"$jobs" --target telvix_threaded_tests
 ctest --preset tsan -j"$jobs"
 
 if [[ -x fuzz/run.sh ]]; then
