@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every target and runs every test:
-#   1. the whole suite in RelWithDebInfo with warnings as errors, then the minute-long
-#      garbage flood on its own;
+#   1. the whole suite optimised (-O2) with warnings as errors, then the minute-long garbage
+#      flood on its own;
 #   2. the whole suite under AddressSanitizer + UndefinedBehaviorSanitizer;
+# (The sanitizer builds keep line tables for their reports; the optimised build keeps no debug
+# information, which halves its compile time.)
 #   3. the threaded tests (serial link, window, live tools) under ThreadSanitizer;
 #   4. each fuzz target for a short, bounded time.
 # Set TELVIX_QUICK=1 to run stage 1 only.
