@@ -1,44 +1,20 @@
 #pragma once
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QEventLoop>
 #include <QImage>
-#include <QMessageBox>
-#include <QPointer>
-#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "EventLoopWait.h"
+#include "MessageBoxOperator.h"
 #include "MonitorDialog.h"
 #include "WindowDisplay.h"
 #include "discovery/PortNameSource.h"
 #include "protocol/TelemetryFrame.h"
 
 namespace telvix::test {
-
-// Runs the event loop until `condition` holds; false when it still does not after `timeoutMs`,
-// which only guards against a hang. Unlike QTest::qWaitFor, which sleeps between rounds of
-// events, the loop sleeps only while no event is due, so the link's bytes flow at full speed.
-inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 20000) {
-    if (condition()) {
-        return true;
-    }
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition()) {
-            loop.quit();
-        }
-    });
-    poll.start(2);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    return condition();
-}
 
 // Port names for the window instead of the machine's; changed names are picked up by the
 // window's rescan as a device change.
@@ -71,46 +47,6 @@ inline LinkOptions WithPorts(FixedPortNames& names, std::vector<std::string> ext
     options.extraPorts = std::move(extraPorts);
     return options;
 }
-
-// Plays the operator in front of message boxes: every box that comes up is noted and, unless
-// told otherwise, dismissed with its OK button, the way a person would.
-class MessageBoxOperator {
-  public:
-    MessageBoxOperator() {
-        QObject::connect(&m_poll, &QTimer::timeout, [this] { Look(); });
-        m_poll.start(5);
-    }
-
-    // Boxes from now on go to `action` instead of being dismissed.
-    void OnShown(std::function<void(QMessageBox&)> action) { m_action = std::move(action); }
-    static QMessageBox* OpenBox() {
-        return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    }
-
-    // The texts of the boxes seen, first lines only.
-    const std::vector<std::string>& Seen() const { return m_seen; }
-
-  private:
-    void Look() {
-        QMessageBox* box = OpenBox();
-        if (box == nullptr || box == m_current) {
-            return;
-        }
-        m_current = box;
-        m_seen.push_back(box->text().section('\n', 0, 0).toStdString());
-        if (m_action) {
-            m_action(*box);
-        } else {
-            box->button(QMessageBox::Ok)->click();
-        }
-    }
-
-    QTimer m_poll;
-    // Boxes live on the stack, so a new one may have the address of the last one.
-    QPointer<QMessageBox> m_current;
-    std::function<void(QMessageBox&)> m_action;
-    std::vector<std::string> m_seen;
-};
 
 // Runs the event loop until the window has shown every field text, colour and log line it
 // was given; false when it did not within the time that guards against a hang.

@@ -95,8 +95,8 @@ TEST(ByteValuesTest, FramesCarryingEveryByteDecodeAndBadOnesAreCountedExactly) {
     WindowUnderTest test({line.DevicePath()});
     ASSERT_TRUE(test.Connect());
     ASSERT_TRUE(WriteAll(line.MasterFd(), stream.bytes));
-    ASSERT_TRUE(WaitFor([&] { return test.counter.accepted.size() == stream.accepted.size(); },
-                        kHangGuardMs))
+    ASSERT_TRUE(WaitUntil([&] { return test.counter.accepted.size() == stream.accepted.size(); },
+                          kHangGuardMs))
         << test.counter.accepted.size() << " accepted, " << test.counter.rejected << " rejected, "
         << test.counter.replies << " replies, " << line.UnreadBytes() << " bytes unread";
 

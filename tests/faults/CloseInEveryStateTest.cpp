@@ -62,9 +62,9 @@ class CloseInEveryStateTest : public ::testing::TestWithParam<LinkState> {
         QElapsedTimer clock;
         clock.start();
         test.Window().close();
-        const bool ended = WaitFor(
+        const bool ended = WaitUntil(
             [&] {
-                return !test.Window().isVisible() && BoxOperator::OpenBox() == nullptr &&
+                return !test.Window().isVisible() && MessageBoxOperator::OpenBox() == nullptr &&
                        ProgramThreads() == threadsBefore - 1;
             },
             kHangGuardMs);
@@ -97,7 +97,7 @@ TEST_P(CloseInEveryStateTest, EndsWithinASecondWithTheWorkerGone) {
             break;
         case LinkState::ConnectedMidStream:
             ASSERT_TRUE(test.Connect());
-            ASSERT_TRUE(WaitFor([&] { return test.counter.accepted.size() >= 3; }, kHangGuardMs));
+            ASSERT_TRUE(WaitUntil([&] { return test.counter.accepted.size() >= 3; }, kHangGuardMs));
             break;
         case LinkState::Closing:
             ASSERT_TRUE(test.Connect());
@@ -111,7 +111,7 @@ TEST_P(CloseInEveryStateTest, EndsWithinASecondWithTheWorkerGone) {
             test.boxes.OnShown([&](QMessageBox&) { CloseAndWatch(threadsBefore); });
             ASSERT_TRUE(test.Connect());
             line.reset();
-            ASSERT_TRUE(WaitFor([&] { return closeMs >= 0; }, kHangGuardMs));
+            ASSERT_TRUE(WaitUntil([&] { return closeMs >= 0; }, kHangGuardMs));
             EXPECT_EQ(test.boxes.Seen().size(), 1u);
             EXPECT_LE(closeMs, kCloseBudgetMs);
             return;

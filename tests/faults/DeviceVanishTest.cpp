@@ -61,15 +61,15 @@ TEST(DeviceVanishTest, HundredCutsMidFrameGiveOneMessageEachAndLeaveNothingBehin
         // inside a frame.
         const std::string text = "S000000 H" + std::to_string(1000 + cycle) + " ";
         ASSERT_TRUE(WriteAll(line->MasterFd(), EncodeTelemetryFrame(text)));
-        ASSERT_TRUE(
-            WaitFor([&] { return test.counter.accepted.size() == static_cast<std::size_t>(cycle); },
-                    kHangGuardMs));
+        ASSERT_TRUE(WaitUntil(
+            [&] { return test.counter.accepted.size() == static_cast<std::size_t>(cycle); },
+            kHangGuardMs));
         EXPECT_EQ(test.counter.accepted.back(), EncodeTelemetryFrame(text));
 
         ASSERT_TRUE(WriteAll(line->MasterFd(), kHalfFrame));
         ASSERT_TRUE(
-            WaitFor([&] { return window.Monitor().ReceiveWriteOffset() == kHalfFrame.size(); },
-                    kHangGuardMs));
+            WaitUntil([&] { return window.Monitor().ReceiveWriteOffset() == kHalfFrame.size(); },
+                      kHangGuardMs));
         line.reset();
 
         ASSERT_TRUE(test.WaitForStopped());
@@ -84,7 +84,7 @@ TEST(DeviceVanishTest, HundredCutsMidFrameGiveOneMessageEachAndLeaveNothingBehin
 
     EXPECT_EQ(test.boxes.Seen().size(), static_cast<std::size_t>(kCycles));
     EXPECT_EQ(OpenDescriptors(), fdsAfterFirst);
-    EXPECT_TRUE(WaitFor([&] { return ProgramThreads() == threadsBefore; }, 2000))
+    EXPECT_TRUE(WaitUntil([&] { return ProgramThreads() == threadsBefore; }, 2000))
         << ProgramThreads() << " threads, " << threadsBefore << " before";
 }
 

@@ -5,11 +5,7 @@
 #include <unistd.h>
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QMessageBox>
-#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -17,7 +13,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "EventLoopWait.h"
+#include "MessageBoxOperator.h"
 #include "MonitorDialog.h"
 #include "TelemetryMonitor.h"
 #include "WindowDisplay.h"
@@ -38,25 +35,8 @@ namespace telvix::faults {
 
 constexpr int kHangGuardMs = 20000;  // only catches a hang
 
-// Runs the window's thread as its own event loop does until `done` holds or the time is up.
-// (QTest::qWaitFor sleeps between its looks, and a worker that hands over one byte at a time
-// would wait through every one of those sleeps.)
-inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = kHangGuardMs) {
-    if (done()) {
-        return true;
-    }
-    QEventLoop loop;
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-        if (done()) {
-            loop.quit();
-        }
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    look.start(1);
-    loop.exec();
-    return done();
-}
+using test::MessageBoxOperator;
+using test::WaitUntil;
 
 // Entries of a /proc directory of this process, without "." and "..".
 inline int CountProcEntries(const char* path) {
@@ -110,42 +90,6 @@ class ReceptionCounter : public ReceptionObserver {
     std::vector<std::string> accepted;
     int rejected = 0;
     int replies = 0;
-};
-
-// Plays the operator in front of message boxes: every box that comes up is noted and, unless
-// a test says otherwise, dismissed with OK, the way a person would.
-class BoxOperator {
-  public:
-    BoxOperator() {
-        QObject::connect(&m_poll, &QTimer::timeout, [this] { Look(); });
-        m_poll.start(2);
-    }
-    void OnShown(std::function<void(QMessageBox&)> action) { m_action = std::move(action); }
-    static QMessageBox* OpenBox() {
-        return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    }
-    // First lines of the boxes seen.
-    const std::vector<std::string>& Seen() const { return m_seen; }
-
-  private:
-    void Look() {
-        QMessageBox* box = OpenBox();
-        if (box == nullptr || box == m_current) {
-            return;
-        }
-        m_current = box;
-        m_seen.push_back(box->text().section('\n', 0, 0).toStdString());
-        if (m_action) {
-            m_action(*box);
-        } else {
-            box->button(QMessageBox::Ok)->click();
-        }
-    }
-
-    QTimer m_poll;
-    QPointer<QMessageBox> m_current;
-    std::function<void(QMessageBox&)> m_action;
-    std::vector<std::string> m_seen;
 };
 
 // A timer on the window's thread that notes how late it fires: a window whose thread is kept
@@ -266,15 +210,16 @@ class WindowUnderTest {
     }
     bool ConnectedLook() const { return Caption() == "Stop" && !dialog->PortList().isEnabled(); }
     bool WaitForStopped() {
-        return WaitFor([this] { return StoppedLook() && !dialog->Link().Running(); }, kHangGuardMs);
+        return WaitUntil([this] { return StoppedLook() && !dialog->Link().Running(); },
+                         kHangGuardMs);
     }
     bool Connect() {
         PressStartStop();
-        return WaitFor([this] { return ConnectedLook(); }, kHangGuardMs);
+        return WaitUntil([this] { return ConnectedLook(); }, kHangGuardMs);
     }
     // Until the window shows every field text, colour and log line it was given.
     bool WaitForDisplay() {
-        return WaitFor([this] { return !dialog->Display().HasPendingUpdates(); }, kHangGuardMs);
+        return WaitUntil([this] { return !dialog->Display().HasPendingUpdates(); }, kHangGuardMs);
     }
     const std::vector<std::string>& Messages() { return dialog->Link().MessagesShown(); }
     static std::string FirstLine(const std::string& text) {
@@ -282,7 +227,7 @@ class WindowUnderTest {
     }
 
     NoPortNames m_noPorts;
-    BoxOperator boxes;
+    MessageBoxOperator boxes;
     ReceptionCounter counter;
     std::optional<MonitorDialog> dialog;
 };

@@ -80,7 +80,8 @@ TEST(GarbageFloodTest, WindowStaysResponsiveAndDecodesAValidFrameAfterwards) {
     QElapsedTimer clock;
     clock.start();
     GarbageWriter garbage(line.MasterFd());
-    ASSERT_TRUE(WaitFor([&] { return clock.elapsed() >= seconds * 1000; }, seconds * 1000 + 5000));
+    ASSERT_TRUE(
+        WaitUntil([&] { return clock.elapsed() >= seconds * 1000; }, seconds * 1000 + 5000));
     garbage.Stop();
     const qint64 floodMs = clock.elapsed();
     const std::uint64_t bytes = garbage.BytesWritten();
@@ -111,7 +112,7 @@ TEST(GarbageFloodTest, WindowStaysResponsiveAndDecodesAValidFrameAfterwards) {
     const std::size_t acceptedBefore = test.counter.accepted.size();
     ASSERT_TRUE(WriteAll(line.MasterFd(), settle + frame + frame));
     ASSERT_TRUE(
-        WaitFor([&] { return test.counter.accepted.size() > acceptedBefore; }, kHangGuardMs));
+        WaitUntil([&] { return test.counter.accepted.size() > acceptedBefore; }, kHangGuardMs));
     EXPECT_EQ(test.counter.accepted.back(), frame);
     ASSERT_TRUE(test.WaitForDisplay());
     EXPECT_EQ(test.TextOf(ids::kCrcErrors).toInt(), test.counter.rejected);

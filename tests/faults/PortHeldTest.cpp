@@ -61,14 +61,14 @@ TEST_P(PortHeldTest, StartFailsWhileHeldAndConnectsOnceTheOtherProgramEnded) {
     ChildProcess other(GetParam().command(line.DevicePath()));
     ASSERT_TRUE(other.Started());
     // Holding it for certain: it has answered on its standard output.
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         WriteAll(line.MasterFd(), frame);
         return other.HasOutput(std::chrono::milliseconds(50));
     }));
 
     WindowUnderTest test({line.DevicePath()});
     test.PressStartStop();
-    ASSERT_TRUE(WaitFor([&] { return test.Messages().size() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return test.Messages().size() == 1; }));
     EXPECT_EQ(WindowUnderTest::FirstLine(test.Messages().front()), kOpenFailure);
     ASSERT_TRUE(test.WaitForStopped());
 
@@ -79,7 +79,7 @@ TEST_P(PortHeldTest, StartFailsWhileHeldAndConnectsOnceTheOtherProgramEnded) {
 
     ASSERT_TRUE(test.Connect());
     ASSERT_TRUE(WriteAll(line.MasterFd(), frame));
-    EXPECT_TRUE(WaitFor([&] { return !test.counter.accepted.empty(); }));
+    EXPECT_TRUE(WaitUntil([&] { return !test.counter.accepted.empty(); }));
     ASSERT_TRUE(test.WaitForDisplay());
     EXPECT_EQ(test.TextOf(ids::kTacho), "0850");
     EXPECT_EQ(test.Messages().size(), 1u);

@@ -54,7 +54,7 @@ TEST(SilentPortTest, ConnectedDecodesNothingStaysResponsiveAndStopsPromptly) {
     QElapsedTimer wall;
     wall.start();
     LatenessProbe probe;
-    ASSERT_TRUE(WaitFor([&] { return probe.Ticks() >= 100; }, kHangGuardMs));
+    ASSERT_TRUE(WaitUntil([&] { return probe.Ticks() >= 100; }, kHangGuardMs));
     const auto cpu = CpuOfOtherThreads() - cpuBefore;
     const auto elapsed = std::chrono::milliseconds(wall.elapsed());
 
