@@ -13,19 +13,20 @@
 namespace telvix {
 namespace {
 
-// Frame-like lines with every kind of line end, runs of reply-like text without one, and a
-// line far longer than the pane's line limit.
+// Runs of reply-like text without a line end (the first one continuing the pane's last
+// line), frame-like lines with every kind of line end, and a line far longer than the pane's
+// line limit.
 std::vector<std::string> LogPieces(int count) {
     const std::vector<std::string> ends{"\r\n", "\n", "\r", " "};
     std::vector<std::string> pieces;
     for (int i = 0; i < count; ++i) {
-        pieces.push_back("S000000 H" + std::to_string(i) + std::string(80, '7') +
-                         ends[i % ends.size()]);
         if (i % 97 == 0) {
             for (int reply = 0; reply < 40; ++reply) {
                 pieces.push_back("0xB6 0x41 0x04 0x05 0x06 0x06 ");
             }
         }
+        pieces.push_back("S000000 H" + std::to_string(i) + std::string(80, '7') +
+                         ends[i % ends.size()]);
     }
     pieces.push_back(std::string(3 * LogView::kMaxLineChars + 5, 'x') + "\r\n");
     return pieces;
