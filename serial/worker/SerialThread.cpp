@@ -182,7 +182,7 @@ bool SerialThread::ReadStep() {
         if (count == 0) {
             return true;
         }
-        count += ReadFollowingBytes(count);
+        count = ReadFollowingBytes(count);
         // Everything the owner takes is stored before the flag that lets it take it.
         m_rxCount = count;
         m_rxByte = m_rxBatch[0];
@@ -198,23 +198,22 @@ bool SerialThread::ReadStep() {
 }
 
 // A pseudo-terminal hands over at most 4 KiB a read; what a fast sender has put behind that
-// goes into the same notification, up to the read batch.
+// goes into the same notification, up to the read batch. Returns the bytes now in the batch.
 std::uint32_t SerialThread::ReadFollowingBytes(std::uint32_t held) {
-    std::uint32_t added = 0;
-    while (held + added < m_readBatch) {
-        const auto room = static_cast<std::uint32_t>(m_readBatch - held - added);
-        const std::uint32_t count = m_port.ReadHeldBytes(m_rxBatch.data() + held + added, room);
+    while (held < m_readBatch) {
+        const auto room = static_cast<std::uint32_t>(m_readBatch - held);
+        const std::uint32_t count = m_port.ReadHeldBytes(m_rxBatch.data() + held, room);
         if (count == 0) {
             break;
         }
-        added += count;
+        held += count;
     }
-    return added;
+    return held;
 }
 
 // The read step's wait. With the rest of the turn idle, the worker sleeps until the port has
 // something for it (when it may read) or the owner signals a change; otherwise it only looks at
-// the port. True when ReadByte will return at once, with a byte or with the failure it
+// the port. True when ReadBytes will return at once, with a byte or with the failure it
 // reports; a hang-up counts, and is then read once and reported, so a line that keeps
 // signalling it cannot make the worker spin.
 bool SerialThread::AwaitInput() {
