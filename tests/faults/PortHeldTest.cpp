@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -10,13 +11,14 @@
 #include <vector>
 
 #include "ChildProcess.h"
-
 #include "FaultSupport.h"
 #include "PtyModule.h"
 #include "protocol/TelemetryFrame.h"
 
 namespace telvix::faults {
 namespace {
+
+using test::ChildProcess;
 
 constexpr const char* kOpenFailure = "Get configuration port has problem.";
 
@@ -39,7 +41,7 @@ Holder Monitor() {
             [](const std::string& device) {
                 return std::vector<std::string>{TELVIX_CLI_EXECUTABLE, "monitor", "--port", device};
             },
-            [](ChildProcess& process) { process.Terminate(); }};
+            [](ChildProcess& process) { process.Signal(SIGTERM); }};
 }
 
 // A program that knows nothing of serial lines and only locks the device, as flock(1) does; it
@@ -58,12 +60,12 @@ class PortHeldTest : public ::testing::TestWithParam<Holder> {};
 TEST_P(PortHeldTest, StartFailsWhileHeldAndConnectsOnceTheOtherProgramEnded) {
     PtyModule line;
     const std::string frame = EncodeTelemetryFrame("S000000 H0850 J045 ");
-    ChildProcess other(GetParam().command(line.DevicePath()));
+    ChildProcess other(GetParam().command(line.DevicePath()), ChildProcess::Input::Pipe);
     ASSERT_TRUE(other.Started());
     // Holding it for certain: it has answered on its standard output.
     ASSERT_TRUE(WaitUntil([&] {
         WriteAll(line.MasterFd(), frame);
-        return other.HasOutput(std::chrono::milliseconds(50));
+        return other.ReadLine(std::chrono::milliseconds(50)).has_value();
     }));
 
     WindowUnderTest test({line.DevicePath()});
@@ -75,7 +77,7 @@ TEST_P(PortHeldTest, StartFailsWhileHeldAndConnectsOnceTheOtherProgramEnded) {
     GetParam().release(other);
     const std::optional<int> status = other.WaitForExit(std::chrono::milliseconds(kHangGuardMs));
     ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+    EXPECT_EQ(*status, 0) << other.Errors();
 
     ASSERT_TRUE(test.Connect());
     ASSERT_TRUE(WriteAll(line.MasterFd(), frame));

@@ -19,20 +19,23 @@ using Clock = std::chrono::steady_clock;
 
 }  // namespace
 
-ChildProcess::ChildProcess(std::vector<std::string> argv) {
+ChildProcess::ChildProcess(std::vector<std::string> argv, Input input) {
+    int in[2] = {-1, -1};
     int out[2];
     int err[2];
-    if (pipe2(out, O_CLOEXEC) != 0) {
+    if (input == Input::Pipe && pipe2(in, O_CLOEXEC) != 0) {
         return;
     }
-    if (pipe2(err, O_CLOEXEC) != 0) {
-        close(out[0]);
-        close(out[1]);
-        return;
+    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
+        return;  // a test process out of descriptors fails at Started()
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (input == Input::Pipe) {
+        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    }
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
     // The child starts with no signal blocked, whatever the test's threads have blocked.
@@ -47,13 +50,17 @@ ChildProcess::ChildProcess(std::vector<std::string> argv) {
         args.push_back(argument.data());
     }
     args.push_back(nullptr);
-    if (posix_spawn(&m_pid, args[0], &actions, &attributes, args.data(), environ) != 0) {
+    if (posix_spawnp(&m_pid, args[0], &actions, &attributes, args.data(), environ) != 0) {
         m_pid = -1;
     }
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
+    if (in[0] >= 0) {
+        close(in[0]);
+    }
     close(out[1]);
     close(err[1]);
+    m_inFd = in[1];
     m_outFd = out[0];
     m_errFd = err[0];
 }
@@ -63,10 +70,18 @@ ChildProcess::~ChildProcess() {
         kill(m_pid, SIGKILL);
         waitpid(m_pid, nullptr, 0);
     }
+    CloseInput();
     for (int fd : {m_outFd, m_errFd}) {
         if (fd >= 0) {
             close(fd);
         }
+    }
+}
+
+void ChildProcess::CloseInput() {
+    if (m_inFd >= 0) {
+        close(m_inFd);
+        m_inFd = -1;
     }
 }
 

@@ -9,12 +9,17 @@
 
 namespace telvix::test {
 
-// A program run as a separate process with its standard output and error on pipes (standard
-// input reads nothing). Reading waits for the output itself, never for a fixed time. A process
-// still running when the object goes is killed.
+// A program run as a separate process with its standard output and error on pipes, started with
+// posix_spawn (QProcess starts programs in a way ThreadSanitizer cannot follow). Reading waits
+// for the output itself, never for a fixed time. A process still running when the object goes
+// is killed.
 class ChildProcess {
   public:
-    explicit ChildProcess(std::vector<std::string> argv);
+    // Standard input reads nothing, or comes from a pipe that stays open until CloseInput.
+    enum class Input { Empty, Pipe };
+
+    // `argv[0]` is a path, or a name looked up on the PATH.
+    explicit ChildProcess(std::vector<std::string> argv, Input input = Input::Empty);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -24,6 +29,8 @@ class ChildProcess {
     // the timeout or the output ended.
     std::optional<std::string> ReadLine(std::chrono::milliseconds timeout);
     void Signal(int number);
+    // Ends a piped standard input: the program reads end of file.
+    void CloseInput();
     // Reads both outputs to their end, then waits for the exit. The status (128 + signal for a
     // process killed by a signal), or nothing when that took longer than the timeout.
     std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
@@ -37,6 +44,7 @@ class ChildProcess {
     bool Pump(std::chrono::steady_clock::time_point deadline);
 
     pid_t m_pid = -1;
+    int m_inFd = -1;
     int m_outFd = -1;
     int m_errFd = -1;
     std::string m_out;
