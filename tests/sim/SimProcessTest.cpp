@@ -14,8 +14,10 @@
 #include <thread>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "LineReader.h"
 #include "PtyPort.h"
+#include "UsageError.h"
 
 extern char** environ;
 
@@ -157,6 +159,14 @@ TEST_F(SimProcessTest, ReportsAMissingCaptureFile) {
     SimProcess sim({"--replay", (m_directory / "missing.bin").string()});
     EXPECT_EQ(sim.FirstLine(), "");
     EXPECT_EQ(sim.WaitForExit(), 1);
+}
+
+TEST(SimProgram, ReportsAUsageErrorWithStatus2) {
+    const test::Finished run = test::RunToEnd({TELVIX_SIM_PATH, "--rate", "fast"});
+    EXPECT_TRUE(test::IsUsageError(run.status, run.output, run.errors, "telvix-sim", "fast"));
+    EXPECT_EQ(run.errors,
+              "telvix-sim: '--rate' needs a number from 0 to 100000, not 'fast' (see telvix-sim "
+              "--help)\n");
 }
 
 }  // namespace
