@@ -265,8 +265,8 @@ TEST(CliUsage, RejectsABadProgramNumberWithStatus2) {
     const Finished run = RunToEnd(Cli({"send", "--port", "/dev/null", "write-program", "120"}));
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.errors,
-              "telvix-cli send: write-program needs three digits, each 1 to 9, not "
-              "'120'\n");
+              "telvix-cli send write-program: 'NNN' needs three digits, each 1 to 9, not '120' "
+              "(see telvix-cli send write-program --help)\n");
 }
 
 TEST(CliPorts, ListsWhatDiscoveryFindsSorted) {
