@@ -3,20 +3,17 @@
 // module's process dying mid-stream.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
-#include <cstdio>
+#include <chrono>
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "ChildProcess.h"
 #include "MonitorApp.h"
 #include "SimulatorRunner.h"
 #include "TelemetryMonitor.h"
@@ -25,8 +22,6 @@
 #include "display/ControlIds.h"
 #include "layout/ControlText.h"
 #include "protocol/ReceptionSink.h"
-
-extern char** environ;
 
 namespace telvix {
 namespace {
@@ -43,66 +38,6 @@ class ReceptionCounter : public ReceptionObserver {
     int frames = 0;
     int rejected = 0;
     int replies = 0;
-};
-
-// telvix-sim as a process of its own (spawned, not forked: a forked copy of a process with
-// threads may not start threads of its own), printing its device path first.
-class SimProcess {
-  public:
-    explicit SimProcess(std::vector<std::string> arguments) {
-        int out[2];
-        if (pipe(out) != 0) {
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        arguments.insert(arguments.begin(), TELVIX_SIM_EXECUTABLE);
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-            m_pid = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        m_output = fdopen(out[0], "r");
-    }
-    ~SimProcess() {
-        Kill();
-        if (m_output != nullptr) {
-            std::fclose(m_output);
-        }
-    }
-    SimProcess(const SimProcess&) = delete;
-    SimProcess& operator=(const SimProcess&) = delete;
-
-    std::string DevicePath() {
-        char line[512] = {};
-        if (m_output == nullptr || std::fgets(line, sizeof line, m_output) == nullptr) {
-            return {};
-        }
-        std::string path(line);
-        while (!path.empty() && path.back() == '\n') {
-            path.pop_back();
-        }
-        return path;
-    }
-    // Dies at once, as a crashing or unplugged module would, and is reaped.
-    void Kill() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-            m_pid = -1;
-        }
-    }
-
-  private:
-    pid_t m_pid = -1;
-    std::FILE* m_output = nullptr;
 };
 
 bool AnyLampLit(const IndicatorTable& table) {
@@ -151,7 +86,7 @@ class SimulatorWindowTest : public ::testing::Test {
     }
 
     SimulatorRunner simulator;
-    test::FixedPortNames noPorts;
+    test::NoPortNames noPorts;
     test::MessageBoxOperator boxes;
     ReceptionCounter counter;
     std::optional<MonitorDialog> dialog;
@@ -258,11 +193,12 @@ TEST_F(SleepingModuleTest, WakesOnlyForACommandAfterTheWakeUpByte) {
 
 // A real module process, killed while it streams: the line hangs up under the window.
 TEST(SimulatorProcessWindowTest, KilledModuleGivesOneReadFailureAndTheStoppedLook) {
-    SimProcess module({"--rate", "20"});
-    const std::string device = module.DevicePath();
+    test::ChildProcess module({TELVIX_SIM_EXECUTABLE, "--rate", "20"});
+    const std::string device =
+        module.ReadLine(std::chrono::milliseconds(kWait)).value_or("");  // its device path
     ASSERT_FALSE(device.empty());
 
-    test::FixedPortNames noPorts;
+    test::NoPortNames noPorts;
     test::MessageBoxOperator boxes;
     ReceptionCounter counter;
     MonitorDialog dialog(test::WithPorts(noPorts, {device}));
@@ -272,7 +208,8 @@ TEST(SimulatorProcessWindowTest, KilledModuleGivesOneReadFailureAndTheStoppedLoo
                       Qt::LeftButton);
     ASSERT_TRUE(test::WaitUntil([&] { return counter.frames >= 2; }, kWait));
 
-    module.Kill();
+    // Dies at once, as a crashing or unplugged module would.
+    module.Signal(SIGKILL);
     EXPECT_TRUE(test::WaitUntil(
         [&] {
             return ControlText(dialog.Control(ids::kStartStopButton)) == "Start" &&

@@ -23,10 +23,10 @@
 #include "EventLoopWait.h"
 #include "MessageBoxOperator.h"
 #include "MonitorDialog.h"
+#include "NoPortNames.h"
 #include "TelemetryMonitor.h"
 #include "WindowDisplay.h"
 #include "controls/PortListBox.h"
-#include "discovery/PortNameSource.h"
 #include "display/ControlIds.h"
 #include "layout/ControlText.h"
 #include "protocol/ReceptionSink.h"
@@ -36,6 +36,7 @@ namespace telvix::faults {
 constexpr int kHangGuardMs = 20000;  // only catches a hang
 
 using test::MessageBoxOperator;
+using test::NoPortNames;
 using test::WaitUntil;
 
 // Entries of a /proc directory of this process, without "." and "..".
@@ -73,12 +74,6 @@ inline int ProgramThreads() {
     }
     return count;
 }
-
-// The machine's ports stay out of the window's list: only the ports a test gives are listed.
-class NoPortNames : public PortNameSource {
-  public:
-    PortScan ScanPorts() override { return {}; }
-};
 
 // Counts what reception completes, with the texts of the accepted frames.
 class ReceptionCounter : public ReceptionObserver {
