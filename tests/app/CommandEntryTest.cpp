@@ -26,7 +26,7 @@ class CommandEntryTest : public ::testing::Test {
         entry = qobject_cast<QLineEdit*>(dialog.Control(ids::kProgramEntry));
         spin = qobject_cast<UpDownControl*>(dialog.Control(ids::kProgramSpin));
         entry->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return entry->hasFocus(); }));
+        ASSERT_TRUE(test::WaitUntil([this] { return entry->hasFocus(); }));
     }
 
     void Type(const char* text) {
@@ -92,7 +92,7 @@ TEST_F(CommandEntryTest, LeavingTheFieldNormalisesTheNumber) {
         EXPECT_EQ(entry->text(), c.shown);
         EXPECT_EQ(dialog.Commands().Program(), entry->text().toUInt());
         entry->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return entry->hasFocus(); }));
+        ASSERT_TRUE(test::WaitUntil([this] { return entry->hasFocus(); }));
         Type("117");
     }
 }
