@@ -15,30 +15,18 @@
 #include "AppTestSupport.h"
 #include "ChildProcess.h"
 #include "MonitorApp.h"
+#include "ReceptionCounter.h"
 #include "SimulatorRunner.h"
 #include "TelemetryMonitor.h"
 #include "controls/LogView.h"
 #include "controls/PortListBox.h"
 #include "display/ControlIds.h"
 #include "layout/ControlText.h"
-#include "protocol/ReceptionSink.h"
 
 namespace telvix {
 namespace {
 
 constexpr int kWait = 20000;  // ms; only guards against a hang
-
-// Counts what reception completes.
-class ReceptionCounter : public ReceptionObserver {
-  public:
-    void OnFrameAccepted(std::string_view) override { ++frames; }
-    void OnFrameRejected() override { ++rejected; }
-    void OnReply(std::string_view) override { ++replies; }
-
-    int frames = 0;
-    int rejected = 0;
-    int replies = 0;
-};
 
 bool AnyLampLit(const IndicatorTable& table) {
     for (std::size_t lamp = 0; lamp < kLampCount; ++lamp) {
@@ -81,14 +69,14 @@ class SimulatorWindowTest : public ::testing::Test {
     void Connect() {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&*dialog));
         Press(ids::kStartStopButton);
-        ASSERT_TRUE(test::WaitUntil([this] { return counter.frames >= 2; }, kWait));
+        ASSERT_TRUE(test::WaitUntil([this] { return counter.Frames() >= 2; }, kWait));
         EXPECT_EQ(TextOf(ids::kStartStopButton), "Stop");
     }
 
     SimulatorRunner simulator;
     test::NoPortNames noPorts;
     test::MessageBoxOperator boxes;
-    ReceptionCounter counter;
+    test::ReceptionCounter counter;
     std::optional<MonitorDialog> dialog;
 };
 
@@ -172,8 +160,8 @@ TEST_F(SleepingModuleTest, WakesOnlyForACommandAfterTheWakeUpByte) {
         link.QueueByte(byte);
     }
     ASSERT_TRUE(test::WaitUntil([&] { return link.TxQueue.Empty(); }, kWait));
-    const int framesThen = counter.frames;
-    ASSERT_TRUE(test::WaitUntil([&] { return counter.frames >= framesThen + 3; }, kWait));
+    const int framesThen = counter.Frames();
+    ASSERT_TRUE(test::WaitUntil([&] { return counter.Frames() >= framesThen + 3; }, kWait));
     EXPECT_EQ(counter.replies, 0);
 
     // A frame may report another event in place of the sleep now and then; the window sends
@@ -183,9 +171,9 @@ TEST_F(SleepingModuleTest, WakesOnlyForACommandAfterTheWakeUpByte) {
     for (int press = 0; press < 5 && counter.replies == 0; ++press) {
         ASSERT_TRUE(test::WaitUntil([this] { return dialog->Monitor().ModuleAsleep(); }, kWait));
         Press(ids::kReadProgramButton);
-        const int framesAtPress = counter.frames;
-        test::WaitUntil([&] { return counter.replies > 0 || counter.frames >= framesAtPress + 3; },
-                        kWait);
+        const int framesAtPress = counter.Frames();
+        test::WaitUntil(
+            [&] { return counter.replies > 0 || counter.Frames() >= framesAtPress + 3; }, kWait);
     }
     EXPECT_TRUE(test::WaitUntil([this] { return TextOf(ids::kProgramReadback) == "123"; }, kWait));
     EXPECT_GE(counter.replies, 1);
@@ -200,13 +188,13 @@ TEST(SimulatorProcessWindowTest, KilledModuleGivesOneReadFailureAndTheStoppedLoo
 
     test::NoPortNames noPorts;
     test::MessageBoxOperator boxes;
-    ReceptionCounter counter;
+    test::ReceptionCounter counter;
     MonitorDialog dialog(test::WithPorts(noPorts, {device}));
     dialog.Monitor().SetObserver(&counter);
     dialog.show();
     QTest::mouseClick(qobject_cast<QAbstractButton*>(dialog.Control(ids::kStartStopButton)),
                       Qt::LeftButton);
-    ASSERT_TRUE(test::WaitUntil([&] { return counter.frames >= 2; }, kWait));
+    ASSERT_TRUE(test::WaitUntil([&] { return counter.Frames() >= 2; }, kWait));
 
     // Dies at once, as a crashing or unplugged module would.
     module.Signal(SIGKILL);
