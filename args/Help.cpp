@@ -33,11 +33,8 @@ std::string ExcludedWith(const Command& command, const std::string& name) {
     return list;
 }
 
-std::vector<Entry> OptionEntries(const Command& command) {
-    std::vector<Entry> entries{{"-h, --help", "Print this help and exit"}};
-    if (!command.Version().empty()) {
-        entries.emplace_back("--version", "Print the version and exit");
-    }
+std::vector<Entry> OwnOptionEntries(const Command& command) {
+    std::vector<Entry> entries;
     for (const OptionSpec& option : command.Options()) {
         std::string typed =
             option.shortName.empty() ? option.name : option.shortName + ", " + option.name;
@@ -52,6 +49,17 @@ std::vector<Entry> OptionEntries(const Command& command) {
             help += " (not with " + excluded + ")";
         }
         entries.emplace_back(std::move(typed), std::move(help));
+    }
+    return entries;
+}
+
+std::vector<Entry> OptionEntries(const Command& command) {
+    std::vector<Entry> entries{{"-h, --help", "Print this help and exit"}};
+    if (!command.Version().empty()) {
+        entries.emplace_back("--version", "Print the version and exit");
+    }
+    for (Entry& entry : OwnOptionEntries(command)) {
+        entries.push_back(std::move(entry));
     }
     return entries;
 }
@@ -93,6 +101,10 @@ std::string Section(const std::string& title, const std::vector<Entry>& entries)
 std::string HelpText(const Command& command) {
     std::string text = command.Description() + "\n" + UsageLine(command);
     text += Section("Options", OptionEntries(command));
+    // They may follow this command's name too.
+    for (const Command* outer = command.Parent(); outer != nullptr; outer = outer->Parent()) {
+        text += Section("Options of " + outer->Path(), OwnOptionEntries(*outer));
+    }
     text += Section("Arguments", OperandEntries(command));
     text += Section("Commands", CommandEntries(command));
     if (!command.Footer().empty()) {

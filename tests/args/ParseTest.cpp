@@ -117,6 +117,8 @@ TEST(ArgumentHelp, ListsEverythingACommandTakesAndWhatExcludesWhat) {
     const std::string runHelp = HelpText(*f.run);
     EXPECT_NE(runHelp.find("Usage: tool run [OPTIONS] [FILE]"), std::string::npos) << runHelp;
     EXPECT_NE(runHelp.find("A level (required)"), std::string::npos) << runHelp;
+    // The program's options may follow the subcommand's name, so its help lists them too.
+    EXPECT_NE(runHelp.find("Options of tool:\n  -l, --loud"), std::string::npos) << runHelp;
 }
 
 }  // namespace
