@@ -97,6 +97,23 @@ TEST_F(CommandEntryTest, LeavingTheFieldNormalisesTheNumber) {
     }
 }
 
+// A click that leaves the focus in the field (a programmatic or assistive one) still builds
+// Write Program from the normalised number, never from the digits as typed.
+TEST_F(CommandEntryTest, WriteProgramNormalisesTheNumberWhenTheFocusStaysInTheField) {
+    struct Case {
+        const char* typed;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"5", "111"}, Case{"990", "991"}, Case{"457", "457"}}) {
+        SCOPED_TRACE(c.typed);
+        Type(c.typed);
+        qobject_cast<QAbstractButton*>(dialog.Control(ids::kWriteProgramButton))->click();
+        EXPECT_TRUE(entry->hasFocus());
+        EXPECT_EQ(entry->text(), c.shown);
+        EXPECT_EQ(dialog.Commands().Program(), entry->text().toUInt());
+    }
+}
+
 TEST_F(CommandEntryTest, CommandsWithoutARunningLinkSendAndLogNothing) {
     test::FeedFrame(dialog, "S000007 ");
     ASSERT_TRUE(dialog.Monitor().ModuleAsleep());
