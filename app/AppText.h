@@ -1,9 +1,11 @@
 #pragma once
 
+#include "TelvixVersion.h"
+
 namespace telvix::text {
 
 // The program's own strings; the version comes from the build.
-inline constexpr const char* kVersion = TELVIX_VERSION_TEXT;
+inline constexpr const char* kVersion = kProjectVersion;
 inline constexpr const char* kTitlePrefix = "Telvix Version ";
 inline constexpr const char* kAboutEntry = "&About Telvix...";
 inline constexpr const char* kCloseEntry = "&Close\tAlt+F4";

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <optional>
 
 #include "ControlRegistry.h"
 #include "TelemetryMonitor.h"
@@ -33,8 +34,7 @@ void CommandPanel::ConnectButtons(const ControlRegistry& controls) {
     const auto connectButton = [&](int id, auto handler) {
         connect(controls.Get<QAbstractButton>(id), &QAbstractButton::clicked, this, handler);
     };
-    // The button took the focus from the entry before its click, so the number is normalised.
-    connectButton(ids::kWriteProgramButton, [this] { m_sender.OnWriteProgram(m_program.Value()); });
+    connectButton(ids::kWriteProgramButton, [this] { OnWriteProgram(); });
     connectButton(ids::kReadProgramButton, [this] { m_sender.OnReadProgram(); });
     connectButton(ids::kResetButton, [this] { m_sender.OnResetModule(); });
     connectButton(ids::kClearBButton, [this] { m_sender.OnClearB(); });
@@ -70,6 +70,20 @@ void CommandPanel::OnProgramDeltaPos(int delta) {
 
 void CommandPanel::OnProgramKillFocus() {
     SetEntryText(m_program.OnProgramKillFocus());
+}
+
+// The button took the focus from the entry before its click, so the field shows the normalised
+// number. A click that left the focus in the field normalises it here, as leaving would, so the
+// frame always carries three digits 1 to 9.
+void CommandPanel::OnWriteProgram() {
+    std::optional<std::uint32_t> program = ParseProgramDigits(EntryText());
+    if (!program) {
+        OnProgramKillFocus();
+        program = ParseProgramDigits(EntryText());
+    }
+    if (program) {
+        m_sender.OnWriteProgram(*program);
+    }
 }
 
 std::string CommandPanel::EntryText() const {

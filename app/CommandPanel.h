@@ -54,6 +54,7 @@ class CommandPanel : public QObject {
     void OnProgramChange();
     void OnProgramDeltaPos(int delta);
     void OnProgramKillFocus();
+    void OnWriteProgram();
     std::string EntryText() const;
     void SetEntryText(const std::string& text);
 

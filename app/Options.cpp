@@ -1,13 +1,11 @@
 #include "Options.h"
 
-#include <CLI/CLI.hpp>
-
-#include <sstream>
+#include "Parse.h"
+#include "Readers.h"
+#include "TelvixVersion.h"
 
 namespace telvix {
 namespace {
-
-constexpr const char* kVersionText = "telvix " TELVIX_VERSION_TEXT;
 
 constexpr const char* kDescription =
     "Telvix: monitors and configures a vehicle CAN-bus interface module on a serial port.";
@@ -17,43 +15,31 @@ constexpr const char* kFooter =
 Qt's own settings come from its environment, e.g. QT_QPA_PLATFORM=offscreen on a machine
 without a display.)";
 
-void AddOptions(CLI::App& app, AppOptions& options) {
-    app.add_flag("--demo", options.demo,
-                 "Run a virtual module inside the program on a pseudo-terminal; its port is "
-                 "listed and selected, so pressing Start shows a live module");
-    app.add_option("--port", options.ports,
-                   "Also list this device path (a socat pair, a pseudo-terminal, a port that "
-                   "discovery does not find); may be given more than once")
-        ->type_name("PATH")
-        ->allow_extra_args(false)
-        ->check(CLI::Validator(
-            [](const std::string& path) {
-                return path.empty() ? std::string("the path is empty") : std::string();
-            },
-            ""));
+void AddOptions(args::Command& program, AppOptions& options) {
+    program.AddFlag("--demo",
+                    "Run a virtual module inside the program on a pseudo-terminal; its port is "
+                    "listed and selected, so pressing Start shows a live module",
+                    options.demo);
+    program.AddOption("--port", "PATH",
+                      "Also list this device path (a socat pair, a pseudo-terminal, a port that "
+                      "discovery does not find); may be given more than once",
+                      args::AppendText(options.ports), args::Use::Repeatable);
 }
 
 }  // namespace
 
 AppCommandLine ParseAppCommandLine(const std::vector<std::string>& arguments) {
-    CLI::App app{kDescription, "telvix"};
-    app.set_version_flag("--version", kVersionText);
-    app.footer(kFooter);
-
+    args::Command program("telvix", kDescription);
+    program.SetVersion(std::string("telvix ") + kProjectVersion);
+    program.SetFooter(kFooter);
     AppOptions options;
-    AddOptions(app, options);
+    AddOptions(program, options);
 
     AppCommandLine result;
-    try {
-        // CLI11 takes the arguments last first.
-        std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
-        app.parse(reversed);
-    } catch (const CLI::ParseError& error) {
-        std::ostringstream out;
-        std::ostringstream err;
-        result.exitCode = app.exit(error, out, err);
-        result.output = out.str();
-        result.error = err.str();
+    if (std::optional<args::Stop> stop = args::Parse(program, arguments)) {
+        result.exitCode = stop->status;
+        result.output = std::move(stop->output);
+        result.error = std::move(stop->error);
         return result;
     }
     result.options = std::move(options);

@@ -1,14 +1,17 @@
 #include "CommandLine.h"
 
-#include <CLI/CLI.hpp>
-
 #include <array>
-#include <sstream>
 #include <utility>
 
 #include "ExitStatus.h"
+#include "Parse.h"
+#include "Readers.h"
+#include "TelvixVersion.h"
+#include "protocol/ProgramNumber.h"
 
 namespace telvix::cli {
+
+static_assert(args::kExitUsage == kExitInputError, "a usage error is an unusable command line");
 
 namespace {
 
@@ -53,18 +56,15 @@ constexpr std::array<CommandEntry, 6> kCommands{{
     {"clear-d", ModuleCommand::ClearD, "Clear D"},
 }};
 
-std::optional<std::uint32_t> ParseProgram(const std::string& text) {
-    if (text.size() != 3) {
-        return std::nullopt;
-    }
-    std::uint32_t program = 0;
-    for (char digit : text) {
-        if (digit < '1' || digit > '9') {
-            return std::nullopt;
+args::Reader ProgramReader(std::uint32_t& program) {
+    return [&program](const std::string& text) -> std::string {
+        const std::optional<std::uint32_t> number = ParseProgramDigits(text);
+        if (!number) {
+            return "three digits, each 1 to 9";
         }
-        program = program * 10 + static_cast<std::uint32_t>(digit - '0');
-    }
-    return program;
+        program = *number;
+        return {};
+    };
 }
 
 // What the parser fills in; turned into settings once parsing succeeded.
@@ -72,92 +72,75 @@ struct ParsedValues {
     DecodeSettings decode;
     MonitorSettings monitor;
     SendSettings send;
-    std::string programText;
     std::string formatText = "jsonl";
-    CLI::App* decodeApp = nullptr;
-    CLI::App* monitorApp = nullptr;
-    CLI::App* sendApp = nullptr;
-    CLI::App* portsApp = nullptr;
-    std::array<CLI::App*, kCommands.size()> commandApps{};
+    args::Command* decodeCommand = nullptr;
+    args::Command* monitorCommand = nullptr;
+    args::Command* portsCommand = nullptr;
+    std::array<args::Command*, kCommands.size()> moduleCommands{};
 };
 
-void AddDecode(CLI::App& app, ParsedValues& values) {
-    values.decodeApp = app.add_subcommand(
+void AddDecode(args::Command& program, ParsedValues& values) {
+    values.decodeCommand = &program.AddCommand(
         "decode", "Decode a raw capture of the module's serial output into JSON Lines");
-    values.decodeApp->add_option("FILE", values.decode.file,
-                                 "Capture to read (default: standard input)");
+    values.decodeCommand->AddOperand("FILE", "Capture to read (default: standard input)",
+                                     args::Text(values.decode.file));
 }
 
-void AddMonitor(CLI::App& app, ParsedValues& values) {
-    CLI::App* monitor = app.add_subcommand(
+void AddMonitor(args::Command& program, ParsedValues& values) {
+    args::Command& monitor = program.AddCommand(
         "monitor", "Decode the module's output live from a serial port until interrupted");
-    monitor->add_option("--port", values.monitor.port, "Device path, or a name `ports` lists")
-        ->type_name("PATH")
-        ->required();
-    monitor->add_option("--format", values.formatText, "Output format: jsonl (default) or csv")
-        ->check(CLI::IsMember({"jsonl", "csv"}))
-        ->type_name("FORMAT");
-    monitor
-        ->add_option("--record", values.monitor.recordPath,
-                     "Also write the raw bytes as received to this file")
-        ->type_name("FILE");
-    monitor->footer(kMonitorFooter);
-    values.monitorApp = monitor;
+    monitor.AddOption("--port", "PATH", "Device path, or a name `ports` lists",
+                      args::Text(values.monitor.port), args::Use::Required);
+    monitor.AddOption("--format", "FORMAT", "Output format: jsonl (default) or csv",
+                      args::OneOf(values.formatText, {"jsonl", "csv"}));
+    monitor.AddOption("--record", "FILE", "Also write the raw bytes as received to this file",
+                      args::Text(values.monitor.recordPath));
+    monitor.SetFooter(kMonitorFooter);
+    values.monitorCommand = &monitor;
 }
 
-void AddSend(CLI::App& app, ParsedValues& values) {
-    CLI::App* send = app.add_subcommand("send", "Send one command to the module, print its reply");
-    send->add_option("--port", values.send.port, "Device path, or a name `ports` lists")
-        ->type_name("PATH")
-        ->required();
-    send->add_flag("-v,--verbose", values.send.verbose,
-                   "Also print what is sent (the transmit log) on standard error");
-    send->require_subcommand(1);
-    send->footer(kSendFooter);
+void AddSend(args::Command& program, ParsedValues& values) {
+    args::Command& send =
+        program.AddCommand("send", "Send one command to the module, print its reply");
+    // Both may also come after the command's name.
+    send.AddOption("--port", "PATH", "Device path, or a name `ports` lists",
+                   args::Text(values.send.port), args::Use::Required);
+    send.AddFlag("-v,--verbose", "Also print what is sent (the transmit log) on standard error",
+                 values.send.verbose);
+    send.RequireCommand();
+    send.SetFooter(kSendFooter);
     for (std::size_t i = 0; i < kCommands.size(); ++i) {
-        CLI::App* command = send->add_subcommand(kCommands[i].name, kCommands[i].description);
-        // Lets --port and --verbose also come after the command's name.
-        command->fallthrough();
-        values.commandApps[i] = command;
+        args::Command& command = send.AddCommand(kCommands[i].name, kCommands[i].description);
+        values.moduleCommands[i] = &command;
         if (kCommands[i].command == ModuleCommand::WriteProgram) {
-            command->add_option("NNN", values.programText, "Program number, digits 1 to 9")
-                ->required();
+            command.AddOperand("NNN", "Program number, digits 1 to 9",
+                               ProgramReader(values.send.program), args::Use::Required);
         }
     }
-    values.sendApp = send;
 }
 
-void AddPorts(CLI::App& app, ParsedValues& values) {
-    values.portsApp = app.add_subcommand(
+void AddPorts(args::Command& program, ParsedValues& values) {
+    values.portsCommand = &program.AddCommand(
         "ports", "List the serial ports that discovery finds, one name per line, sorted");
 }
 
-// Builds the settings of the subcommand that was given; an error text when its values are not
-// usable.
-std::variant<CliSettings, std::string> Settings(ParsedValues& values) {
-    if (values.decodeApp->parsed()) {
+// The settings of the subcommand that was given.
+CliSettings Settings(ParsedValues& values) {
+    if (values.decodeCommand->Chosen()) {
         return values.decode;
     }
-    if (values.monitorApp->parsed()) {
+    if (values.monitorCommand->Chosen()) {
         values.monitor.format =
             values.formatText == "csv" ? OutputFormat::Csv : OutputFormat::Jsonl;
         return values.monitor;
     }
-    if (values.portsApp->parsed()) {
+    if (values.portsCommand->Chosen()) {
         return PortsSettings{};
     }
     for (std::size_t i = 0; i < kCommands.size(); ++i) {
-        if (values.commandApps[i]->parsed()) {
+        if (values.moduleCommands[i]->Chosen()) {
             values.send.command = kCommands[i].command;
         }
-    }
-    if (values.send.command == ModuleCommand::WriteProgram) {
-        const std::optional<std::uint32_t> program = ParseProgram(values.programText);
-        if (!program) {
-            return "telvix-cli send: write-program needs three digits, each 1 to 9, not '" +
-                   values.programText + "'";
-        }
-        values.send.program = *program;
     }
     return values.send;
 }
@@ -174,39 +157,24 @@ const char* CommandName(ModuleCommand command) {
 }
 
 CliCommandLine ParseCliCommandLine(const std::vector<std::string>& arguments) {
-    CLI::App app{"Headless tools for the Telvix CAN-bus interface module", "telvix-cli"};
-    app.set_version_flag("--version", TELVIX_VERSION_TEXT);
-    app.require_subcommand(1);
-    app.footer(kExitFooter);
-
+    args::Command program("telvix-cli", "Headless tools for the Telvix CAN-bus interface module");
+    program.SetVersion(kProjectVersion);
+    program.RequireCommand();
+    program.SetFooter(kExitFooter);
     ParsedValues values;
-    AddDecode(app, values);
-    AddMonitor(app, values);
-    AddSend(app, values);
-    AddPorts(app, values);
+    AddDecode(program, values);
+    AddMonitor(program, values);
+    AddSend(program, values);
+    AddPorts(program, values);
 
     CliCommandLine result;
-    try {
-        // CLI11 takes the arguments last first.
-        std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
-        app.parse(reversed);
-    } catch (const CLI::Error& error) {
-        std::ostringstream out;
-        std::ostringstream err;
-        const int code = app.exit(error, out, err);
-        result.exitCode =
-            code == static_cast<int>(CLI::ExitCodes::Success) ? kExitOk : kExitInputError;
-        result.output = out.str();
-        result.error = err.str();
+    if (std::optional<args::Stop> stop = args::Parse(program, arguments)) {
+        result.exitCode = stop->status;
+        result.output = std::move(stop->output);
+        result.error = std::move(stop->error);
         return result;
     }
-    auto settings = Settings(values);
-    if (auto* problem = std::get_if<std::string>(&settings)) {
-        result.exitCode = kExitInputError;
-        result.error = *problem + "\n";
-        return result;
-    }
-    result.settings = std::get<CliSettings>(std::move(settings));
+    result.settings = Settings(values);
     return result;
 }
 

@@ -42,14 +42,17 @@ std::vector<std::string> SplitArguments(std::string_view text) {
     return arguments;
 }
 
-// Help and version exit with 0 and text for standard output; errors with a status and text for
-// standard error.
-void CheckExitOutcome(int exitCode, const std::string& output, const std::string& error) {
+// Help and version exit with 0 and text for standard output; usage errors with 2 and one line
+// for standard error that starts with the program's name.
+void CheckExitOutcome(int exitCode, const std::string& output, const std::string& error,
+                      std::string_view program) {
     if (exitCode == 0) {
         Check(!output.empty() && error.empty());
-    } else {
-        Check(!error.empty());
+        return;
     }
+    Check(exitCode == 2 && output.empty());
+    Check(error.size() > program.size() && error.compare(0, program.size(), program) == 0);
+    Check(error.find('\n') == error.size() - 1);
 }
 
 bool IsProgramNumber(std::uint32_t program) {
@@ -59,7 +62,7 @@ bool IsProgramNumber(std::uint32_t program) {
 void ParseCli(const std::vector<std::string>& arguments) {
     const cli::CliCommandLine result = cli::ParseCliCommandLine(arguments);
     if (!result.settings) {
-        CheckExitOutcome(result.exitCode, result.output, result.error);
+        CheckExitOutcome(result.exitCode, result.output, result.error, "telvix-cli");
         return;
     }
     Check(result.exitCode == 0 && result.output.empty() && result.error.empty());
@@ -73,7 +76,7 @@ void ParseCli(const std::vector<std::string>& arguments) {
 void ParseSim(const std::vector<std::string>& arguments) {
     const SimCommandLine result = ParseSimCommandLine(arguments);
     if (!result.settings) {
-        CheckExitOutcome(result.exitCode, result.output, result.error);
+        CheckExitOutcome(result.exitCode, result.output, result.error, "telvix-sim");
         return;
     }
     Check(result.exitCode == 0 && result.output.empty() && result.error.empty());
@@ -89,7 +92,7 @@ void ParseSim(const std::vector<std::string>& arguments) {
 void ParseApp(const std::vector<std::string>& arguments) {
     const AppCommandLine result = ParseAppCommandLine(arguments);
     if (!result.options) {
-        CheckExitOutcome(result.exitCode, result.output, result.error);
+        CheckExitOutcome(result.exitCode, result.output, result.error, "telvix");
         return;
     }
     Check(result.exitCode == 0 && result.output.empty() && result.error.empty());

@@ -6,7 +6,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     clang-14 libclang-rt-14-dev clang-format clang-tidy-14
     libgtest-dev libgmock-dev libbenchmark-dev
-    nlohmann-json3-dev libcli11-dev
+    nlohmann-json3-dev
     libudev-dev udev
     qt6-base-dev qt6-svg-dev libgl-dev
     xvfb xauth socat python3

@@ -46,6 +46,20 @@ std::optional<std::int32_t> ReadLeadingInt(std::string_view text) {
     return static_cast<std::int32_t>(value);
 }
 
+std::optional<std::uint32_t> ParseProgramDigits(std::string_view text) {
+    if (text.size() != 3) {
+        return std::nullopt;
+    }
+    std::uint32_t program = 0;
+    for (const char digit : text) {
+        if (digit < '1' || digit > '9') {
+            return std::nullopt;
+        }
+        program = program * 10 + static_cast<std::uint32_t>(digit - '0');
+    }
+    return program;
+}
+
 std::string ProgramNumber::Text() const {
     return std::to_string(static_cast<std::int32_t>(m_nProgram));
 }

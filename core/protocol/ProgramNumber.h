@@ -13,6 +13,11 @@ namespace telvix {
 // limits instead of being undefined.
 std::optional<std::int32_t> ReadLeadingInt(std::string_view text);
 
+// A program number as a command carries it: exactly three digits, each 1 to 9, as the entry
+// field shows it once left (and as a command line or the simulator takes it). Nothing for any
+// other text, blanks and signs included.
+std::optional<std::uint32_t> ParseProgramDigits(std::string_view text);
+
 // The program number of the entry field: three digits, each 1 to 9, when a command is built.
 // It follows the field's text while the operator types, steps with the spin control skipping
 // numbers that contain a zero, and is normalised when the field loses the focus. Methods that

@@ -10,6 +10,7 @@
 #include "EventLoopWait.h"
 #include "MessageBoxOperator.h"
 #include "MonitorDialog.h"
+#include "NoPortNames.h"
 #include "WindowDisplay.h"
 #include "discovery/PortNameSource.h"
 #include "protocol/TelemetryFrame.h"
@@ -35,13 +36,13 @@ class FixedPortNames : public PortNameSource {
 
 // A window that finds no port on the machine, whatever the machine has.
 inline LinkOptions NoPorts() {
-    static FixedPortNames none;
+    static NoPortNames none;
     LinkOptions options;
     options.portNames = &none;
     return options;
 }
 
-inline LinkOptions WithPorts(FixedPortNames& names, std::vector<std::string> extraPorts = {}) {
+inline LinkOptions WithPorts(PortNameSource& names, std::vector<std::string> extraPorts = {}) {
     LinkOptions options;
     options.portNames = &names;
     options.extraPorts = std::move(extraPorts);

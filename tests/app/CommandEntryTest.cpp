@@ -26,7 +26,7 @@ class CommandEntryTest : public ::testing::Test {
         entry = qobject_cast<QLineEdit*>(dialog.Control(ids::kProgramEntry));
         spin = qobject_cast<UpDownControl*>(dialog.Control(ids::kProgramSpin));
         entry->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return entry->hasFocus(); }));
+        ASSERT_TRUE(test::WaitUntil([this] { return entry->hasFocus(); }));
     }
 
     void Type(const char* text) {
@@ -92,8 +92,25 @@ TEST_F(CommandEntryTest, LeavingTheFieldNormalisesTheNumber) {
         EXPECT_EQ(entry->text(), c.shown);
         EXPECT_EQ(dialog.Commands().Program(), entry->text().toUInt());
         entry->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return entry->hasFocus(); }));
+        ASSERT_TRUE(test::WaitUntil([this] { return entry->hasFocus(); }));
         Type("117");
+    }
+}
+
+// A click that leaves the focus in the field (a programmatic or assistive one) still builds
+// Write Program from the normalised number, never from the digits as typed.
+TEST_F(CommandEntryTest, WriteProgramNormalisesTheNumberWhenTheFocusStaysInTheField) {
+    struct Case {
+        const char* typed;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"5", "111"}, Case{"990", "991"}, Case{"457", "457"}}) {
+        SCOPED_TRACE(c.typed);
+        Type(c.typed);
+        qobject_cast<QAbstractButton*>(dialog.Control(ids::kWriteProgramButton))->click();
+        EXPECT_TRUE(entry->hasFocus());
+        EXPECT_EQ(entry->text(), c.shown);
+        EXPECT_EQ(dialog.Commands().Program(), entry->text().toUInt());
     }
 }
 

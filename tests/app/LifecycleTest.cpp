@@ -28,7 +28,7 @@ class LifecycleTest : public ::testing::Test {
         entry = qobject_cast<QLineEdit*>(dialog.Control(1052));
         entry->setFocus();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return entry->hasFocus(); }));
+        ASSERT_TRUE(test::WaitUntil([this] { return entry->hasFocus(); }));
     }
 
     // Every click of every push button of the window.
@@ -93,7 +93,7 @@ TEST_F(LifecycleTest, PulseLedGoesOutWhenItsTimerFires) {
     test::FeedFrame(dialog, "S000002 ");
     EXPECT_TRUE(dialog.Display().TimerRunning(200));
     EXPECT_NE(dialog.Monitor().Indicators()[Led::RemoteUnlock], 0);
-    EXPECT_TRUE(QTest::qWaitFor(
+    EXPECT_TRUE(test::WaitUntil(
         [this] { return dialog.Monitor().Indicators()[Led::RemoteUnlock] == 0; }, 5000));
 }
 

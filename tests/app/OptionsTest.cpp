@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "MonitorApp.h"
 #include "Options.h"
+#include "UsageError.h"
 
 namespace telvix {
 namespace {
@@ -46,15 +48,40 @@ TEST(AppCommandLineTest, HelpAndVersionPrintAndEndWithSuccess) {
     EXPECT_EQ(version.output, "telvix 1.62\n");
 }
 
-TEST(AppCommandLineTest, MistakesEndWithAnErrorAndNoWindow) {
-    for (const Arguments& arguments :
-         {Arguments{"--port"}, Arguments{"--port", ""}, Arguments{"--bogus"}, Arguments{"ttyUSB0"},
-          Arguments{"-platform", "xcb"}}) {
-        const AppCommandLine parsed = ParseAppCommandLine(arguments);
-        EXPECT_FALSE(parsed.options.has_value()) << arguments.front();
-        EXPECT_NE(parsed.exitCode, 0);
-        EXPECT_FALSE(parsed.error.empty());
+struct Mistake {
+    Arguments arguments;
+    std::string word;  // the offending word the message quotes
+};
+
+void PrintTo(const Mistake& c, std::ostream* os) {
+    for (const std::string& argument : c.arguments) {
+        *os << argument << ' ';
     }
+}
+
+class AppCommandLineMistake : public ::testing::TestWithParam<Mistake> {};
+
+// Qt's own options (-platform and the like) are mistakes too: the toolkit gets no arguments.
+TEST_P(AppCommandLineMistake, EndsWithStatus2AndOneLineAndNoWindow) {
+    const AppCommandLine parsed = ParseAppCommandLine(GetParam().arguments);
+    EXPECT_FALSE(parsed.options.has_value());
+    EXPECT_TRUE(test::IsUsageError(parsed.exitCode, parsed.output, parsed.error, "telvix",
+                                   GetParam().word));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, AppCommandLineMistake,
+    ::testing::Values(Mistake{{"--port"}, "--port"}, Mistake{{"--port", ""}, "--port"},
+                      Mistake{{"--port="}, "--port"}, Mistake{{"--port", "--demo"}, "--port"},
+                      Mistake{{"--bogus"}, "--bogus"}, Mistake{{"ttyUSB0"}, "ttyUSB0"},
+                      Mistake{{"--demo=1"}, "--demo"}, Mistake{{"-platform", "xcb"}, "-platform"}));
+
+// The program itself: the message reaches standard error and the status the shell, with no
+// display needed.
+TEST(AppProgram, ReportsAUsageErrorWithStatus2) {
+    const test::Finished run = test::RunToEnd({TELVIX_EXECUTABLE, "--bogus"});
+    EXPECT_TRUE(test::IsUsageError(run.status, run.output, run.errors, "telvix", "--bogus"));
+    EXPECT_EQ(run.errors, "telvix: unknown option '--bogus' (see telvix --help)\n");
 }
 
 TEST(PortArgumentTest, PathsBecomeAbsoluteAndNamesStayNames) {

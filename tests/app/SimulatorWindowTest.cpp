@@ -3,107 +3,30 @@
 // module's process dying mid-stream.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
-#include <cstdio>
+#include <chrono>
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "ChildProcess.h"
 #include "MonitorApp.h"
+#include "ReceptionCounter.h"
 #include "SimulatorRunner.h"
 #include "TelemetryMonitor.h"
 #include "controls/LogView.h"
 #include "controls/PortListBox.h"
 #include "display/ControlIds.h"
 #include "layout/ControlText.h"
-#include "protocol/ReceptionSink.h"
-
-extern char** environ;
 
 namespace telvix {
 namespace {
 
 constexpr int kWait = 20000;  // ms; only guards against a hang
-
-// Counts what reception completes.
-class ReceptionCounter : public ReceptionObserver {
-  public:
-    void OnFrameAccepted(std::string_view) override { ++frames; }
-    void OnFrameRejected() override { ++rejected; }
-    void OnReply(std::string_view) override { ++replies; }
-
-    int frames = 0;
-    int rejected = 0;
-    int replies = 0;
-};
-
-// telvix-sim as a process of its own (spawned, not forked: a forked copy of a process with
-// threads may not start threads of its own), printing its device path first.
-class SimProcess {
-  public:
-    explicit SimProcess(std::vector<std::string> arguments) {
-        int out[2];
-        if (pipe(out) != 0) {
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        arguments.insert(arguments.begin(), TELVIX_SIM_EXECUTABLE);
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-            m_pid = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        m_output = fdopen(out[0], "r");
-    }
-    ~SimProcess() {
-        Kill();
-        if (m_output != nullptr) {
-            std::fclose(m_output);
-        }
-    }
-    SimProcess(const SimProcess&) = delete;
-    SimProcess& operator=(const SimProcess&) = delete;
-
-    std::string DevicePath() {
-        char line[512] = {};
-        if (m_output == nullptr || std::fgets(line, sizeof line, m_output) == nullptr) {
-            return {};
-        }
-        std::string path(line);
-        while (!path.empty() && path.back() == '\n') {
-            path.pop_back();
-        }
-        return path;
-    }
-    // Dies at once, as a crashing or unplugged module would, and is reaped.
-    void Kill() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-            m_pid = -1;
-        }
-    }
-
-  private:
-    pid_t m_pid = -1;
-    std::FILE* m_output = nullptr;
-};
 
 bool AnyLampLit(const IndicatorTable& table) {
     for (std::size_t lamp = 0; lamp < kLampCount; ++lamp) {
@@ -146,14 +69,14 @@ class SimulatorWindowTest : public ::testing::Test {
     void Connect() {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&*dialog));
         Press(ids::kStartStopButton);
-        ASSERT_TRUE(test::WaitUntil([this] { return counter.frames >= 2; }, kWait));
+        ASSERT_TRUE(test::WaitUntil([this] { return counter.Frames() >= 2; }, kWait));
         EXPECT_EQ(TextOf(ids::kStartStopButton), "Stop");
     }
 
     SimulatorRunner simulator;
-    test::FixedPortNames noPorts;
+    test::NoPortNames noPorts;
     test::MessageBoxOperator boxes;
-    ReceptionCounter counter;
+    test::ReceptionCounter counter;
     std::optional<MonitorDialog> dialog;
 };
 
@@ -237,8 +160,8 @@ TEST_F(SleepingModuleTest, WakesOnlyForACommandAfterTheWakeUpByte) {
         link.QueueByte(byte);
     }
     ASSERT_TRUE(test::WaitUntil([&] { return link.TxQueue.Empty(); }, kWait));
-    const int framesThen = counter.frames;
-    ASSERT_TRUE(test::WaitUntil([&] { return counter.frames >= framesThen + 3; }, kWait));
+    const int framesThen = counter.Frames();
+    ASSERT_TRUE(test::WaitUntil([&] { return counter.Frames() >= framesThen + 3; }, kWait));
     EXPECT_EQ(counter.replies, 0);
 
     // A frame may report another event in place of the sleep now and then; the window sends
@@ -248,9 +171,9 @@ TEST_F(SleepingModuleTest, WakesOnlyForACommandAfterTheWakeUpByte) {
     for (int press = 0; press < 5 && counter.replies == 0; ++press) {
         ASSERT_TRUE(test::WaitUntil([this] { return dialog->Monitor().ModuleAsleep(); }, kWait));
         Press(ids::kReadProgramButton);
-        const int framesAtPress = counter.frames;
-        test::WaitUntil([&] { return counter.replies > 0 || counter.frames >= framesAtPress + 3; },
-                        kWait);
+        const int framesAtPress = counter.Frames();
+        test::WaitUntil(
+            [&] { return counter.replies > 0 || counter.Frames() >= framesAtPress + 3; }, kWait);
     }
     EXPECT_TRUE(test::WaitUntil([this] { return TextOf(ids::kProgramReadback) == "123"; }, kWait));
     EXPECT_GE(counter.replies, 1);
@@ -258,21 +181,23 @@ TEST_F(SleepingModuleTest, WakesOnlyForACommandAfterTheWakeUpByte) {
 
 // A real module process, killed while it streams: the line hangs up under the window.
 TEST(SimulatorProcessWindowTest, KilledModuleGivesOneReadFailureAndTheStoppedLook) {
-    SimProcess module({"--rate", "20"});
-    const std::string device = module.DevicePath();
+    test::ChildProcess module({TELVIX_SIM_EXECUTABLE, "--rate", "20"});
+    const std::string device =
+        module.ReadLine(std::chrono::milliseconds(kWait)).value_or("");  // its device path
     ASSERT_FALSE(device.empty());
 
-    test::FixedPortNames noPorts;
+    test::NoPortNames noPorts;
     test::MessageBoxOperator boxes;
-    ReceptionCounter counter;
+    test::ReceptionCounter counter;
     MonitorDialog dialog(test::WithPorts(noPorts, {device}));
     dialog.Monitor().SetObserver(&counter);
     dialog.show();
     QTest::mouseClick(qobject_cast<QAbstractButton*>(dialog.Control(ids::kStartStopButton)),
                       Qt::LeftButton);
-    ASSERT_TRUE(test::WaitUntil([&] { return counter.frames >= 2; }, kWait));
+    ASSERT_TRUE(test::WaitUntil([&] { return counter.Frames() >= 2; }, kWait));
 
-    module.Kill();
+    // Dies at once, as a crashing or unplugged module would.
+    module.Signal(SIGKILL);
     EXPECT_TRUE(test::WaitUntil(
         [&] {
             return ControlText(dialog.Control(ids::kStartStopButton)) == "Start" &&

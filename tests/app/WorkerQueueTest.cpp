@@ -8,6 +8,7 @@
 #include <chrono>
 #include <vector>
 
+#include "EventLoopWait.h"
 #include "protocol/CommandFrame.h"
 #include "worker/SerialThread.h"
 
@@ -55,7 +56,7 @@ TEST_F(WorkerQueueTest, CommandFollowsThePauseAfterTheWorkerTookTheWakeUpByte) {
         EXPECT_EQ(queue.Held(), 6u);
         EXPECT_EQ(TakeAll(), Bytes{kWakeUpByte});
         const auto taken = std::chrono::steady_clock::now();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !thread.TxQueue.Empty(); }, 5000));
+        ASSERT_TRUE(test::WaitUntil([this] { return !thread.TxQueue.Empty(); }, 5000));
         EXPECT_GE(std::chrono::steady_clock::now() - taken, 5700us);
         EXPECT_EQ(TakeAll(), frame);
     }
@@ -69,7 +70,7 @@ TEST_F(WorkerQueueTest, SecondCommandQueuedWhileTheFirstIsHeldKeepsItsOwnWakeUp)
     Queue(frame);
     EXPECT_EQ(queue.Held(), 13u);
     Bytes onTheWire;
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::WaitUntil(
         [&] {
             const Bytes taken = TakeAll();
             onTheWire.insert(onTheWire.end(), taken.begin(), taken.end());

@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "CommandLine.h"
 #include "ExitStatus.h"
+#include "UsageError.h"
 
 namespace telvix::cli {
 namespace {
@@ -66,41 +68,70 @@ TEST(CommandLine, ReadsEverySendCommandWithThePortBeforeOrAfterIt) {
     }
 }
 
-TEST(CommandLine, RejectsUnusableArgumentsWithStatus2AndAMessage) {
-    const Arguments cases[] = {
-        {},
-        {"unknown"},
-        {"monitor"},
-        {"monitor", "--port", "/dev/x", "--format", "xml"},
-        {"monitor", "--port", "/dev/x", "--format", "1"},
-        {"send", "--port", "/dev/x"},
-        {"send", "read-program"},
-        {"send", "--port", "/dev/x", "write-program"},
-        {"send", "--port", "/dev/x", "write-program", "102"},
-        {"send", "--port", "/dev/x", "write-program", "12"},
-        {"send", "--port", "/dev/x", "write-program", "1234"},
-        {"send", "--port", "/dev/x", "write-program", "-12"},
-        {"send", "--port", "/dev/x", "write-program", "1a3"},
-        {"send", "--port", "/dev/x", "fly"},
-        {"decode", "a.bin", "b.bin"},
-        {"ports", "extra"},
-    };
-    for (const Arguments& arguments : cases) {
-        const CliCommandLine parsed = ParseCliCommandLine(arguments);
-        const std::string shown = arguments.empty() ? "(none)" : arguments.back();
-        EXPECT_FALSE(parsed.settings) << shown;
-        EXPECT_EQ(parsed.exitCode, kExitInputError) << shown;
-        EXPECT_FALSE(parsed.error.empty()) << shown;
-        EXPECT_TRUE(parsed.output.empty()) << shown;
+struct UsageCase {
+    Arguments arguments;
+    std::string word;  // the offending word the message quotes
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) {
+    for (const std::string& argument : c.arguments) {
+        *os << argument << ' ';
     }
+}
+
+class CommandLineUsageError : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(CommandLineUsageError, EndsWithStatus2AndOneLineNamingTheWord) {
+    const CliCommandLine parsed = ParseCliCommandLine(GetParam().arguments);
+    EXPECT_FALSE(parsed.settings);
+    EXPECT_TRUE(test::IsUsageError(parsed.exitCode, parsed.output, parsed.error, "telvix-cli",
+                                   GetParam().word));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, CommandLineUsageError,
+    ::testing::Values(UsageCase{{}, "COMMAND"}, UsageCase{{"unknown"}, "unknown"},
+                      UsageCase{{"--frobnicate"}, "--frobnicate"},
+                      UsageCase{{"monitor", "--frobnicate", "--port", "/dev/x"}, "--frobnicate"},
+                      UsageCase{{"monitor"}, "--port"}, UsageCase{{"monitor", "--port"}, "--port"},
+                      UsageCase{{"monitor", "--port", ""}, "--port"},
+                      UsageCase{{"monitor", "--port", "/dev/x", "--format", "xml"}, "xml"},
+                      UsageCase{{"monitor", "--port", "/dev/x", "--format", "1"}, "1"},
+                      UsageCase{{"monitor", "--port", "/dev/x", "--port", "/dev/y"}, "--port"},
+                      UsageCase{{"send", "--port", "/dev/x"}, "COMMAND"},
+                      UsageCase{{"send", "read-program"}, "--port"},
+                      UsageCase{{"send", "--verbose=1", "--port", "/dev/x", "reset"}, "--verbose"},
+                      UsageCase{{"send", "--port", "/dev/x", "write-program"}, "NNN"},
+                      UsageCase{{"send", "--port", "/dev/x", "write-program", "102"}, "102"},
+                      UsageCase{{"send", "--port", "/dev/x", "write-program", "12"}, "12"},
+                      UsageCase{{"send", "--port", "/dev/x", "write-program", "1234"}, "1234"},
+                      UsageCase{{"send", "--port", "/dev/x", "write-program", "-12"}, "-12"},
+                      UsageCase{{"send", "--port", "/dev/x", "write-program", "1a3"}, "1a3"},
+                      UsageCase{{"send", "--port", "/dev/x", "write-program", " 123"}, " 123"},
+                      UsageCase{{"send", "--port", "/dev/x", "fly"}, "fly"},
+                      UsageCase{{"decode", "a.bin", "b.bin"}, "b.bin"},
+                      UsageCase{{"ports", "extra"}, "extra"}));
+
+TEST(CommandLine, SaysWhatAProgramNumberNeeds) {
     EXPECT_NE(ParseCliCommandLine({"send", "--port", "p", "write-program", "102"})
                   .error.find("three digits, each 1 to 9, not '102'"),
               std::string::npos);
 }
 
+// The program itself: the message reaches standard error and the status the shell.
+TEST(CommandLine, TheProgramReportsAUsageErrorWithStatus2) {
+    const test::Finished run = test::RunToEnd({TELVIX_CLI, "monitor", "--frobnicate"});
+    EXPECT_TRUE(
+        test::IsUsageError(run.status, run.output, run.errors, "telvix-cli", "--frobnicate"));
+    EXPECT_EQ(
+        run.errors,
+        "telvix-cli monitor: unknown option '--frobnicate' (see telvix-cli monitor --help)\n");
+}
+
 TEST(CommandLine, HelpAndVersionGoToStandardOutputWithStatus0) {
-    for (const Arguments& arguments : {Arguments{"--help"}, Arguments{"monitor", "--help"},
-                                       Arguments{"send", "--help"}, Arguments{"--version"}}) {
+    for (const Arguments& arguments :
+         {Arguments{"--help"}, Arguments{"monitor", "--help"}, Arguments{"send", "--help"},
+          Arguments{"send", "--port", "p", "write-program", "--help"}, Arguments{"--version"}}) {
         const CliCommandLine parsed = ParseCliCommandLine(arguments);
         EXPECT_FALSE(parsed.settings);
         EXPECT_EQ(parsed.exitCode, kExitOk);
@@ -109,6 +140,8 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputWithStatus0) {
     }
     EXPECT_EQ(ParseCliCommandLine({"--version"}).output, "1.62\n");
     EXPECT_NE(ParseCliCommandLine({"monitor", "--help"}).output.find("csv"), std::string::npos);
+    EXPECT_NE(ParseCliCommandLine({"--help"}).output.find("Exit status: 0 done"),
+              std::string::npos);
 }
 
 }  // namespace

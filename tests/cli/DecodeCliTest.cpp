@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <fstream>
@@ -8,32 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "protocol/TelemetryFrame.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-struct Result {
-    int exitStatus = -1;
-    std::string output;
-};
-
-Result RunShell(const std::string& command) {
-    Result result;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return result;
-    }
-    char buffer[4096];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        result.output.append(buffer, count);
-    }
-    const int status = pclose(pipe);
-    result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
+using telvix::test::Finished;
+using telvix::test::RunToEnd;
 
 std::vector<Json> ParseLines(const std::string& output) {
     std::vector<Json> events;
@@ -55,9 +37,8 @@ std::vector<std::string> Keys(const Json& object) {
 class DecodeSample : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        const Result run =
-            RunShell(std::string("'") + TELVIX_CLI + "' decode '" + TELVIX_SAMPLE + "'");
-        ASSERT_EQ(run.exitStatus, 0);
+        const Finished run = RunToEnd({TELVIX_CLI, "decode", TELVIX_SAMPLE});
+        ASSERT_EQ(run.status, 0) << run.errors;
         s_output = new std::string(run.output);
         s_events = new std::vector<Json>(ParseLines(run.output));
     }
@@ -191,9 +172,8 @@ TEST_F(DecodeSample, ClearsWarningLampsAtIgnitionOffAndEndsAsleep) {
 }
 
 TEST_F(DecodeSample, ReadsStandardInputTheSameWay) {
-    const Result run =
-        RunShell(std::string("'") + TELVIX_CLI + "' decode < '" + TELVIX_SAMPLE + "'");
-    EXPECT_EQ(run.exitStatus, 0);
+    const Finished run = RunToEnd({TELVIX_CLI, "decode"}, TELVIX_SAMPLE);
+    EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.output, *s_output);
 }
 
@@ -205,9 +185,9 @@ TEST(DecodeCli, ConvertsLatin1TextsToUtf8) {
             "S000000 J4\xE9"
             "5 ");
     }
-    const Result run = RunShell(std::string("'") + TELVIX_CLI + "' decode '" + capture + "'");
+    const Finished run = RunToEnd({TELVIX_CLI, "decode", capture});
     std::remove(capture.c_str());
-    ASSERT_EQ(run.exitStatus, 0);
+    ASSERT_EQ(run.status, 0) << run.errors;
     const std::vector<Json> events = ParseLines(run.output);
     ASSERT_EQ(events.size(), 1u);
     const std::string text = events[0].at("text");
@@ -222,17 +202,17 @@ TEST(DecodeCli, ConvertsLatin1TextsToUtf8) {
 
 TEST(DecodeCli, ReportsAMissingFileWithStatus2) {
     const std::string missing = "/nonexistent/telvix-capture.bin";
-    const Result run =
-        RunShell(std::string("'") + TELVIX_CLI + "' decode '" + missing + "' 2>&1 >/dev/null");
-    EXPECT_EQ(run.exitStatus, 2);
-    EXPECT_NE(run.output.find(missing), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("No such file or directory"), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << "one line: " << run.output;
+    const Finished run = RunToEnd({TELVIX_CLI, "decode", missing});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.output, "");
+    EXPECT_NE(run.errors.find(missing), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("No such file or directory"), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << "one line: " << run.errors;
 }
 
 TEST(DecodeCli, PrintsItsVersion) {
-    const Result run = RunShell(std::string("'") + TELVIX_CLI + "' --version");
-    EXPECT_EQ(run.exitStatus, 0);
+    const Finished run = RunToEnd({TELVIX_CLI, "--version"});
+    EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, "1.62\n");
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "WaitFor.h"
 #include "discovery/SortedPortList.h"
 #include "discovery/UdevPortNameSource.h"
 
@@ -205,20 +206,17 @@ bool WaitUntilAsleep(const std::string& device) {
         return false;
     }
     const std::regex asleep("S[0-9A-F]{4}07 ");
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
     std::string received;
-    bool found = false;
-    while (!found && std::chrono::steady_clock::now() < deadline) {
+    const auto readSome = [&] {
         pollfd entry{fd, POLLIN, 0};
+        char chunk[256];
         if (poll(&entry, 1, 100) > 0) {
-            char chunk[256];
             const ssize_t count = read(fd, chunk, sizeof chunk);
-            if (count > 0) {
-                received.append(chunk, static_cast<std::size_t>(count));
-            }
+            received.append(chunk, count > 0 ? static_cast<std::size_t>(count) : 0);
         }
-        found = std::regex_search(received, asleep);
-    }
+    };
+    const bool found =
+        test::WaitFor([&] { return std::regex_search(received, asleep); }, kPatience, readSome);
     close(fd);
     return found;
 }
@@ -265,8 +263,8 @@ TEST(CliUsage, RejectsABadProgramNumberWithStatus2) {
     const Finished run = RunToEnd(Cli({"send", "--port", "/dev/null", "write-program", "120"}));
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.errors,
-              "telvix-cli send: write-program needs three digits, each 1 to 9, not "
-              "'120'\n");
+              "telvix-cli send write-program: 'NNN' needs three digits, each 1 to 9, not '120' "
+              "(see telvix-cli send write-program --help)\n");
 }
 
 TEST(CliPorts, ListsWhatDiscoveryFindsSorted) {

@@ -112,6 +112,31 @@ TEST(ReadLeadingInt, ReadsLikePercentD) {
     }
 }
 
+TEST(ParseProgramDigits, TakesExactlyThreeDigitsFrom1To9) {
+    struct Case {
+        const char* text;
+        std::optional<std::uint32_t> program;
+    };
+    const Case cases[] = {
+        {"111", 111u},
+        {"999", 999u},
+        {"457", 457u},
+        {"105", std::nullopt},
+        {"990", std::nullopt},
+        {"12", std::nullopt},
+        {"1234", std::nullopt},
+        {"", std::nullopt},
+        {" 12", std::nullopt},
+        {"+12", std::nullopt},
+        {"-12", std::nullopt},
+        {"12a", std::nullopt},
+        {"1\x002", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParseProgramDigits(c.text), c.program) << '"' << c.text << '"';
+    }
+}
+
 // Whatever the operator types and however the field is spun or left, Write Program afterwards
 // sends three digits from 1 to 9.
 TEST(ProgramEntry, NoSequenceOfEditsLeadsToABadDigit) {
@@ -129,6 +154,8 @@ TEST(ProgramEntry, NoSequenceOfEditsLeadsToABadDigit) {
         } else {
             program.OnProgramChange(program.OnProgramDeltaPos(text, random() % 2 ? -1 : 1));
         }
+        // What the field shows once left is what a command line may give.
+        ASSERT_EQ(ParseProgramDigits(program.Text()), program.Value()) << program.Text();
         const CommandFrame frame = WriteProgramFrame(program.Value());
         for (int digit = 2; digit <= 4; ++digit) {
             ASSERT_GE(frame[digit], 1) << "after \"" << text << "\": " << program.Value();

@@ -23,19 +23,21 @@
 #include "EventLoopWait.h"
 #include "MessageBoxOperator.h"
 #include "MonitorDialog.h"
+#include "NoPortNames.h"
+#include "ReceptionCounter.h"
 #include "TelemetryMonitor.h"
 #include "WindowDisplay.h"
 #include "controls/PortListBox.h"
-#include "discovery/PortNameSource.h"
 #include "display/ControlIds.h"
 #include "layout/ControlText.h"
-#include "protocol/ReceptionSink.h"
 
 namespace telvix::faults {
 
 constexpr int kHangGuardMs = 20000;  // only catches a hang
 
 using test::MessageBoxOperator;
+using test::NoPortNames;
+using test::ReceptionCounter;
 using test::WaitUntil;
 
 // Entries of a /proc directory of this process, without "." and "..".
@@ -73,24 +75,6 @@ inline int ProgramThreads() {
     }
     return count;
 }
-
-// The machine's ports stay out of the window's list: only the ports a test gives are listed.
-class NoPortNames : public PortNameSource {
-  public:
-    PortScan ScanPorts() override { return {}; }
-};
-
-// Counts what reception completes, with the texts of the accepted frames.
-class ReceptionCounter : public ReceptionObserver {
-  public:
-    void OnFrameAccepted(std::string_view text) override { accepted.emplace_back(text); }
-    void OnFrameRejected() override { ++rejected; }
-    void OnReply(std::string_view) override { ++replies; }
-
-    std::vector<std::string> accepted;
-    int rejected = 0;
-    int replies = 0;
-};
 
 // A timer on the window's thread that notes how late it fires: a window whose thread is kept
 // busy shows it here first. Beside it a bare thread that only sleeps notes how late the machine

@@ -24,11 +24,11 @@
 
 #include "MemoryPolicy.h"
 #include "MonitorDialog.h"
+#include "NoPortNames.h"
 #include "Resources.h"
 #include "SimulatorRunner.h"
 #include "TelemetryMonitor.h"
 #include "WindowDisplay.h"
-#include "discovery/PortNameSource.h"
 #include "display/ControlIds.h"
 #include "layout/ControlText.h"
 #include "protocol/ReceptionSink.h"
@@ -79,11 +79,6 @@ std::int64_t ResidentKb() {
     return -1;
 }
 
-class NoPortNames : public PortNameSource {
-  public:
-    PortScan ScanPorts() override { return {}; }
-};
-
 // Counts what reception completes and takes the memory sample once the first frames are in.
 class RunCounter : public ReceptionObserver {
   public:
@@ -132,7 +127,7 @@ RunnerOptions Module(const Settings& settings) {
 int Run(const Settings& settings) {
     SimulatorRunner module(Module(settings));
 
-    NoPortNames noPorts;
+    test::NoPortNames noPorts;
     LinkOptions options;
     options.portNames = &noPorts;
     options.extraPorts = {module.DevicePath()};

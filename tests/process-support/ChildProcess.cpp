@@ -20,6 +20,14 @@ using Clock = std::chrono::steady_clock;
 }  // namespace
 
 ChildProcess::ChildProcess(std::vector<std::string> argv, Input input) {
+    Start(std::move(argv), input, "/dev/null");
+}
+
+ChildProcess::ChildProcess(std::vector<std::string> argv, const std::string& inputPath) {
+    Start(std::move(argv), Input::Empty, inputPath);
+}
+
+void ChildProcess::Start(std::vector<std::string> argv, Input input, const std::string& inputPath) {
     int in[2] = {-1, -1};
     int out[2];
     int err[2];
@@ -34,7 +42,7 @@ ChildProcess::ChildProcess(std::vector<std::string> argv, Input input) {
     if (input == Input::Pipe) {
         posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
     } else {
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, inputPath.c_str(), O_RDONLY, 0);
     }
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
@@ -153,13 +161,27 @@ std::optional<int> ChildProcess::WaitForExit(std::chrono::milliseconds timeout) 
     return m_status;
 }
 
-Finished RunToEnd(std::vector<std::string> argv, std::chrono::milliseconds timeout) {
-    ChildProcess process(std::move(argv));
+namespace {
+
+Finished WaitForEnd(ChildProcess& process, std::chrono::milliseconds timeout) {
     Finished finished;
     finished.status = process.WaitForExit(timeout).value_or(-1);
     finished.output = process.Output();
     finished.errors = process.Errors();
     return finished;
+}
+
+}  // namespace
+
+Finished RunToEnd(std::vector<std::string> argv, std::chrono::milliseconds timeout) {
+    ChildProcess process(std::move(argv));
+    return WaitForEnd(process, timeout);
+}
+
+Finished RunToEnd(std::vector<std::string> argv, const std::string& inputPath,
+                  std::chrono::milliseconds timeout) {
+    ChildProcess process(std::move(argv), inputPath);
+    return WaitForEnd(process, timeout);
 }
 
 }  // namespace telvix::test

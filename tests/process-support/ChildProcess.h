@@ -20,6 +20,8 @@ class ChildProcess {
 
     // `argv[0]` is a path, or a name looked up on the PATH.
     explicit ChildProcess(std::vector<std::string> argv, Input input = Input::Empty);
+    // Standard input reads the file at `inputPath`.
+    ChildProcess(std::vector<std::string> argv, const std::string& inputPath);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -40,6 +42,7 @@ class ChildProcess {
     const std::string& Errors() const { return m_err; }
 
   private:
+    void Start(std::vector<std::string> argv, Input input, const std::string& inputPath);
     // Reads what is there, waiting until the deadline for something; false at the deadline.
     bool Pump(std::chrono::steady_clock::time_point deadline);
 
@@ -60,6 +63,9 @@ struct Finished {
     std::string errors;
 };
 Finished RunToEnd(std::vector<std::string> argv,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(30));
+// The same with standard input read from the file at `inputPath`.
+Finished RunToEnd(std::vector<std::string> argv, const std::string& inputPath,
                   std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
 }  // namespace telvix::test

@@ -7,7 +7,7 @@
 #include <optional>
 #include <thread>
 
-#include "Waiting.h"
+#include "WaitFor.h"
 #include "owner/EventQueue.h"
 
 namespace telvix {

@@ -13,7 +13,7 @@
 
 #include "PseudoTerminal.h"
 #include "RecordingMessageSink.h"
-#include "Waiting.h"
+#include "WaitFor.h"
 #include "port/PortMessages.h"
 
 namespace telvix {

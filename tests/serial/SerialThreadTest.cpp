@@ -12,7 +12,7 @@
 
 #include "PseudoTerminal.h"
 #include "RecordingMessageSink.h"
-#include "Waiting.h"
+#include "WaitFor.h"
 #include "owner/EventQueue.h"
 #include "owner/OwnerThreadInvoker.h"
 #include "owner/OwnerThreadMessageSink.h"

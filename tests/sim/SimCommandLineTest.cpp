@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "SimCommandLine.h"
+#include "UsageError.h"
 
 namespace telvix {
 namespace {
@@ -60,37 +61,44 @@ TEST(SimCommandLine, OptionsReachTheSettings) {
     }
 }
 
-TEST(SimCommandLine, RejectsWhatItCannotPlay) {
-    const std::vector<std::vector<std::string>> cases = {
-        {"--rate", "-1"},
-        {"--rate", "nan"},
-        {"--rate", "inf"},
-        {"--rate=1e400"},
-        {"--rate", ""},
-        {"--seed", "99999999999999999999999"},
-        {"--corrupt", "0x"},
-        {"--rate", "fast"},
-        {"--rate", "5", "--flood"},
-        {"--count", "-3"},
-        {"--sleep-after", "-1"},
-        {"--sleep-after", "nan"},
-        {"--program", "105"},
-        {"--program", "12"},
-        {"--program", "1234"},
-        {"--replay", "capture.bin", "--harvester"},
-        {"--replay", "capture.bin", "--corrupt", "2"},
-        {"--replay", "capture.bin", "--count", "2"},
-        {"--link"},
-        {"--no-such-option"},
-        {"stray"},
-    };
-    for (const auto& arguments : cases) {
-        const SimCommandLine result = ParseSimCommandLine(arguments);
-        EXPECT_FALSE(result.settings) << arguments.front();
-        EXPECT_NE(result.exitCode, 0) << arguments.front();
-        EXPECT_FALSE(result.error.empty()) << arguments.front();
+struct Rejected {
+    std::vector<std::string> arguments;
+    std::string word;  // the offending word the message quotes
+};
+
+void PrintTo(const Rejected& c, std::ostream* os) {
+    for (const std::string& argument : c.arguments) {
+        *os << argument << ' ';
     }
 }
+
+class SimCommandLineUsageError : public ::testing::TestWithParam<Rejected> {};
+
+TEST_P(SimCommandLineUsageError, RejectsWhatItCannotPlayWithStatus2AndOneLine) {
+    const SimCommandLine result = ParseSimCommandLine(GetParam().arguments);
+    EXPECT_FALSE(result.settings);
+    EXPECT_TRUE(test::IsUsageError(result.exitCode, result.output, result.error, "telvix-sim",
+                                   GetParam().word));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, SimCommandLineUsageError,
+    ::testing::Values(
+        Rejected{{"--rate", "-1"}, "-1"}, Rejected{{"--rate", "nan"}, "nan"},
+        Rejected{{"--rate", "inf"}, "inf"}, Rejected{{"--rate=1e400"}, "1e400"},
+        Rejected{{"--rate", "100001"}, "100001"}, Rejected{{"--rate", ""}, "--rate"},
+        Rejected{{"--seed", "99999999999999999999999"}, "99999999999999999999999"},
+        Rejected{{"--corrupt", "0x"}, "0x"}, Rejected{{"--rate", "fast"}, "fast"},
+        Rejected{{"--rate", "5", "--flood"}, "--flood"}, Rejected{{"--count", "-3"}, "-3"},
+        Rejected{{"--count", "+3"}, "+3"}, Rejected{{"--sleep-after", "-1"}, "-1"},
+        Rejected{{"--sleep-after", "nan"}, "nan"}, Rejected{{"--program", "105"}, "105"},
+        Rejected{{"--program", "12"}, "12"}, Rejected{{"--program", "1234"}, "1234"},
+        Rejected{{"--replay", "capture.bin", "--harvester"}, "--harvester"},
+        Rejected{{"--replay", "capture.bin", "--corrupt", "2"}, "--corrupt"},
+        Rejected{{"--replay", "capture.bin", "--count", "2"}, "--count"},
+        Rejected{{"--link"}, "--link"}, Rejected{{"--garbage=yes"}, "--garbage"},
+        Rejected{{"--seed", "1", "--seed", "2"}, "--seed"},
+        Rejected{{"--no-such-option"}, "--no-such-option"}, Rejected{{"stray"}, "stray"}));
 
 TEST(SimCommandLine, HelpDescribesTheOptionsAndTheCommandAnswers) {
     const SimCommandLine result = ParseSimCommandLine({"--help"});

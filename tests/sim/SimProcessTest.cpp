@@ -1,23 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "LineReader.h"
 #include "PtyPort.h"
-
-extern char** environ;
+#include "UsageError.h"
 
 namespace telvix {
 namespace {
@@ -25,75 +21,25 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-// telvix-sim as a separate process, with its standard output on a pipe.
+constexpr auto kPatience = 20s;  // only guards against a hang
+
+// telvix-sim as a process of its own.
 class SimProcess {
   public:
-    explicit SimProcess(std::vector<std::string> arguments) {
-        int pipeFds[2];
-        if (pipe(pipeFds) != 0) {
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-        arguments.insert(arguments.begin(), TELVIX_SIM_PATH);
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        if (posix_spawn(&m_pid, TELVIX_SIM_PATH, &actions, nullptr, argv.data(), environ) != 0) {
-            m_pid = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        close(pipeFds[1]);
-        m_stdout = fdopen(pipeFds[0], "r");
-    }
+    explicit SimProcess(std::vector<std::string> arguments) : m_process(WithPath(arguments)) {}
 
-    ~SimProcess() {
-        if (m_pid > 0 && !m_status) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-        if (m_stdout) {
-            fclose(m_stdout);
-        }
-    }
-
-    // The first line of its output, without the line break.
-    std::string FirstLine() {
-        char line[512] = {};
-        if (!m_stdout || !fgets(line, sizeof line, m_stdout)) {
-            return {};
-        }
-        std::string text(line);
-        if (!text.empty() && text.back() == '\n') {
-            text.pop_back();
-        }
-        return text;
-    }
-
-    void Signal(int number) { kill(m_pid, number); }
-
-    // The exit status, once it has exited within the timeout.
-    std::optional<int> WaitForExit(std::chrono::milliseconds timeout = 20s) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (!m_status && std::chrono::steady_clock::now() < deadline) {
-            int status = 0;
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            } else {
-                std::this_thread::sleep_for(5ms);
-            }
-        }
-        return m_status;
-    }
+    // The first line of its output, without the line break; empty when none came.
+    std::string FirstLine() { return m_process.ReadLine(kPatience).value_or(""); }
+    void Signal(int number) { m_process.Signal(number); }
+    std::optional<int> WaitForExit() { return m_process.WaitForExit(kPatience); }
 
   private:
-    pid_t m_pid = -1;
-    FILE* m_stdout = nullptr;
-    std::optional<int> m_status;
+    static std::vector<std::string> WithPath(std::vector<std::string>& arguments) {
+        arguments.insert(arguments.begin(), TELVIX_SIM_PATH);
+        return arguments;
+    }
+
+    test::ChildProcess m_process;
 };
 
 class SimProcessTest : public ::testing::Test {
@@ -157,6 +103,14 @@ TEST_F(SimProcessTest, ReportsAMissingCaptureFile) {
     SimProcess sim({"--replay", (m_directory / "missing.bin").string()});
     EXPECT_EQ(sim.FirstLine(), "");
     EXPECT_EQ(sim.WaitForExit(), 1);
+}
+
+TEST(SimProgram, ReportsAUsageErrorWithStatus2) {
+    const test::Finished run = test::RunToEnd({TELVIX_SIM_PATH, "--rate", "fast"});
+    EXPECT_TRUE(test::IsUsageError(run.status, run.output, run.errors, "telvix-sim", "fast"));
+    EXPECT_EQ(run.errors,
+              "telvix-sim: '--rate' needs a number from 0 to 100000, not 'fast' (see telvix-sim "
+              "--help)\n");
 }
 
 }  // namespace

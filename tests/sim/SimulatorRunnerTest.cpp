@@ -7,6 +7,7 @@
 #include "LineReader.h"
 #include "PtyPort.h"
 #include "SimulatorRunner.h"
+#include "WaitFor.h"
 
 namespace telvix {
 namespace {
@@ -141,11 +142,7 @@ TEST(SimulatorRunner, StopsPromptlyWhileNobodyReads) {
     options.framesPerSecond = 0;  // fills the port's buffer at once
     SimulatorRunner runner(options);
     runner.Start();
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (runner.FramesSent() < 5 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(1ms);
-    }
-    ASSERT_GE(runner.FramesSent(), 5u);
+    ASSERT_TRUE(test::WaitFor([&] { return runner.FramesSent() >= 5; }, 20s));
     runner.Stop();
     EXPECT_FALSE(runner.WaitUntilFinished(0ms)) << "stopped, not finished by itself";
 }

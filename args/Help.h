@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+#include "Command.h"
+
+namespace telvix::args {
+
+// The --help text of a command: description, usage line, options, subcommands, operands and
+// the footer.
+std::string HelpText(const Command& command);
+
+}  // namespace telvix::args
