@@ -8,6 +8,7 @@
 
 #include "display/Colors.h"
 #include "display/DisplayOps.h"
+#include "display/Rect.h"
 
 namespace telvix {
 

@@ -24,7 +24,8 @@
 #include "controls/PortListBox.h"
 #include "display/ControlIds.h"
 #include "layout/ControlText.h"
-#include "protocol/ReceptionSink.h"
+#include "model/TelemetryListener.h"
+#include "protocol/MonotonicClock.h"
 
 extern char** environ;
 
@@ -34,15 +35,17 @@ namespace {
 constexpr int kWait = 20000;  // ms; only guards against a hang
 
 // Counts what reception completes.
-class ReceptionCounter : public ReceptionObserver {
+class ReceptionCounter : public TelemetryListener {
   public:
-    void OnFrameAccepted(std::string_view) override { ++frames; }
-    void OnFrameRejected() override { ++rejected; }
-    void OnReply(std::string_view) override { ++replies; }
+    void OnFrame(const FrameEvent&) override { ++frames; }
+    void OnCrcError(const CrcErrorEvent&) override { ++rejected; }
+    void OnReply(const ReplyEvent&) override { ++replies; }
 
     int frames = 0;
     int rejected = 0;
     int replies = 0;
+    // Event times are not looked at.
+    ZeroClock eventClock;
 };
 
 // telvix-sim as a process of its own (spawned, not forked: a forked copy of a process with
@@ -129,13 +132,13 @@ class SimulatorWindowTest : public ::testing::Test {
             LinkOptionsFor(AppOptions{.demo = true, .ports = {}}, simulator.DevicePath(), "/");
         link.portNames = &noPorts;
         dialog.emplace(std::move(link));
-        dialog->Monitor().SetObserver(&counter);
+        dialog->Monitor().SetListener(counter, counter.eventClock);
         dialog->show();
         dialog->activateWindow();
     }
     ~SimulatorWindowTest() override {
         if (dialog) {
-            dialog->Monitor().SetObserver(nullptr);
+            dialog->Monitor().ClearListener();
         }
     }
 
@@ -266,7 +269,7 @@ TEST(SimulatorProcessWindowTest, KilledModuleGivesOneReadFailureAndTheStoppedLoo
     test::MessageBoxOperator boxes;
     ReceptionCounter counter;
     MonitorDialog dialog(test::WithPorts(noPorts, {device}));
-    dialog.Monitor().SetObserver(&counter);
+    dialog.Monitor().SetListener(counter, counter.eventClock);
     dialog.show();
     QTest::mouseClick(qobject_cast<QAbstractButton*>(dialog.Control(ids::kStartStopButton)),
                       Qt::LeftButton);
@@ -281,7 +284,7 @@ TEST(SimulatorProcessWindowTest, KilledModuleGivesOneReadFailureAndTheStoppedLoo
         kWait));
     EXPECT_EQ(boxes.Seen(),
               std::vector<std::string>{"Reading of serial communication has problem."});
-    dialog.Monitor().SetObserver(nullptr);
+    dialog.Monitor().ClearListener();
 }
 
 }  // namespace

@@ -29,7 +29,8 @@
 #include "discovery/PortNameSource.h"
 #include "display/ControlIds.h"
 #include "layout/ControlText.h"
-#include "protocol/ReceptionSink.h"
+#include "model/TelemetryListener.h"
+#include "protocol/MonotonicClock.h"
 
 namespace telvix::faults {
 
@@ -81,15 +82,17 @@ class NoPortNames : public PortNameSource {
 };
 
 // Counts what reception completes, with the texts of the accepted frames.
-class ReceptionCounter : public ReceptionObserver {
+class ReceptionCounter : public TelemetryListener {
   public:
-    void OnFrameAccepted(std::string_view text) override { accepted.emplace_back(text); }
-    void OnFrameRejected() override { ++rejected; }
-    void OnReply(std::string_view) override { ++replies; }
+    void OnFrame(const FrameEvent& event) override { accepted.emplace_back(event.text); }
+    void OnCrcError(const CrcErrorEvent&) override { ++rejected; }
+    void OnReply(const ReplyEvent&) override { ++replies; }
 
     std::vector<std::string> accepted;
     int rejected = 0;
     int replies = 0;
+    // Event times are not looked at.
+    ZeroClock eventClock;
 };
 
 // A timer on the window's thread that notes how late it fires: a window whose thread is kept
@@ -187,12 +190,12 @@ class WindowUnderTest {
         options.portNames = &m_noPorts;
         options.extraPorts = std::move(ports);
         dialog.emplace(std::move(options));
-        dialog->Monitor().SetObserver(&counter);
+        dialog->Monitor().SetListener(counter, counter.eventClock);
         dialog->show();
     }
     ~WindowUnderTest() {
         if (dialog) {
-            dialog->Monitor().SetObserver(nullptr);
+            dialog->Monitor().ClearListener();
         }
     }
     WindowUnderTest(const WindowUnderTest&) = delete;
