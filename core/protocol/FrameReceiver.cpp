@@ -58,7 +58,9 @@ void FrameReceiver::Store(std::uint8_t byte) {
     }
 }
 
-void FrameReceiver::CollectReply(std::uint8_t byte) {
+// Replies and frame checks are rare and kept out of line, so that the per-byte path of a frame
+// stays small enough to be inlined into OnByteReceived.
+[[gnu::noinline]] void FrameReceiver::CollectReply(std::uint8_t byte) {
     Store(byte);
     if (StoredCount() != kReplyBytes) {
         return;
@@ -90,7 +92,7 @@ void FrameReceiver::CollectFrame(std::uint8_t byte) {
     }
 }
 
-void FrameReceiver::CheckFrame() {
+[[gnu::noinline]] void FrameReceiver::CheckFrame() {
     const std::size_t stored = StoredCount();
     if (TrailerMatches(stored)) {
         AcceptFrame(stored);
