@@ -8,16 +8,34 @@
 #include "BenchStream.h"
 #include "TelemetryMonitor.h"
 #include "display/MemoryDisplay.h"
+#include "model/TelemetryListener.h"
+#include "protocol/MonotonicClock.h"
 
 namespace telvix::bench {
 namespace {
 
-void FeedStream(benchmark::State& state, bool harvester) {
+// Takes the events as a reporting front end would, keeping only what it needs to look at them.
+class EventSink : public TelemetryListener {
+  public:
+    void OnFrame(const FrameEvent& event) override {
+        benchmark::DoNotOptimize(event.state.Field(TelemetryField::Speed).value);
+    }
+    void OnCrcError(const CrcErrorEvent& event) override {
+        benchmark::DoNotOptimize(event.crcErrors);
+    }
+    void OnReply(const ReplyEvent& event) override { benchmark::DoNotOptimize(event.reply); }
+};
+
+void FeedStream(benchmark::State& state, bool harvester, TelemetryListener* listener = nullptr) {
     const Stream stream = SimulatorStream(2000, harvester);
     MemoryDisplay display;
     TelemetryMonitor monitor(display);
     monitor.ResetDisplay();
     monitor.ResetReceivePosition();
+    ZeroClock clock;
+    if (listener != nullptr) {
+        monitor.SetListener(*listener, clock);
+    }
     for (auto _ : state) {
         for (char byte : stream.bytes) {
             monitor.OnByteReceived(static_cast<std::uint8_t>(byte));
@@ -44,6 +62,13 @@ void BM_CoreSimulatorStreamHarvester(benchmark::State& state) {
     FeedStream(state, true);
 }
 BENCHMARK(BM_CoreSimulatorStreamHarvester)->Unit(benchmark::kMillisecond);
+
+// The same with a listener told every event, each with a snapshot of the whole state.
+void BM_CoreSimulatorStreamWithListener(benchmark::State& state) {
+    EventSink sink;
+    FeedStream(state, false, &sink);
+}
+BENCHMARK(BM_CoreSimulatorStreamWithListener)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace telvix::bench

@@ -25,13 +25,13 @@ LinkOptions WindowRig::OptionsFor(const std::string& devicePath, PortNameSource&
 }
 
 WindowRig::WindowRig() : m_dialog(OptionsFor(m_line.DevicePath(), m_noPorts)) {
-    m_dialog.Monitor().SetObserver(&m_counter);
+    m_dialog.Monitor().SetListener(m_counter, m_counter.eventClock);
     m_dialog.show();
     RunUntil([this] { return m_dialog.isVisible(); }, std::chrono::seconds(5));
 }
 
 WindowRig::~WindowRig() {
-    m_dialog.Monitor().SetObserver(nullptr);
+    m_dialog.Monitor().ClearListener();
 }
 
 QString WindowRig::FieldText(int id) const {

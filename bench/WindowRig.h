@@ -12,23 +12,26 @@
 #include "MonitorDialog.h"
 #include "PtyModule.h"
 #include "discovery/PortNameSource.h"
-#include "protocol/ReceptionSink.h"
+#include "model/TelemetryListener.h"
+#include "protocol/MonotonicClock.h"
 
 namespace telvix::bench {
 
 using Clock = std::chrono::steady_clock;
 
 // Counts what reception completes; read on the window's thread.
-class ReceptionCounter : public ReceptionObserver {
+class ReceptionCounter : public TelemetryListener {
   public:
-    void OnFrameAccepted(std::string_view) override { ++accepted; }
-    void OnFrameRejected() override { ++rejected; }
-    void OnReply(std::string_view) override { ++replies; }
+    void OnFrame(const FrameEvent&) override { ++accepted; }
+    void OnCrcError(const CrcErrorEvent&) override { ++rejected; }
+    void OnReply(const ReplyEvent&) override { ++replies; }
     std::uint64_t Frames() const { return accepted + rejected; }
 
     std::uint64_t accepted = 0;
     std::uint64_t rejected = 0;
     std::uint64_t replies = 0;
+    // Event times are not looked at.
+    ZeroClock eventClock;
 };
 
 // The window, shown offscreen, on a pseudo-terminal whose master end the benchmark plays, with

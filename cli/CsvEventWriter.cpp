@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "JsonState.h"
+#include "protocol/CommandReply.h"
 
 namespace telvix::cli {
 
@@ -50,6 +51,11 @@ std::vector<std::pair<std::string, std::string>> StateColumns(const Json& state)
             columns.emplace_back(prefix + name, ScalarText(on));
         }
     }
+    // Added after all the others, so that readers of the earlier columns are not disturbed.
+    for (const auto& [name, field] : state["fields"].items()) {
+        const Json& value = field["value"];
+        columns.emplace_back("value." + name, value.is_null() ? "" : value.dump());
+    }
     return columns;
 }
 
@@ -69,31 +75,31 @@ std::string CsvValue(std::string_view value) {
     return quoted + "\"";
 }
 
-CsvEventWriter::CsvEventWriter(std::ostream& out, const MemoryDisplay& display,
-                               const TelemetryMonitor& monitor)
-    : m_out(out), m_display(display), m_monitor(monitor) {
+// The column names do not depend on the state, so any state gives them.
+CsvEventWriter::CsvEventWriter(std::ostream& out) : m_out(out) {
     std::string header = "event,text,log";
-    for (const auto& [name, value] : StateColumns(StateJson(display, monitor))) {
+    for (const auto& [name, value] : StateColumns(StateJson(TelemetrySnapshot{}))) {
         header += "," + CsvValue(name);
     }
     m_out << header << '\n';
 }
 
-void CsvEventWriter::OnFrameAccepted(std::string_view frameText) {
-    WriteRow("frame", Latin1ToUtf8(frameText), "");
+void CsvEventWriter::OnFrame(const FrameEvent& event) {
+    WriteRow("frame", Latin1ToUtf8(event.text), "", event.state);
 }
 
-void CsvEventWriter::OnFrameRejected() {
-    WriteRow("crc_error", "", "");
+void CsvEventWriter::OnCrcError(const CrcErrorEvent& event) {
+    WriteRow("crc_error", "", "", event.state);
 }
 
-void CsvEventWriter::OnReply(std::string_view logText) {
-    WriteRow("reply", "", Latin1ToUtf8(logText));
+void CsvEventWriter::OnReply(const ReplyEvent& event) {
+    WriteRow("reply", "", ReplyLogText(event.reply), event.state);
 }
 
-void CsvEventWriter::WriteRow(std::string_view event, std::string_view text, std::string_view log) {
+void CsvEventWriter::WriteRow(std::string_view event, std::string_view text, std::string_view log,
+                              const TelemetrySnapshot& state) {
     std::string row = std::string(event) + "," + CsvValue(text) + "," + CsvValue(log);
-    for (const auto& [name, value] : StateColumns(StateJson(m_display, m_monitor))) {
+    for (const auto& [name, value] : StateColumns(StateJson(state))) {
         row += "," + CsvValue(value);
     }
     m_out << row << '\n';

@@ -12,6 +12,7 @@
 #include "JsonEventWriter.h"
 #include "TelemetryMonitor.h"
 #include "display/MemoryDisplay.h"
+#include "protocol/MonotonicClock.h"
 
 namespace telvix::cli {
 
@@ -41,8 +42,10 @@ int RunDecode(const DecodeSettings& settings) {
     TelemetryMonitor monitor(display);
     monitor.ResetDisplay();
     monitor.ResetReceivePosition();
-    JsonEventWriter writer(std::cout, display, monitor);
-    monitor.SetObserver(&writer);
+    JsonEventWriter writer(std::cout);
+    // A file carries no times of its own.
+    ZeroClock clock;
+    monitor.SetListener(writer, clock);
 
     std::array<unsigned char, 4096> chunk{};
     std::size_t count = 0;
@@ -54,7 +57,7 @@ int RunDecode(const DecodeSettings& settings) {
         display.ClearRxLog();
         display.ClearInvalidations();
     }
-    monitor.SetObserver(nullptr);
+    monitor.ClearListener();
     std::cout.flush();
     if (std::ferror(input.get()) != 0) {
         return ReportInputError(name, errno);

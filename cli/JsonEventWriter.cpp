@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "JsonState.h"
-#include "display/ControlIds.h"
+#include "protocol/CommandReply.h"
 
 namespace telvix::cli {
 
@@ -15,31 +15,29 @@ void WriteLine(std::ostream& out, const nlohmann::ordered_json& event) {
 
 }  // namespace
 
-JsonEventWriter::JsonEventWriter(std::ostream& out, const MemoryDisplay& display,
-                                 const TelemetryMonitor& monitor)
-    : m_out(out), m_display(display), m_monitor(monitor) {}
+JsonEventWriter::JsonEventWriter(std::ostream& out) : m_out(out) {}
 
-void JsonEventWriter::OnFrameAccepted(std::string_view frameText) {
-    nlohmann::ordered_json event;
-    event["event"] = "frame";
-    event["text"] = Latin1ToUtf8(frameText);
-    event["state"] = StateJson(m_display, m_monitor);
-    WriteLine(m_out, event);
+void JsonEventWriter::OnFrame(const FrameEvent& event) {
+    nlohmann::ordered_json line;
+    line["event"] = "frame";
+    line["text"] = Latin1ToUtf8(event.text);
+    line["state"] = StateJson(event.state);
+    WriteLine(m_out, line);
 }
 
-void JsonEventWriter::OnFrameRejected() {
-    nlohmann::ordered_json event;
-    event["event"] = "crc_error";
-    event["crc_errors"] = m_monitor.CrcErrors();
-    WriteLine(m_out, event);
+void JsonEventWriter::OnCrcError(const CrcErrorEvent& event) {
+    nlohmann::ordered_json line;
+    line["event"] = "crc_error";
+    line["crc_errors"] = event.crcErrors;
+    WriteLine(m_out, line);
 }
 
-void JsonEventWriter::OnReply(std::string_view logText) {
-    nlohmann::ordered_json event;
-    event["event"] = "reply";
-    event["log"] = Latin1ToUtf8(logText);
-    event["program_readback"] = Latin1ToUtf8(m_display.Text(ids::kProgramReadback));
-    WriteLine(m_out, event);
+void JsonEventWriter::OnReply(const ReplyEvent& event) {
+    nlohmann::ordered_json line;
+    line["event"] = "reply";
+    line["log"] = ReplyLogText(event.reply);
+    line["program_readback"] = Latin1ToUtf8(event.state.programReadback.View());
+    WriteLine(m_out, line);
 }
 
 }  // namespace telvix::cli

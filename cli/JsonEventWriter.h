@@ -1,29 +1,23 @@
 #pragma once
 
 #include <ostream>
-#include <string_view>
 
-#include "TelemetryMonitor.h"
-#include "display/MemoryDisplay.h"
-#include "protocol/ReceptionSink.h"
+#include "model/TelemetryListener.h"
 
 namespace telvix::cli {
 
 // Writes one JSON line per reception event: "frame" with the state after decoding,
 // "crc_error" with the new count, "reply" with its log text and the program read-back.
-class JsonEventWriter : public ReceptionObserver {
+class JsonEventWriter : public TelemetryListener {
   public:
-    JsonEventWriter(std::ostream& out, const MemoryDisplay& display,
-                    const TelemetryMonitor& monitor);
+    explicit JsonEventWriter(std::ostream& out);
 
-    void OnFrameAccepted(std::string_view frameText) override;
-    void OnFrameRejected() override;
-    void OnReply(std::string_view logText) override;
+    void OnFrame(const FrameEvent& event) override;
+    void OnCrcError(const CrcErrorEvent& event) override;
+    void OnReply(const ReplyEvent& event) override;
 
   private:
     std::ostream& m_out;
-    const MemoryDisplay& m_display;
-    const TelemetryMonitor& m_monitor;
 };
 
 }  // namespace telvix::cli

@@ -1,82 +1,59 @@
 #include "JsonState.h"
 
-#include <array>
+#include <cmath>
 #include <cstddef>
-#include <string_view>
+#include <cstdint>
 
-#include "display/Colors.h"
-#include "display/ControlIds.h"
 #include "display/IndicatorTable.h"
 
 namespace telvix::cli {
 
 namespace {
 
-struct NamedField {
-    std::string_view name;
-    int controlId;
-};
+// Doubles hold every whole number up to 2^53 exactly.
+constexpr double kLargestExactWhole = 9007199254740992.0;
 
-constexpr std::array<NamedField, 18> kFields{{
-    {"tacho", ids::kTacho},
-    {"speed", ids::kSpeed},
-    {"fuel_consumption", ids::kFuelConsumption},
-    {"fuel_level", ids::kFuelLevel},
-    {"life_time", ids::kLifeTime},
-    {"mileage", ids::kMileage},
-    {"temperature", ids::kTemperature},
-    {"axle1_weight", ids::kAxle1Weight},
-    {"axle2_weight", ids::kAxle2Weight},
-    {"axle3_weight", ids::kAxle3Weight},
-    {"axle4_weight", ids::kAxle4Weight},
-    {"axle5_weight", ids::kAxle5Weight},
-    {"adblue_level", ids::kAdBlueLevel},
-    {"harvest_time", ids::kHarvestTime},
-    {"harvested_area", ids::kHarvestedArea},
-    {"efficiency", ids::kEfficiency},
-    {"grain_amount", ids::kGrainAmount},
-    {"grain_moisture", ids::kGrainMoisture},
-}};
-
-std::string_view Look(const MemoryDisplay& display, int controlId) {
-    switch (display.Background(controlId).value_or(kWhite)) {
-        case kRed:
+std::string_view LookName(FieldLook look) {
+    switch (look) {
+        case FieldLook::Malformed:
             return "malformed";
-        case kGrey:
+        case FieldLook::Inactive:
             return "inactive";
-        default:
-            return "ok";
+        case FieldLook::Ok:
+            break;
     }
+    return "ok";
 }
 
-// The unit labels read "... [%]" or "... [l]"; before any level field they show percent.
-std::string_view Unit(const MemoryDisplay& display, int labelId) {
-    return display.Text(labelId).ends_with("[l]") ? "l" : "%";
+std::string_view UnitName(LevelUnit unit) {
+    return unit == LevelUnit::Litres ? "l" : "%";
 }
 
-nlohmann::ordered_json Fields(const MemoryDisplay& display) {
+nlohmann::ordered_json Fields(const TelemetrySnapshot& state) {
     nlohmann::ordered_json fields = nlohmann::ordered_json::object();
-    for (const NamedField& field : kFields) {
-        fields[std::string(field.name)] = {
-            {"text", Latin1ToUtf8(display.Text(field.controlId))},
-            {"look", Look(display, field.controlId)},
+    for (std::size_t i = 0; i < kTelemetryFieldCount; ++i) {
+        const FieldSnapshot& field = state.fields[i];
+        fields[std::string(kTelemetryFieldNames[i])] = {
+            {"text", Latin1ToUtf8(field.text.View())},
+            {"look", LookName(field.look)},
+            {"value", ValueJson(field.value)},
         };
     }
     return fields;
 }
 
-nlohmann::ordered_json Leds(const IndicatorTable& indicators) {
+nlohmann::ordered_json Leds(const TelemetrySnapshot& state) {
     nlohmann::ordered_json leds = nlohmann::ordered_json::object();
     for (std::size_t i = 0; i < kLedCount; ++i) {
-        leds[std::string(kLedTable[i].name)] = indicators[static_cast<Led>(i)] != 0;
+        leds[std::string(kLedTable[i].name)] = state.leds[i];
     }
     return leds;
 }
 
-nlohmann::ordered_json Lamps(const IndicatorTable& indicators) {
+nlohmann::ordered_json Lamps(const TelemetrySnapshot& state) {
     nlohmann::ordered_json lamps = nlohmann::ordered_json::object();
     for (std::size_t i = 0; i < kLampCount; ++i) {
-        lamps[std::string(kLampTable[i].name)] = indicators[static_cast<Lamp>(i)] != 0;
+        lamps[std::string(kLampTable[i].name)] = state.lamps[i];
     }
     return lamps;
 }
@@ -98,17 +75,27 @@ std::string Latin1ToUtf8(std::string_view bytes) {
     return utf8;
 }
 
-nlohmann::ordered_json StateJson(const MemoryDisplay& display, const TelemetryMonitor& monitor) {
-    nlohmann::ordered_json state = nlohmann::ordered_json::object();
-    state["fields"] = Fields(display);
-    state["fuel_level_unit"] = Unit(display, ids::kFuelLevelLabel);
-    state["adblue_level_unit"] = Unit(display, ids::kAdBlueLevelLabel);
-    state["harvest_active"] = monitor.HarvestActive();
-    state["leds"] = Leds(monitor.Indicators());
-    state["lamps"] = Lamps(monitor.Indicators());
-    state["crc_errors"] = monitor.CrcErrors();
-    state["program_readback"] = Latin1ToUtf8(display.Text(ids::kProgramReadback));
-    return state;
+nlohmann::ordered_json ValueJson(std::optional<double> value) {
+    if (!value) {
+        return nullptr;
+    }
+    if (std::trunc(*value) == *value && std::fabs(*value) <= kLargestExactWhole) {
+        return static_cast<std::int64_t>(*value);
+    }
+    return *value;
+}
+
+nlohmann::ordered_json StateJson(const TelemetrySnapshot& state) {
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    json["fields"] = Fields(state);
+    json["fuel_level_unit"] = UnitName(state.fuelLevelUnit);
+    json["adblue_level_unit"] = UnitName(state.adBlueLevelUnit);
+    json["harvest_active"] = state.harvestActive;
+    json["leds"] = Leds(state);
+    json["lamps"] = Lamps(state);
+    json["crc_errors"] = state.crcErrors;
+    json["program_readback"] = Latin1ToUtf8(state.programReadback.View());
+    return json;
 }
 
 }  // namespace telvix::cli

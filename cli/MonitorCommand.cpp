@@ -7,7 +7,7 @@
 #include "CaptureRecorder.h"
 #include "CsvEventWriter.h"
 #include "ExitStatus.h"
-#include "FlushingObserver.h"
+#include "FlushingListener.h"
 #include "JsonEventWriter.h"
 #include "LiveDecoder.h"
 #include "LiveLink.h"
@@ -15,6 +15,7 @@
 #include "PortMessageSink.h"
 #include "StopSignals.h"
 #include "port/DevicePath.h"
+#include "protocol/MonotonicClock.h"
 
 namespace telvix::cli {
 
@@ -25,11 +26,11 @@ constexpr const char* kTool = "telvix-cli monitor";
 constexpr int kRecordFlushTimer = -1;
 constexpr std::chrono::milliseconds kRecordFlushPeriod{1000};
 
-std::unique_ptr<ReceptionObserver> MakeWriter(OutputFormat format, LiveDecoder& decoder) {
+std::unique_ptr<TelemetryListener> MakeWriter(OutputFormat format) {
     if (format == OutputFormat::Csv) {
-        return std::make_unique<CsvEventWriter>(std::cout, decoder.Display(), decoder.Monitor());
+        return std::make_unique<CsvEventWriter>(std::cout);
     }
-    return std::make_unique<JsonEventWriter>(std::cout, decoder.Display(), decoder.Monitor());
+    return std::make_unique<JsonEventWriter>(std::cout);
 }
 
 int ReportRecordingFailure(const CaptureRecorder& recorder, int status) {
@@ -50,12 +51,13 @@ int RunMonitor(const MonitorSettings& settings) {
     // Before the serial worker exists, which must inherit the blocked signals.
     StopSignals signals(loop.Queue());
     LiveDecoder decoder(loop.Timers());
-    const std::unique_ptr<ReceptionObserver> writer = MakeWriter(settings.format, decoder);
-    FlushingObserver observer(*writer, [&recorder] {
+    const std::unique_ptr<TelemetryListener> writer = MakeWriter(settings.format);
+    FlushingListener listener(*writer, [&recorder] {
         std::cout.flush();
         recorder.Flush();
     });
-    decoder.Monitor().SetObserver(&observer);
+    SteadyClock clock;
+    decoder.Monitor().SetListener(listener, clock);
     std::cout.flush();
 
     PortMessageSink messages(kTool, DevicePathForPort(settings.port));
@@ -71,7 +73,7 @@ int RunMonitor(const MonitorSettings& settings) {
             [&] { return signals.Requested() || link.Failed() || !recorder.Error().empty(); });
     }
     link.Close();
-    decoder.Monitor().SetObserver(nullptr);
+    decoder.Monitor().ClearListener();
     std::cout.flush();
     if (!recorder.Close()) {
         return ReportRecordingFailure(recorder, kExitFailure);

@@ -11,9 +11,10 @@
 #include "OwnerLoop.h"
 #include "PortMessageSink.h"
 #include "WakeUpPacedLink.h"
-#include "display/ControlIds.h"
+#include "model/TelemetryListener.h"
 #include "port/DevicePath.h"
 #include "protocol/CommandLink.h"
+#include "protocol/CommandReply.h"
 #include "protocol/CommandSender.h"
 #include "protocol/MonotonicClock.h"
 
@@ -30,38 +31,31 @@ constexpr std::chrono::milliseconds kListenTime = 1500ms;
 constexpr std::chrono::milliseconds kReplyTime = 1000ms;
 
 // What send needs to know of the reception: whether a frame has been heard, and the replies.
-class SendObserver : public ReceptionObserver {
+class SendObserver : public TelemetryListener {
   public:
-    explicit SendObserver(const MemoryDisplay& display) : m_display(display) {}
-
-    void OnFrameAccepted(std::string_view) override { m_frameHeard = true; }
-    void OnFrameRejected() override {}
-    void OnReply(std::string_view logText) override {
+    void OnFrame(const FrameEvent&) override { m_frameHeard = true; }
+    void OnCrcError(const CrcErrorEvent&) override {}
+    void OnReply(const ReplyEvent& event) override {
         if (!m_replied) {
             m_replied = true;
-            m_replyLog = logText;
-            m_readback = m_display.Text(ids::kProgramReadback);
+            m_reply = event.reply;
+            m_readback = event.state.programReadback;
         }
     }
 
     // Replies that came before the command are not its answer.
-    void ExpectReply() {
-        m_replied = false;
-        m_replyLog.clear();
-        m_readback.clear();
-    }
+    void ExpectReply() { m_replied = false; }
 
     bool FrameHeard() const { return m_frameHeard; }
     bool Replied() const { return m_replied; }
-    const std::string& ReplyLog() const { return m_replyLog; }
-    const std::string& Readback() const { return m_readback; }
+    const CommandReply& Reply() const { return m_reply; }
+    std::string_view Readback() const { return m_readback.View(); }
 
   private:
-    const MemoryDisplay& m_display;
     bool m_frameHeard = false;
     bool m_replied = false;
-    std::string m_replyLog;
-    std::string m_readback;
+    CommandReply m_reply;
+    ReadbackText m_readback;
 };
 
 // The transmit log pane of the window, as text on standard error.
@@ -96,10 +90,9 @@ std::string_view TrimEnd(std::string_view text) {
 }
 
 void PrintReply(const SendObserver& observer, ModuleCommand command) {
-    std::cout << "reply: " << TrimEnd(observer.ReplyLog()) << '\n';
-    // Only a Read Program reply ("0xB6 0x41 ...") carries the number.
-    const bool programReply = observer.ReplyLog().starts_with("0xB6 0x41 ");
-    if (command == ModuleCommand::ReadProgram && programReply) {
+    std::cout << "reply: " << TrimEnd(ReplyLogText(observer.Reply())) << '\n';
+    // Only a Read Program reply carries the number.
+    if (command == ModuleCommand::ReadProgram && observer.Reply().IsReadProgram()) {
         std::cout << "program: " << observer.Readback() << '\n';
     }
     std::cout.flush();
@@ -147,8 +140,9 @@ int RunSend(const SendSettings& settings) {
     const std::string devicePath = DevicePathForPort(settings.port);
     OwnerLoop loop;
     LiveDecoder decoder(loop.Timers());
-    SendObserver observer(decoder.Display());
-    decoder.Monitor().SetObserver(&observer);
+    SendObserver observer;
+    SteadyClock eventClock;
+    decoder.Monitor().SetListener(observer, eventClock);
     PortMessageSink messages(kTool, devicePath);
     LiveLink link(loop, devicePath, messages,
                   [&decoder](std::uint8_t byte) { decoder.OnByte(byte); });

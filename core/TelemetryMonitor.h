@@ -6,7 +6,9 @@
 
 #include "display/DisplayOps.h"
 #include "display/IndicatorTable.h"
-#include "protocol/ReceptionSink.h"
+#include "model/TelemetryListener.h"
+#include "model/TelemetrySnapshot.h"
+#include "protocol/MonotonicClock.h"
 
 namespace telvix {
 
@@ -34,17 +36,21 @@ class TelemetryMonitor {
     bool ModuleAsleep() const;
     int CrcErrors() const;
     bool HarvestActive() const;
+    // The whole state as plain values.
+    TelemetrySnapshot Snapshot() const;
 
-    // Told of every accepted frame, rejected frame and reply; nullptr for none (the default).
-    // The observer must outlive its registration.
-    void SetObserver(ReceptionObserver* observer);
+    // Told of every accepted frame (with the state after it), rejected frame and reply, each
+    // stamped with the clock's time when all its effects are done. Both must outlive their
+    // registration; ClearListener ends it. Without a listener no event or snapshot is built.
+    void SetListener(TelemetryListener& listener, MonotonicClock& clock);
+    void ClearListener();
     // Number of bytes in the receive buffer, that is where the next byte is stored (at most
     // 264 of its 300 bytes are ever used).
     std::size_t ReceiveWriteOffset() const;
 
   private:
-    struct Parts;
-    std::unique_ptr<Parts> m_parts;
+    class Pipeline;
+    std::unique_ptr<Pipeline> m_pipeline;
 };
 
 }  // namespace telvix

@@ -19,7 +19,8 @@
 #include "display/ControlIds.h"
 #include "display/FieldLayouts.h"
 #include "display/MemoryDisplay.h"
-#include "protocol/ReceptionSink.h"
+#include "model/TelemetryListener.h"
+#include "protocol/MonotonicClock.h"
 
 namespace {
 
@@ -106,16 +107,23 @@ class CheckingDisplay : public MemoryDisplay {
 };
 
 // Counts what reception reports, so the CRC-error field can be compared with it.
-class CountingObserver : public ReceptionObserver {
+class CountingObserver : public TelemetryListener {
   public:
-    void OnFrameAccepted(std::string_view frameText) override {
-        Check(!frameText.empty() && frameText.front() == 'S');
-        Check(frameText.size() <= kMaxCheckedFrameBytes);
+    void OnFrame(const FrameEvent& event) override {
+        Check(!event.text.empty() && event.text.front() == 'S');
+        Check(event.text.size() <= kMaxCheckedFrameBytes);
     }
-    void OnFrameRejected() override { ++rejected; }
-    void OnReply(std::string_view logText) override { Check(logText.size() == kReplyLogChars); }
+    void OnCrcError(const CrcErrorEvent& event) override {
+        ++rejected;
+        Check(event.crcErrors == event.state.crcErrors);
+    }
+    void OnReply(const ReplyEvent& event) override {
+        Check(ReplyLogText(event.reply).size() == kReplyLogChars);
+    }
 
     int rejected = 0;
+    // Event times are not looked at.
+    ZeroClock eventClock;
 };
 
 struct Session {
@@ -124,7 +132,7 @@ struct Session {
     CountingObserver observer;
 
     Session() {
-        monitor.SetObserver(&observer);
+        monitor.SetListener(observer, observer.eventClock);
         // The window's start-up order.
         monitor.ResetReceivePosition();
         monitor.ResetDisplay();

@@ -12,14 +12,4 @@ inline constexpr Color kRed = 0x0000FF;
 inline constexpr Color kGrey = 0xC8C8C8;
 inline constexpr Color kBlack = 0x000000;
 
-// A rectangle in the window's client pixels; right and bottom are exclusive.
-struct Rect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-
-    friend bool operator==(const Rect&, const Rect&) = default;
-};
-
 }  // namespace telvix

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "display/Colors.h"
+#include "display/Rect.h"
 
 namespace telvix {
 
@@ -12,7 +13,7 @@ namespace telvix {
 // Texts are raw 8-bit bytes as the module sent them (one byte per character, ISO-8859-1);
 // a front end that shows them converts them itself.
 class DisplayOps {
-public:
+  public:
     virtual ~DisplayOps() = default;
 
     // Text of a value field, a label or a button, by control identifier.

@@ -1,6 +1,7 @@
 #include "display/DisplayState.h"
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 #include "display/ControlIds.h"
@@ -10,33 +11,33 @@ namespace telvix {
 
 namespace {
 
-// Field 1054 (program read-back) gets its background here but keeps its text.
-constexpr std::array<int, 15> kWhiteOnReset{
-    ids::kSpeed,           ids::kFuelConsumption, ids::kFuelLevel,   ids::kTacho,
-    ids::kLifeTime,        ids::kMileage,         ids::kTemperature, ids::kAxle1Weight,
-    ids::kAxle2Weight,     ids::kAxle3Weight,     ids::kAxle4Weight, ids::kAxle5Weight,
-    ids::kProgramReadback, ids::kCrcErrors,       ids::kAdBlueLevel};
-
-constexpr std::array<int, 12> kEmptiedOnReset{
-    ids::kSpeed,       ids::kFuelConsumption, ids::kFuelLevel,   ids::kTacho,
-    ids::kLifeTime,    ids::kMileage,         ids::kTemperature, ids::kAxle1Weight,
-    ids::kAxle2Weight, ids::kAxle3Weight,     ids::kAxle4Weight, ids::kAxle5Weight};
+// The main fields in the order the reset sets them; the AdBlue level comes after the program
+// read-back and the CRC count.
+constexpr std::array<TelemetryField, 12> kMainFieldsOnReset{
+    TelemetryField::Speed,       TelemetryField::FuelConsumption, TelemetryField::FuelLevel,
+    TelemetryField::Tacho,       TelemetryField::LifeTime,        TelemetryField::Mileage,
+    TelemetryField::Temperature, TelemetryField::Axle1Weight,     TelemetryField::Axle2Weight,
+    TelemetryField::Axle3Weight, TelemetryField::Axle4Weight,     TelemetryField::Axle5Weight};
 
 }  // namespace
 
 void DisplayState::ResetDisplay(DisplayOps& display) {
     m_bHarvestEnable = 0;
     m_bHarvestActive = 0;
-    ShowHarvestGroupInactive(display);
+    ShowHarvestGroupInactive(display, m_fields);
     m_indicators.ClearLeds();
-    for (int field : kWhiteOnReset) {
-        display.SetBackColor(field, kWhite);
+    for (TelemetryField field : kMainFieldsOnReset) {
+        m_fields.ShowLook(display, field, FieldLook::Ok);
     }
-    for (int field : kEmptiedOnReset) {
-        display.SetText(field, "");
+    // The program read-back gets its background here but keeps its text.
+    display.SetBackColor(ids::kProgramReadback, kWhite);
+    display.SetBackColor(ids::kCrcErrors, kWhite);
+    m_fields.ShowLook(display, TelemetryField::AdBlueLevel, FieldLook::Ok);
+    for (TelemetryField field : kMainFieldsOnReset) {
+        m_fields.ShowText(display, field, "");
     }
     display.SetText(ids::kCrcErrors, "0");
-    display.SetText(ids::kAdBlueLevel, "");
+    m_fields.ShowText(display, TelemetryField::AdBlueLevel, "");
     m_indicators.ClearLamps();
     m_nCrcErrors = 0;
     // Every indicator is drawn again from its cleared flag.
@@ -48,6 +49,11 @@ void DisplayState::CountCrcError(DisplayOps& display) {
     display.SetText(ids::kCrcErrors, std::to_string(m_nCrcErrors));
 }
 
+void DisplayState::ShowProgramReadback(DisplayOps& display, std::string_view digits) {
+    m_programReadback.Assign(digits);
+    display.SetText(ids::kProgramReadback, digits);
+}
+
 bool DisplayState::TakeHarvestActivationRequest() {
     if (m_bHarvestEnable == 0) {
         return false;
@@ -55,6 +61,19 @@ bool DisplayState::TakeHarvestActivationRequest() {
     m_bHarvestEnable = 0;
     m_bHarvestActive = 1;
     return true;
+}
+
+void DisplayState::CopyTo(TelemetrySnapshot& snapshot) const {
+    m_fields.CopyTo(snapshot);
+    snapshot.harvestActive = HarvestActive();
+    for (std::size_t i = 0; i < kLedCount; ++i) {
+        snapshot.leds[i] = m_indicators[static_cast<Led>(i)] != 0;
+    }
+    for (std::size_t i = 0; i < kLampCount; ++i) {
+        snapshot.lamps[i] = m_indicators[static_cast<Lamp>(i)] != 0;
+    }
+    snapshot.crcErrors = m_nCrcErrors;
+    snapshot.programReadback = m_programReadback;
 }
 
 }  // namespace telvix

@@ -1,12 +1,17 @@
 #pragma once
 
+#include <string_view>
+
 #include "display/DisplayOps.h"
 #include "display/IndicatorTable.h"
+#include "display/ValueFields.h"
+#include "model/TelemetrySnapshot.h"
 
 namespace telvix {
 
-// What the telemetry shows beyond the texts held by the window: the indicator flags, the state
-// of the harvest group and the count of frames rejected by their CRC.
+// What the telemetry shows: the value fields, the indicator flags, the state of the harvest
+// group, the count of frames rejected by their CRC and the program read-back. Each change is
+// shown through DisplayOps and kept here.
 class DisplayState {
   public:
     // Back to the initial display: harvest group inactive, value fields empty, flags off,
@@ -17,20 +22,30 @@ class DisplayState {
     // A frame rejected by its CRC: counted and the count shown.
     void CountCrcError(DisplayOps& display);
 
+    // The read-back field beside the program entry.
+    void ShowProgramReadback(DisplayOps& display, std::string_view digits);
+
+    ValueFields& Fields() { return m_fields; }
     IndicatorTable& Indicators() { return m_indicators; }
     const IndicatorTable& Indicators() const { return m_indicators; }
     int CrcErrors() const { return m_nCrcErrors; }
+    const ReadbackText& ProgramReadback() const { return m_programReadback; }
 
     bool HarvestActive() const { return m_bHarvestActive != 0; }
     // The first harvest figure raises the request; showing the figure then consumes it.
     void RequestHarvestActivation() { m_bHarvestEnable = 1; }
     bool TakeHarvestActivationRequest();
 
+    // All of it as plain values.
+    void CopyTo(TelemetrySnapshot& snapshot) const;
+
   private:
     int m_bHarvestActive = 0;
     int m_bHarvestEnable = 0;
     int m_nCrcErrors = 0;
     IndicatorTable m_indicators;
+    ValueFields m_fields;
+    ReadbackText m_programReadback;
 };
 
 }  // namespace telvix

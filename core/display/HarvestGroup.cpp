@@ -1,17 +1,16 @@
 #include "display/HarvestGroup.h"
 
-#include "display/Colors.h"
-
 namespace telvix {
 
 namespace {
 
-void ShowHarvestGroup(DisplayOps& display, Color fieldColor, bool captionsEnabled) {
-    for (int field : kHarvestFields) {
-        display.SetBackColor(field, fieldColor);
+void ShowHarvestGroup(DisplayOps& display, ValueFields& fields, FieldLook look,
+                      bool captionsEnabled) {
+    for (TelemetryField field : kHarvestFigures) {
+        fields.ShowLook(display, field, look);
     }
-    for (int field : kHarvestFields) {
-        display.SetText(field, "");
+    for (TelemetryField field : kHarvestFigures) {
+        fields.ShowText(display, field, "");
     }
     for (int caption : kHarvestCaptions) {
         display.EnableControl(caption, captionsEnabled);
@@ -20,12 +19,12 @@ void ShowHarvestGroup(DisplayOps& display, Color fieldColor, bool captionsEnable
 
 }  // namespace
 
-void ShowHarvestGroupInactive(DisplayOps& display) {
-    ShowHarvestGroup(display, kGrey, false);
+void ShowHarvestGroupInactive(DisplayOps& display, ValueFields& fields) {
+    ShowHarvestGroup(display, fields, FieldLook::Inactive, false);
 }
 
-void ShowHarvestGroupActive(DisplayOps& display) {
-    ShowHarvestGroup(display, kWhite, true);
+void ShowHarvestGroupActive(DisplayOps& display, ValueFields& fields) {
+    ShowHarvestGroup(display, fields, FieldLook::Ok, true);
 }
 
 }  // namespace telvix

@@ -2,9 +2,9 @@
 
 #include <span>
 
-#include "display/Colors.h"
 #include "display/DisplayOps.h"
 #include "display/IndicatorTable.h"
+#include "display/Rect.h"
 
 namespace telvix {
 

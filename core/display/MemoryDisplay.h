@@ -8,12 +8,13 @@
 
 #include "display/Colors.h"
 #include "display/DisplayOps.h"
+#include "display/Rect.h"
 
 namespace telvix {
 
 // The display operations kept in memory: the current state of every control, the repaint
-// requests, the running timers and the receive log. The command-line tool prints from it and
-// the tests inspect it.
+// requests, the running timers and the receive log. The command-line tool runs the core on it
+// (what it prints comes from the core's typed events) and the tests inspect it.
 class MemoryDisplay : public DisplayOps {
   public:
     struct Control {

@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "display/Colors.h"
 #include "display/FieldShape.h"
 #include "display/HarvestGroup.h"
 
@@ -15,8 +14,8 @@ constexpr std::uint8_t kFieldSeparator = ' ';
 // The value as it stands after the given index: up to length bytes, ending early at a NUL (the
 // field text is a zero-terminated string) or at the end of the stored frame. A short field thus
 // shows the blank that ends it and the bytes after it.
-std::string_view ValueText(std::span<const std::uint8_t> frame, std::size_t valueStart,
-                           std::size_t length) {
+std::string_view ShownValue(std::span<const std::uint8_t> frame, std::size_t valueStart,
+                            std::size_t length) {
     const std::size_t first = valueStart + 1;
     std::size_t count = 0;
     while (count < length && first + count < frame.size() && frame[first + count] != 0) {
@@ -87,19 +86,21 @@ void TelemetryDecoder::HandleHarvesterField(std::span<const std::uint8_t> frame,
     ShowNumeric(frame, second, end, *layout);
     // Activation empties the fields again, the one just shown included.
     if (m_state.TakeHarvestActivationRequest()) {
-        ShowHarvestGroupActive(m_display);
+        ShowHarvestGroupActive(m_display, m_state.Fields());
     }
 }
 
 void TelemetryDecoder::ShowNumeric(std::span<const std::uint8_t> frame, std::size_t valueStart,
                                    std::size_t end, const NumericLayout& layout) {
-    m_display.SetText(layout.fieldId, ValueText(frame, valueStart, layout.length));
+    ValueFields& fields = m_state.Fields();
+    fields.ShowText(m_display, layout.field, ShownValue(frame, valueStart, layout.length));
     if (layout.unitLabelId != 0) {
         m_display.SetText(layout.unitLabelId, layout.unitText);
+        fields.SetLevelUnit(layout.field, layout.unit);
     }
     const bool malformed = FieldIsMalformed(frame.data() + valueStart, frame.data() + end,
                                             layout.length, layout.pointAt, layout.signMode);
-    m_display.SetBackColor(layout.fieldId, malformed ? kRed : kWhite);
+    fields.ShowLook(m_display, layout.field, malformed ? FieldLook::Malformed : FieldLook::Ok);
 }
 
 }  // namespace telvix

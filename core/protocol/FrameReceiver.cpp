@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "display/ControlIds.h"
 #include "protocol/ByteToHex.h"
 
 namespace telvix {
@@ -59,28 +58,18 @@ void FrameReceiver::Store(std::uint8_t byte) {
     }
 }
 
-void FrameReceiver::CollectReply(std::uint8_t byte) {
+// Replies and frame checks are rare and kept out of line, so that the per-byte path of a frame
+// stays small enough to be inlined into OnByteReceived.
+[[gnu::noinline]] void FrameReceiver::CollectReply(std::uint8_t byte) {
     Store(byte);
     if (StoredCount() != kReplyBytes) {
         return;
     }
-    const std::string logText = [this] {
-        std::string text;
-        for (std::size_t i = 0; i < kReplyBytes; ++i) {
-            text += "0x" + ByteToHex(m_rxBuffer[i]) + " ";
-        }
-        return text;
-    }();
-    m_display.AppendRxLog(logText);
+    CommandReply reply;
+    std::copy_n(m_rxBuffer.begin(), kReplyBytes, reply.bytes.begin());
+    m_display.AppendRxLog(ReplyLogText(reply));
     m_bReplyActive = 0;
-    if (m_rxBuffer[1] == kReadProgramCode) {
-        const std::string digits = std::to_string(m_rxBuffer[2]) + std::to_string(m_rxBuffer[3]) +
-                                   std::to_string(m_rxBuffer[4]);
-        m_display.SetText(ids::kProgramReadback, digits);
-    }
-    if (m_pObserver != nullptr) {
-        m_pObserver->OnReply(logText);
-    }
+    m_sink.ReplyReceived(reply);
 }
 
 void FrameReceiver::CollectFrame(std::uint8_t byte) {
@@ -103,16 +92,13 @@ void FrameReceiver::CollectFrame(std::uint8_t byte) {
     }
 }
 
-void FrameReceiver::CheckFrame() {
+[[gnu::noinline]] void FrameReceiver::CheckFrame() {
     const std::size_t stored = StoredCount();
     if (TrailerMatches(stored)) {
         AcceptFrame(stored);
         return;
     }
     m_sink.CountCrcError();
-    if (m_pObserver != nullptr) {
-        m_pObserver->OnFrameRejected();
-    }
 }
 
 // The CRC covers every byte before the "Z", that is all but the last five stored. A countdown
@@ -146,9 +132,7 @@ void FrameReceiver::AcceptFrame(std::size_t frameBytes) {
     const auto nul = std::find(storedFrame.begin(), storedFrame.end(), std::uint8_t{0});
     const auto logBytes = static_cast<std::size_t>(nul - storedFrame.begin());
     m_display.AppendRxLog(AsText(m_rxBuffer.data(), logBytes));
-    if (m_pObserver != nullptr) {
-        m_pObserver->OnFrameAccepted(AsText(m_rxBuffer.data(), std::min(logBytes, frameBytes)));
-    }
+    m_sink.FrameAccepted(AsText(m_rxBuffer.data(), std::min(logBytes, frameBytes)));
 }
 
 }  // namespace telvix

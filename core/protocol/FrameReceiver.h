@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "display/DisplayOps.h"
+#include "protocol/CommandReply.h"
 #include "protocol/Crc16.h"
 #include "protocol/ReceptionSink.h"
 
@@ -12,17 +13,16 @@ namespace telvix {
 
 // The byte-driven reception state machine: assembles telemetry frames ("S" ... "Z" and four CRC
 // characters) and 6-byte command replies (0xB6 ...), checks each frame's CRC-16 and passes the
-// outcome on. It writes the receive log and the program read-back field itself.
+// outcome on. It writes the receive log itself.
 class FrameReceiver {
   public:
     static constexpr std::size_t kBufferSize = 300;
     // A frame storing more than this many bytes without completing its check is dropped.
     static constexpr std::size_t kMaxFrameBytes = 260;
-    static constexpr std::size_t kReplyBytes = 6;
+    static constexpr std::size_t kReplyBytes = CommandReply::kBytes;
     static constexpr std::uint8_t kFrameStart = 'S';
     static constexpr std::uint8_t kFrameEnd = 'Z';
-    static constexpr std::uint8_t kReplyStart = 0xB6;
-    static constexpr std::uint8_t kReadProgramCode = 0x41;
+    static constexpr std::uint8_t kReplyStart = CommandReply::kStart;
 
     FrameReceiver(DisplayOps& display, ReceptionSink& sink);
     FrameReceiver(const FrameReceiver&) = delete;
@@ -32,7 +32,6 @@ class FrameReceiver {
     // The next byte may start a new frame or reply; write position and countdown stay.
     void StopCollecting();
     void ResetReceivePosition();
-    void SetObserver(ReceptionObserver* observer) { m_pObserver = observer; }
 
     std::size_t WriteOffset() const { return StoredCount(); }
     bool FrameActive() const { return m_bFrameActive != 0; }
@@ -46,7 +45,6 @@ class FrameReceiver {
     void Store(std::uint8_t byte);
     void RewindWrite() { m_pRxWrite = m_rxBuffer.data(); }
     void CollectReply(std::uint8_t byte);
-    void LogReply();
     void CollectFrame(std::uint8_t byte);
     void CheckFrame();
     bool TrailerMatches(std::size_t stored);
@@ -54,7 +52,6 @@ class FrameReceiver {
 
     DisplayOps& m_display;
     ReceptionSink& m_sink;
-    ReceptionObserver* m_pObserver = nullptr;
 
     int m_bReplyActive = 0;
     Crc16 m_crc;

@@ -4,7 +4,8 @@
 
 namespace telvix {
 
-// A clock that never goes back, for the wake-up pause; tests substitute their own.
+// A clock that never goes back, for the wake-up pause and the times of reception events; tests
+// substitute their own.
 class MonotonicClock {
   public:
     virtual ~MonotonicClock() = default;
@@ -19,6 +20,12 @@ class SteadyClock final : public MonotonicClock {
         return std::chrono::duration_cast<std::chrono::nanoseconds>(
             std::chrono::steady_clock::now().time_since_epoch());
     }
+};
+
+// For a front end that has no time to give, such as one decoding a file: always the origin.
+class ZeroClock final : public MonotonicClock {
+  public:
+    std::chrono::nanoseconds Now() override { return std::chrono::nanoseconds::zero(); }
 };
 
 }  // namespace telvix

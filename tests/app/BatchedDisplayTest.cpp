@@ -25,19 +25,22 @@
 #include "display/FieldLayouts.h"
 #include "display/MemoryDisplay.h"
 #include "layout/ControlText.h"
-#include "protocol/ReceptionSink.h"
+#include "model/TelemetryListener.h"
+#include "protocol/MonotonicClock.h"
 
 namespace telvix {
 namespace {
 
 constexpr int kWait = 20000;  // ms; only guards against a hang
 
-struct Counts : ReceptionObserver {
-    void OnFrameAccepted(std::string_view) override { ++frames; }
-    void OnFrameRejected() override { ++frames; }
-    void OnReply(std::string_view) override { ++replies; }
+struct Counts : TelemetryListener {
+    void OnFrame(const FrameEvent&) override { ++frames; }
+    void OnCrcError(const CrcErrorEvent&) override { ++frames; }
+    void OnReply(const ReplyEvent&) override { ++replies; }
     std::atomic<int> frames = 0;
     std::atomic<int> replies = 0;
+    // Event times are not looked at.
+    ZeroClock eventClock;
 };
 
 // What the window showed when every piece of log text went to the pane as it came.
@@ -100,9 +103,9 @@ std::vector<int> ValueFields() {
 class BatchedDisplayTest : public ::testing::TestWithParam<std::size_t> {
   protected:
     BatchedDisplayTest() : dialog(test::WithPorts(names, {line.DevicePath()})) {
-        dialog.Monitor().SetObserver(&counts);
+        dialog.Monitor().SetListener(counts, counts.eventClock);
     }
-    ~BatchedDisplayTest() override { dialog.Monitor().SetObserver(nullptr); }
+    ~BatchedDisplayTest() override { dialog.Monitor().ClearListener(); }
 
     QString TextOf(int id) const { return ControlText(dialog.Control(id)); }
     void Connect() {

@@ -52,13 +52,13 @@ class SimulatorWindowTest : public ::testing::Test {
             LinkOptionsFor(AppOptions{.demo = true, .ports = {}}, simulator.DevicePath(), "/");
         link.portNames = &noPorts;
         dialog.emplace(std::move(link));
-        dialog->Monitor().SetObserver(&counter);
+        dialog->Monitor().SetListener(counter, counter.eventClock);
         dialog->show();
         dialog->activateWindow();
     }
     ~SimulatorWindowTest() override {
         if (dialog) {
-            dialog->Monitor().SetObserver(nullptr);
+            dialog->Monitor().ClearListener();
         }
     }
 
@@ -190,7 +190,7 @@ TEST(SimulatorProcessWindowTest, KilledModuleGivesOneReadFailureAndTheStoppedLoo
     test::MessageBoxOperator boxes;
     test::ReceptionCounter counter;
     MonitorDialog dialog(test::WithPorts(noPorts, {device}));
-    dialog.Monitor().SetObserver(&counter);
+    dialog.Monitor().SetListener(counter, counter.eventClock);
     dialog.show();
     QTest::mouseClick(qobject_cast<QAbstractButton*>(dialog.Control(ids::kStartStopButton)),
                       Qt::LeftButton);
@@ -206,7 +206,7 @@ TEST(SimulatorProcessWindowTest, KilledModuleGivesOneReadFailureAndTheStoppedLoo
         kWait));
     EXPECT_EQ(boxes.Seen(),
               std::vector<std::string>{"Reading of serial communication has problem."});
-    dialog.Monitor().SetObserver(nullptr);
+    dialog.Monitor().ClearListener();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "JsonEventWriter.h"
 #include "TelemetryMonitor.h"
 #include "display/MemoryDisplay.h"
+#include "protocol/MonotonicClock.h"
 #include "protocol/TelemetryFrame.h"
 
 namespace telvix::cli {
@@ -69,19 +70,20 @@ TEST(CsvEventWriterTest, RowsCarryTheSameStateAsTheJsonEvents) {
     const std::string capture = EncodeTelemetryFrame("S000000 J0,5 I+012 ") + "S000000 J045 Z0000" +
                                 "\xB6\x41\x04\x05\x06\x06" +
                                 EncodeTelemetryFrame("S090001 P00003000 J045 R062.0 ");
+    ZeroClock clock;
     MemoryDisplay csvDisplay;
     TelemetryMonitor csvMonitor(csvDisplay);
     csvMonitor.ResetDisplay();
     std::ostringstream csv;
-    CsvEventWriter csvWriter(csv, csvDisplay, csvMonitor);
-    csvMonitor.SetObserver(&csvWriter);
+    CsvEventWriter csvWriter(csv);
+    csvMonitor.SetListener(csvWriter, clock);
 
     MemoryDisplay jsonDisplay;
     TelemetryMonitor jsonMonitor(jsonDisplay);
     jsonMonitor.ResetDisplay();
     std::ostringstream json;
-    JsonEventWriter jsonWriter(json, jsonDisplay, jsonMonitor);
-    jsonMonitor.SetObserver(&jsonWriter);
+    JsonEventWriter jsonWriter(json);
+    jsonMonitor.SetListener(jsonWriter, clock);
 
     for (char c : capture) {
         csvMonitor.OnByteReceived(static_cast<std::uint8_t>(c));
@@ -93,7 +95,7 @@ TEST(CsvEventWriterTest, RowsCarryTheSameStateAsTheJsonEvents) {
     ASSERT_EQ(events.size(), 4u);
     ASSERT_EQ(rows.size(), events.size() + 1);
     const std::vector<std::string> header = SplitCsv(rows[0]);
-    ASSERT_EQ(header.size(), 3u + 6u + 18u + 16u + 25u);
+    ASSERT_EQ(header.size(), 3u + 6u + 18u + 16u + 25u + 18u);
     EXPECT_EQ(header[0], "event");
 
     for (std::size_t i = 0; i < events.size(); ++i) {
@@ -112,6 +114,8 @@ TEST(CsvEventWriterTest, RowsCarryTheSameStateAsTheJsonEvents) {
         EXPECT_EQ(row["harvest_active"], state["harvest_active"].get<bool>() ? "1" : "0");
         for (const auto& [name, field] : state["fields"].items()) {
             EXPECT_EQ(row[name], field["text"]) << name;
+            EXPECT_EQ(row["value." + name], field["value"].is_null() ? "" : field["value"].dump())
+                << name;
         }
         for (const auto& [name, on] : state["leds"].items()) {
             EXPECT_EQ(row["led." + name], on.get<bool>() ? "1" : "0") << name;
@@ -125,6 +129,8 @@ TEST(CsvEventWriterTest, RowsCarryTheSameStateAsTheJsonEvents) {
     EXPECT_EQ(first["speed"], "0,5");
     EXPECT_EQ(first["malformed"], "speed");
     EXPECT_EQ(first["temperature"], "+012");
+    EXPECT_EQ(first["value.temperature"], "12");
+    EXPECT_EQ(first["value.speed"], "");
     EXPECT_EQ(RowMap(header, rows[2])["crc_errors"], "1");
     EXPECT_EQ(RowMap(header, rows[3])["log"], "0xB6 0x41 0x04 0x05 0x06 0x06 ");
     auto last = RowMap(header, rows[4]);
@@ -133,6 +139,11 @@ TEST(CsvEventWriterTest, RowsCarryTheSameStateAsTheJsonEvents) {
     EXPECT_EQ(last["led.RemoteLock"], "1");
     EXPECT_EQ(last["led.Ignition"], "1");
     EXPECT_EQ(last["malformed"], "");
+    EXPECT_EQ(last["value.fuel_level"], "62");
+    EXPECT_EQ(last["value.speed"], "45");
+    // The value columns come after every earlier column.
+    EXPECT_EQ(header[3 + 6 + 18 + 16 + 25], "value.tacho");
+    EXPECT_EQ(header.back(), "value.grain_moisture");
 }
 
 }  // namespace

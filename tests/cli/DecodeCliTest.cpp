@@ -98,7 +98,7 @@ TEST_F(DecodeSample, WritesEveryObjectWithItsKeysInOrder) {
             EXPECT_EQ(event["state"]["leds"].size(), 16u);
             EXPECT_EQ(event["state"]["lamps"].size(), 25u);
             EXPECT_EQ(Keys(event["state"]["fields"]["speed"]),
-                      (std::vector<std::string>{"text", "look"}));
+                      (std::vector<std::string>{"text", "look", "value"}));
             const std::string text = event["text"];
             EXPECT_EQ(text.front(), 'S');
             EXPECT_EQ(text[text.size() - 5], 'Z') << text;
@@ -121,8 +121,9 @@ TEST_F(DecodeSample, CountsTheDamagedFrameAndShowsTheReply) {
 
 TEST_F(DecodeSample, StartsFromTheResetDisplay) {
     const Json& first = Events().front()["state"];
-    EXPECT_EQ(first["fields"]["tacho"], (Json{{"text", ""}, {"look", "ok"}}));
-    EXPECT_EQ(first["fields"]["grain_moisture"], (Json{{"text", ""}, {"look", "inactive"}}));
+    EXPECT_EQ(first["fields"]["tacho"], (Json{{"text", ""}, {"look", "ok"}, {"value", nullptr}}));
+    EXPECT_EQ(first["fields"]["grain_moisture"],
+              (Json{{"text", ""}, {"look", "inactive"}, {"value", nullptr}}));
     EXPECT_EQ(first["fuel_level_unit"], "%");
     EXPECT_EQ(first["harvest_active"], false);
     EXPECT_EQ(first["crc_errors"], 0);
@@ -136,21 +137,26 @@ TEST_F(DecodeSample, FollowsTheDrive) {
     EXPECT_EQ(bulbCheck["fields"]["mileage"]["text"], "0123456.789");
     EXPECT_EQ(bulbCheck["fields"]["temperature"]["text"], "+012");
 
-    EXPECT_EQ(StateOf("J072")["fields"]["speed"], (Json{{"text", "072"}, {"look", "ok"}}));
-    EXPECT_EQ(StateOf("J07O")["fields"]["speed"], (Json{{"text", "07O"}, {"look", "malformed"}}));
+    EXPECT_EQ(StateOf("J072")["fields"]["speed"],
+              (Json{{"text", "072"}, {"look", "ok"}, {"value", 72}}));
+    EXPECT_EQ(StateOf("J07O")["fields"]["speed"],
+              (Json{{"text", "07O"}, {"look", "malformed"}, {"value", nullptr}}));
     EXPECT_EQ(StateOf("J072")["leds"]["FootBrake"], true);
 
     EXPECT_EQ(StateOf("J072")["fuel_level_unit"], "%");
     EXPECT_EQ(StateOf("R062.0")["fuel_level_unit"], "l");
     EXPECT_EQ(StateOf("R062.0")["adblue_level_unit"], "l");
     EXPECT_EQ(StateOf("R062.0")["fields"]["fuel_level"]["text"], "062.0");
+    EXPECT_EQ(StateOf("R062.0")["fields"]["fuel_level"]["value"], 62);
+    EXPECT_EQ(bulbCheck["fields"]["mileage"]["value"], 123456.789);
 }
 
 TEST_F(DecodeSample, ActivatesTheHarvestGroupWithTheFirstFigure) {
     EXPECT_EQ(StateOf("R061.8")["harvest_active"], false);
     const Json& first = StateOf("WB000123.45");
     EXPECT_EQ(first["harvest_active"], true);
-    EXPECT_EQ(first["fields"]["harvest_time"], (Json{{"text", ""}, {"look", "ok"}}));
+    EXPECT_EQ(first["fields"]["harvest_time"],
+              (Json{{"text", ""}, {"look", "ok"}, {"value", nullptr}}));
     EXPECT_EQ(first["fields"]["efficiency"]["text"], "12.34");
     EXPECT_EQ(first["lamps"]["HarvestLamp1"], true);
     EXPECT_EQ(StateOf("WB000123.46")["fields"]["harvest_time"]["text"], "000123.46");
@@ -197,7 +203,8 @@ TEST(DecodeCli, ConvertsLatin1TextsToUtf8) {
     EXPECT_EQ(events[0]["state"]["fields"]["speed"], (Json{{"text",
                                                             "4\xC3\xA9"
                                                             "5"},
-                                                           {"look", "malformed"}}));
+                                                           {"look", "malformed"},
+                                                           {"value", nullptr}}));
 }
 
 TEST(DecodeCli, ReportsAMissingFileWithStatus2) {

@@ -171,12 +171,12 @@ class WindowUnderTest {
         options.portNames = &m_noPorts;
         options.extraPorts = std::move(ports);
         dialog.emplace(std::move(options));
-        dialog->Monitor().SetObserver(&counter);
+        dialog->Monitor().SetListener(counter, counter.eventClock);
         dialog->show();
     }
     ~WindowUnderTest() {
         if (dialog) {
-            dialog->Monitor().SetObserver(nullptr);
+            dialog->Monitor().ClearListener();
         }
     }
     WindowUnderTest(const WindowUnderTest&) = delete;

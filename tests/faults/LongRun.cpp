@@ -31,7 +31,8 @@
 #include "WindowDisplay.h"
 #include "display/ControlIds.h"
 #include "layout/ControlText.h"
-#include "protocol/ReceptionSink.h"
+#include "model/TelemetryListener.h"
+#include "protocol/MonotonicClock.h"
 
 namespace telvix {
 namespace {
@@ -80,17 +81,17 @@ std::int64_t ResidentKb() {
 }
 
 // Counts what reception completes and takes the memory sample once the first frames are in.
-class RunCounter : public ReceptionObserver {
+class RunCounter : public TelemetryListener {
   public:
-    void OnFrameAccepted(std::string_view) override {
+    void OnFrame(const FrameEvent&) override {
         ++accepted;
         AfterFrame();
     }
-    void OnFrameRejected() override {
+    void OnCrcError(const CrcErrorEvent&) override {
         ++rejected;
         AfterFrame();
     }
-    void OnReply(std::string_view) override { ++replies; }
+    void OnReply(const ReplyEvent&) override { ++replies; }
 
     std::int64_t Total() const { return accepted + rejected; }
 
@@ -100,6 +101,8 @@ class RunCounter : public ReceptionObserver {
     std::int64_t residentAtSampleKb = -1;
     qint64 sampleMs = -1;
     QElapsedTimer clock;
+    // Event times are not looked at.
+    ZeroClock eventClock;
 
   private:
     void AfterFrame() {
@@ -133,7 +136,7 @@ int Run(const Settings& settings) {
     options.extraPorts = {module.DevicePath()};
     MonitorDialog window(std::move(options));
     RunCounter counter;
-    window.Monitor().SetObserver(&counter);
+    window.Monitor().SetListener(counter, counter.eventClock);
     window.show();
 
     QEventLoop loop;
@@ -182,7 +185,7 @@ int Run(const Settings& settings) {
     }
     const std::int64_t residentAtEndKb = ResidentKb();
     const QString crcField = ControlText(window.Control(ids::kCrcErrors));
-    window.Monitor().SetObserver(nullptr);
+    window.Monitor().ClearListener();
     window.close();
     module.Stop();
 

@@ -1,25 +1,27 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "protocol/ReceptionSink.h"
+#include "model/TelemetryListener.h"
+#include "protocol/MonotonicClock.h"
 
 namespace telvix::test {
 
 // Counts what reception completes, with the texts of the accepted frames.
-class ReceptionCounter : public ReceptionObserver {
+class ReceptionCounter : public TelemetryListener {
   public:
-    void OnFrameAccepted(std::string_view text) override { accepted.emplace_back(text); }
-    void OnFrameRejected() override { ++rejected; }
-    void OnReply(std::string_view) override { ++replies; }
+    void OnFrame(const FrameEvent& event) override { accepted.emplace_back(event.text); }
+    void OnCrcError(const CrcErrorEvent&) override { ++rejected; }
+    void OnReply(const ReplyEvent&) override { ++replies; }
 
     int Frames() const { return static_cast<int>(accepted.size()); }
 
     std::vector<std::string> accepted;
     int rejected = 0;
     int replies = 0;
+    // Event times are not looked at.
+    ZeroClock eventClock;
 };
 
 }  // namespace telvix::test
