@@ -27,8 +27,12 @@ constexpr const char* kMonitorFooter =
          event, text (frame), log (reply), crc_errors, program_readback, harvest_active (0/1),
          fuel_level_unit, adblue_level_unit, malformed (names of the value fields shown as
          malformed, separated by blanks), one column per value field (its text), then
-         led.<Name> and lamp.<Name> for every indicator (1 on, 0 off). Texts are UTF-8;
-         values with a comma, a quote or a line break are quoted.
+         led.<Name> and lamp.<Name> for every indicator (1 on, 0 off), then value.<field>
+         per value field (its number, empty for none). Texts are UTF-8; values with a
+         comma, a quote or a line break are quoted.
+Each field's "value" (JSON) is its text read as a decimal number: an optional sign, digits
+with at most one point; none (null) when the text is empty, not such a number, or the field
+is shown malformed or inactive.
 The pulse LEDs (remote lock, unlock, trunk, re-arm) go off after their pulse as in the window.
 --record writes every byte as received, for a later `decode`; it is flushed at each event
 and once a second, and closed on Ctrl+C or SIGTERM, which end the monitor with status 0. A
