@@ -2,20 +2,22 @@
 
 #include <chrono>
 #include <iostream>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "ExitStatus.h"
 #include "LiveDecoder.h"
 #include "LiveLink.h"
 #include "OwnerLoop.h"
 #include "PortMessageSink.h"
-#include "WakeUpPacedLink.h"
 #include "display/ControlIds.h"
 #include "port/DevicePath.h"
-#include "protocol/CommandLink.h"
 #include "protocol/CommandSender.h"
 #include "protocol/MonotonicClock.h"
+#include "protocol/TransmitLog.h"
+#include "session/WakeUpPacer.h"
 
 namespace telvix::cli {
 
@@ -120,10 +122,12 @@ bool ListenForAFrame(OwnerLoop& loop, const LiveLink& link, const SendObserver& 
 // Sends the command as the window's button does and waits for the reply; the exit status.
 int SendAndAwaitReply(OwnerLoop& loop, LiveLink& link, LiveDecoder& decoder, SendObserver& observer,
                       const SendSettings& settings) {
-    WakeUpPacedLink pacedLink(link, loop);
-    StderrTransmitLog transmitLog;
     SteadyClock clock;
-    CommandSender sender(pacedLink, transmitLog, clock, decoder.Monitor().Indicators());
+    WakeUpPacer pacer(link.Queue(), clock, [&loop](std::chrono::nanoseconds delay, auto callback) {
+        loop.Defer(delay, std::move(callback));
+    });
+    StderrTransmitLog transmitLog;
+    CommandSender sender(pacer, transmitLog, clock, decoder.Monitor().Indicators());
     sender.SetShowLog(settings.verbose);
     observer.ExpectReply();
     Issue(sender, settings);
@@ -150,8 +154,11 @@ int RunSend(const SendSettings& settings) {
     SendObserver observer(decoder.Display());
     decoder.Monitor().SetObserver(&observer);
     PortMessageSink messages(kTool, devicePath);
-    LiveLink link(loop, devicePath, messages,
-                  [&decoder](std::uint8_t byte) { decoder.OnByte(byte); });
+    LiveLink link(loop, devicePath, messages, [&decoder](std::span<const std::uint8_t> bytes) {
+        for (const std::uint8_t byte : bytes) {
+            decoder.OnByte(byte);
+        }
+    });
     if (!link.Open() || !ListenForAFrame(loop, link, observer, devicePath)) {
         return kExitFailure;
     }
