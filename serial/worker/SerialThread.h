@@ -28,9 +28,9 @@ namespace telvix {
 // is an atomic word that both read and write without a lock.
 //
 // Life cycle, all calls on the owner's thread; LinkSession (session/LinkSession.h) is the owner
-// that front ends use, and these are its duties. The owner declares, in this order so that they
-// are destroyed the other way round: its OwnerThreadInvoker, its OwnerThreadMessageSink (given
-// to SerialPort::Instance().SetMessageSink), then the SerialThread.
+// that front ends use, and these are its duties. The owner declares its OwnerThreadInvoker
+// before the SerialThread, so that the worker is gone before the invoker, and shuts the worker
+// down before the port's MessageSink (an OwnerThreadMessageSink on the same invoker, say) goes.
 //   SerialThread thread;                      // uses SerialPort::Instance()
 //   thread.SetOwner(&owner, &invoker);        // before Create
 //   thread.SetReadBatch(n);                   // optional, before Create: see there
@@ -41,7 +41,7 @@ namespace telvix {
 //                                             // .Changed() on a 2 s timer
 //   start or stop:      thread.m_bRunning ? thread.Stop()
 //                                         : thread.Start(DevicePathForPort(selected));
-//                       a Start is never refused by a link that looks stopped to the owner
+//                       what a new connection starts from is set up right after Start
 //   notifications:      see SerialOwner
 //   sending:            thread.QueueByte(b) while m_bRunning is not 0
 //   ending:             thread.Shutdown()  (or destroy the object), then the invoker
