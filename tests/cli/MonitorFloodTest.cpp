@@ -1,5 +1,7 @@
 // telvix-cli monitor on a line that a module floods at about 1 MB/s: every frame comes out as
 // an event, in order. The writer keeps its pace by the clock; what is judged is completeness.
+#include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -7,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -51,12 +55,15 @@ class FloodLine {
             return;
         }
         m_device = ttyname(m_slave);
+        fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
         termios raw{};
         tcgetattr(m_slave, &raw);
         cfmakeraw(&raw);
         tcsetattr(m_slave, TCSANOW, &raw);
     }
+    // A writer still waiting for room on the line (its reader gone after a failure) gives up.
     ~FloodLine() {
+        m_stop = true;
         if (m_writer.joinable()) {
             m_writer.join();
         }
@@ -66,14 +73,19 @@ class FloodLine {
 
     const std::string& Device() const { return m_device; }
 
+    // Waits for room on the line as long as it takes, unless the line is being taken down.
     void Write(const std::string& bytes) {
         std::size_t done = 0;
-        while (done < bytes.size()) {
+        while (done < bytes.size() && !m_stop) {
             const ssize_t count = write(m_master, bytes.data() + done, bytes.size() - done);
-            if (count <= 0) {
+            if (count > 0) {
+                done += static_cast<std::size_t>(count);
+            } else if (count < 0 && errno == EAGAIN) {
+                pollfd room{m_master, POLLOUT, 0};
+                poll(&room, 1, 50);
+            } else {
                 return;
             }
-            done += static_cast<std::size_t>(count);
         }
     }
 
@@ -83,7 +95,7 @@ class FloodLine {
         m_writer = std::thread([this, stream = std::move(stream)] {
             const auto start = std::chrono::steady_clock::now();
             std::size_t written = 0;
-            while (written < stream.size()) {
+            while (written < stream.size() && !m_stop) {
                 std::this_thread::sleep_for(kWriteStep);
                 const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(
                     std::chrono::steady_clock::now() - start);
@@ -100,6 +112,7 @@ class FloodLine {
     int m_master = -1;
     int m_slave = -1;
     std::string m_device;
+    std::atomic<bool> m_stop{false};
     std::thread m_writer;
 };
 
