@@ -7,6 +7,7 @@
 
 #include "ControlRegistry.h"
 #include "TelemetryMonitor.h"
+#include "TimerDeferral.h"
 #include "controls/LogView.h"
 #include "controls/UpDownControl.h"
 #include "display/ControlIds.h"
@@ -23,9 +24,11 @@ void CommandPanel::PaneLog::AppendColored(std::string_view text, Color insertCol
     m_pane.AppendColored(text, insertColor, afterColor);
 }
 
-CommandPanel::CommandPanel(const ControlRegistry& controls, SerialThread& thread, LogView& txLog,
+CommandPanel::CommandPanel(const ControlRegistry& controls, TransmitQueue& link, LogView& txLog,
                            const TelemetryMonitor& monitor)
-    : m_queue(thread), m_log(txLog), m_sender(m_queue, m_log, m_clock, monitor.Indicators()) {
+    : m_pacer(link, m_clock, TimerDeferral(*this)),
+      m_log(txLog),
+      m_sender(m_pacer, m_log, m_clock, monitor.Indicators()) {
     ConnectButtons(controls);
     ConnectEntry(controls);
 }

@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <string>
 
-#include "WorkerQueue.h"
-#include "protocol/CommandLink.h"
 #include "protocol/CommandSender.h"
 #include "protocol/MonotonicClock.h"
 #include "protocol/ProgramNumber.h"
+#include "protocol/TransmitLog.h"
+#include "session/TransmitQueue.h"
+#include "session/WakeUpPacer.h"
 
 class QLineEdit;
 
@@ -16,18 +17,18 @@ namespace telvix {
 
 class ControlRegistry;
 class LogView;
-class SerialThread;
 class TelemetryMonitor;
 
 // The module commands of the window: the six command buttons, the program number entry 1052
-// and its up-down control 1053. Commands go to the worker's queue through the command sender,
-// which also decides about the wake-up byte and the transmit log.
+// and its up-down control 1053. Commands go to the link's transmit queue through the command
+// sender, which also decides about the wake-up byte and the transmit log, and the wake-up pacer,
+// which keeps the wake-up pause on the wire.
 class CommandPanel : public QObject {
     Q_OBJECT
 
   public:
     // Connects to the controls at once, so the entry's first text is read as it is set.
-    CommandPanel(const ControlRegistry& controls, SerialThread& thread, LogView& txLog,
+    CommandPanel(const ControlRegistry& controls, TransmitQueue& link, LogView& txLog,
                  const TelemetryMonitor& monitor);
 
     // Follows the "Show Log" box.
@@ -59,9 +60,9 @@ class CommandPanel : public QObject {
     void SetEntryText(const std::string& text);
 
     QLineEdit* m_entry = nullptr;
-    WorkerQueue m_queue;
-    PaneLog m_log;
     SteadyClock m_clock;
+    WakeUpPacer m_pacer;
+    PaneLog m_log;
     CommandSender m_sender;
     ProgramNumber m_program;
 };

@@ -50,7 +50,8 @@ MonitorDialog::MonitorDialog(LinkOptions options, QWidget* parent)
     m_display->SetTimerHandler([this](int timerId) { m_monitor->OnTimer(timerId); });
     m_link = std::make_unique<SerialLink>(*this, *m_portList, *Control(ids::kStartStopButton),
                                           *m_monitor, std::move(options));
-    m_commands = std::make_unique<CommandPanel>(m_controls, m_link->Thread(), *m_txLog, *m_monitor);
+    m_commands =
+        std::make_unique<CommandPanel>(m_controls, m_link->Session(), *m_txLog, *m_monitor);
     ConnectControls();
     InitDialog();
 }

@@ -35,10 +35,11 @@ SerialLink::SerialLink(QWidget& window, PortListBox& portList, QWidget& startBut
       m_options(std::move(options)),
       m_list(portList),
       // The worker calls from its own thread and waits until this thread has run the call.
-      m_invoker(m_calls.Poster()),
-      m_messageSink(m_invoker, [this](const std::string& text) { ShowMessageBox(text); }) {
+      m_session(*this, m_calls.Poster(), m_clock),
+      m_messageSink(m_session.Invoker(),
+                    [this](const std::string& text) { ShowMessageBox(text); }) {
     SerialPort::Instance().SetMessageSink(&m_messageSink);
-    m_thread.SetPortNameSource(m_options.portNames);
+    m_session.SetPortNameSource(m_options.portNames);
 }
 
 SerialLink::~SerialLink() {
@@ -49,14 +50,7 @@ SerialLink::~SerialLink() {
 }
 
 bool SerialLink::Create() {
-    if (!m_calls.Ready()) {
-        return false;
-    }
-    m_thread.SetOwner(this, &m_invoker);
-    // One notification carries whatever the port holds: a fast stream costs one hand-over per
-    // read instead of one per byte.
-    m_thread.SetReadBatch(SerialThread::kMaxReadBatch);
-    return m_thread.Create();
+    return m_calls.Ready() && m_session.Create();
 }
 
 void SerialLink::FillPortList() {
@@ -72,12 +66,12 @@ void SerialLink::Start() {
     const int selected = m_portList.currentIndex();
     // Only a listed entry counts; text typed into the list's edit field is not used.
     const std::string name = selected >= 0 ? m_portList.itemText(selected).toStdString() : "";
-    m_thread.Start(DevicePathForPort(name));
+    m_session.Start(DevicePathForPort(name));
 }
 
 void SerialLink::Shutdown() {
     m_rescanTimer.stop();
-    m_thread.Shutdown();
+    m_session.Shutdown();
     // The worker no longer waits for it; the operator need not dismiss it either.
     if (m_openBox) {
         m_openBox->reject();
@@ -85,28 +79,25 @@ void SerialLink::Shutdown() {
 }
 
 // Runs on the window's thread while the worker waits for it to return.
-void SerialLink::OnSerialNotification(SerialNotification message) {
-    switch (message) {
-        case WM_PORT_OPENED:
-            if (m_thread.m_bRunning != 0) {
-                m_portList.setEnabled(false);
-                m_thread.PurgePort();
-                SetCaption(text::kStopCaption);
-            }
+void SerialLink::OnLinkStateChanged(LinkState state) {
+    switch (state) {
+        case LinkState::Connected:
+            m_portList.setEnabled(false);
+            SetCaption(text::kStopCaption);
             break;
-        case WM_BYTE_RECEIVED:
-            m_thread.TakeReceivedBytes(m_received);
-            for (const std::uint8_t byte : m_received) {
-                m_monitor.OnByteReceived(byte);
-            }
-            break;
-        case WM_PORT_CLOSED:
+        case LinkState::Stopped:
             m_portList.setEnabled(true);
             SetCaption(text::kStartCaption);
             break;
-        case WM_PORT_ERROR:
-            m_thread.Stop();
+        case LinkState::Opening:
+        case LinkState::Failed:
             break;
+    }
+}
+
+void SerialLink::OnBytesReceived(std::span<const std::uint8_t> bytes, std::chrono::nanoseconds) {
+    for (const std::uint8_t byte : bytes) {
+        m_monitor.OnByteReceived(byte);
     }
 }
 
@@ -124,7 +115,7 @@ void SerialLink::ShowMessageBox(const std::string& text) {
 
 // True when Start may be pressed: discovery found ports without error, or ports were given.
 bool SerialLink::RebuildPortList() {
-    const bool found = m_thread.EnumeratePorts(m_list) != 0;
+    const bool found = m_session.EnumeratePorts(m_list) != 0;
     if (m_options.extraPorts.empty()) {
         return found;
     }
@@ -164,7 +155,7 @@ void SerialLink::WatchDevices() {
             return;
         }
     }
-    m_rescan = std::make_unique<PortRescan>(m_thread.PortNames());
+    m_rescan = std::make_unique<PortRescan>(m_session.PortNames());
     m_rescanTimer.setInterval(PortRescan::kInterval);
     connect(&m_rescanTimer, &QTimer::timeout, this, [this] {
         if (m_rescan->Changed()) {

@@ -3,8 +3,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,9 +14,9 @@
 #include "discovery/DeviceMonitor.h"
 #include "discovery/PortList.h"
 #include "discovery/PortRescan.h"
-#include "owner/OwnerThreadInvoker.h"
 #include "owner/OwnerThreadMessageSink.h"
-#include "worker/SerialThread.h"
+#include "protocol/MonotonicClock.h"
+#include "session/LinkSession.h"
 
 class QMessageBox;
 class QSocketNotifier;
@@ -38,10 +40,13 @@ struct LinkOptions {
     PortNameSource* portNames = nullptr;
 };
 
-// The window's side of the serial link: owns the worker, reacts to its notifications on the
-// window's thread, keeps the port list and the Start/Stop button in step with the link and
+// The window's side of the serial link: owns the link session, keeps the port list and the
+// Start/Stop button in step with the link's state, hands received bytes to the reception and
 // shows the link's failures in modal message boxes while the worker waits.
-class SerialLink : public QObject, public SerialOwner {
+//   Connected  port list disabled, caption "Stop";
+//   Stopped    port list enabled, caption "Start";
+//   Opening and Failed leave both alone (a failed open keeps "Start" and the list enabled).
+class SerialLink : public QObject, public LinkListener {
     Q_OBJECT
 
   public:
@@ -55,19 +60,21 @@ class SerialLink : public QObject, public SerialOwner {
     // Start-up: the first enumeration; Start is enabled only when a port is listed.
     void FillPortList();
 
-    bool Running() const { return m_thread.m_bRunning != 0; }
+    bool Running() const { return m_session.Running(); }
     // The Start branch of the Start/Stop button: opens the selected entry's device.
     void Start();
-    void Stop() { m_thread.Stop(); }
+    void Stop() { m_session.Stop(); }
     // The close sequence: no notification reaches the window afterwards, and a message box
     // still shown is closed. Idempotent.
     void Shutdown();
 
-    SerialThread& Thread() { return m_thread; }
+    LinkSession& Session() { return m_session; }
     // Every message shown so far, in order, whether dismissed or still shown.
     const std::vector<std::string>& MessagesShown() const { return m_messagesShown; }
 
-    void OnSerialNotification(SerialNotification message) override;
+    void OnLinkStateChanged(LinkState state) override;
+    void OnBytesReceived(std::span<const std::uint8_t> bytes,
+                         std::chrono::nanoseconds readAt) override;
     // The device-change reaction: rebuilds the list and enables Start by the result.
     void OnDeviceChange();
 
@@ -97,16 +104,15 @@ class SerialLink : public QObject, public SerialOwner {
     LinkOptions m_options;
     ComboPortList m_list;
     std::vector<std::string> m_messagesShown;
-    // The bytes of the notification being handled; kept to reuse its storage.
-    std::vector<std::uint8_t> m_received;
     QPointer<QMessageBox> m_openBox;
 
-    // In this order: the worker is destroyed (and joined) before the means it uses to reach
-    // this thread.
+    // In this order: the session's worker is destroyed (and joined) before the means it uses
+    // to reach this thread. The message sink, which the worker uses as well, goes first, but
+    // only after the destructor has shut the session down.
     WindowThreadCalls m_calls;
-    OwnerThreadInvoker m_invoker;
+    SteadyClock m_clock;
+    LinkSession m_session;
     OwnerThreadMessageSink m_messageSink;
-    SerialThread m_thread;
 
     std::unique_ptr<DeviceMonitor> m_devices;
     std::unique_ptr<QSocketNotifier> m_deviceEvents;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <span>
 
 #include "CaptureRecorder.h"
 #include "CsvEventWriter.h"
@@ -61,9 +62,11 @@ int RunMonitor(const MonitorSettings& settings) {
     std::cout.flush();
 
     PortMessageSink messages(kTool, DevicePathForPort(settings.port));
-    LiveLink link(loop, settings.port, messages, [&](std::uint8_t byte) {
-        recorder.Write(byte);
-        decoder.OnByte(byte);
+    LiveLink link(loop, settings.port, messages, [&](std::span<const std::uint8_t> bytes) {
+        for (const std::uint8_t byte : bytes) {
+            recorder.Write(byte);
+            decoder.OnByte(byte);
+        }
     });
     // Bytes that make no event (noise, a frame cut short) reach the file as well.
     loop.Timers().Start(kRecordFlushTimer, kRecordFlushPeriod, OwnerLoop::Clock::now(),

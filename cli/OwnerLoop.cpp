@@ -1,6 +1,7 @@
 #include "OwnerLoop.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace telvix::cli {
 
@@ -29,6 +30,16 @@ bool OwnerLoop::RunUntil(const std::function<bool()>& done,
 
 bool OwnerLoop::RunFor(std::chrono::milliseconds duration, const std::function<bool()>& done) {
     return RunUntil(done, Clock::now() + duration);
+}
+
+void OwnerLoop::Defer(std::chrono::nanoseconds delay, std::function<void()> callback) {
+    const auto period =
+        std::max(std::chrono::milliseconds(1), std::chrono::ceil<std::chrono::milliseconds>(delay));
+    m_timers.Start(m_nextDeferredId--, period, Clock::now(),
+                   [this, callback = std::move(callback)](int timerId) {
+                       m_timers.Stop(timerId);
+                       callback();
+                   });
 }
 
 std::chrono::milliseconds OwnerLoop::WaitBefore(Clock::time_point now,

@@ -25,12 +25,19 @@ class OwnerLoop {
     // Runs for the given time, or until `done` holds.
     bool RunFor(std::chrono::milliseconds duration, const std::function<bool()>& done);
 
+    // Runs `callback` once, from the loop, when `delay` (rounded up to whole milliseconds) has
+    // passed.
+    void Defer(std::chrono::nanoseconds delay, std::function<void()> callback);
+
   private:
     std::chrono::milliseconds WaitBefore(Clock::time_point now,
                                          std::optional<Clock::time_point> deadline) const;
 
     EventQueue m_queue;
     TimerWheel m_timers;
+    // Deferred callbacks are one-shot timers with identifiers of their own, counting down from
+    // here, clear of the display's (positive) and the commands' (small negative) ones.
+    int m_nextDeferredId = -1000;
 };
 
 }  // namespace telvix::cli

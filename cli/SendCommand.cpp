@@ -2,21 +2,23 @@
 
 #include <chrono>
 #include <iostream>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "ExitStatus.h"
 #include "LiveDecoder.h"
 #include "LiveLink.h"
 #include "OwnerLoop.h"
 #include "PortMessageSink.h"
-#include "WakeUpPacedLink.h"
 #include "model/TelemetryListener.h"
 #include "port/DevicePath.h"
-#include "protocol/CommandLink.h"
 #include "protocol/CommandReply.h"
 #include "protocol/CommandSender.h"
 #include "protocol/MonotonicClock.h"
+#include "protocol/TransmitLog.h"
+#include "session/WakeUpPacer.h"
 
 namespace telvix::cli {
 
@@ -113,10 +115,12 @@ bool ListenForAFrame(OwnerLoop& loop, const LiveLink& link, const SendObserver& 
 // Sends the command as the window's button does and waits for the reply; the exit status.
 int SendAndAwaitReply(OwnerLoop& loop, LiveLink& link, LiveDecoder& decoder, SendObserver& observer,
                       const SendSettings& settings) {
-    WakeUpPacedLink pacedLink(link, loop);
-    StderrTransmitLog transmitLog;
     SteadyClock clock;
-    CommandSender sender(pacedLink, transmitLog, clock, decoder.Monitor().Indicators());
+    WakeUpPacer pacer(link.Queue(), clock, [&loop](std::chrono::nanoseconds delay, auto callback) {
+        loop.Defer(delay, std::move(callback));
+    });
+    StderrTransmitLog transmitLog;
+    CommandSender sender(pacer, transmitLog, clock, decoder.Monitor().Indicators());
     sender.SetShowLog(settings.verbose);
     observer.ExpectReply();
     Issue(sender, settings);
@@ -144,8 +148,11 @@ int RunSend(const SendSettings& settings) {
     SteadyClock eventClock;
     decoder.Monitor().SetListener(observer, eventClock);
     PortMessageSink messages(kTool, devicePath);
-    LiveLink link(loop, devicePath, messages,
-                  [&decoder](std::uint8_t byte) { decoder.OnByte(byte); });
+    LiveLink link(loop, devicePath, messages, [&decoder](std::span<const std::uint8_t> bytes) {
+        for (const std::uint8_t byte : bytes) {
+            decoder.OnByte(byte);
+        }
+    });
     if (!link.Open() || !ListenForAFrame(loop, link, observer, devicePath)) {
         return kExitFailure;
     }

@@ -5,8 +5,9 @@
 
 #include "display/IndicatorTable.h"
 #include "protocol/CommandFrame.h"
-#include "protocol/CommandLink.h"
+#include "protocol/LinkQueue.h"
 #include "protocol/MonotonicClock.h"
+#include "protocol/TransmitLog.h"
 
 namespace telvix {
 

@@ -8,7 +8,7 @@ namespace telvix {
 // CRC-16/XMODEM accumulator: polynomial 0x1021, initial value 0, not reflected, no final XOR.
 // Kept as a low and a high byte; the register reads high byte first.
 class Crc16 {
-public:
+  public:
     virtual ~Crc16() = default;
 
     void Reset() { m_low = m_high = 0; }
@@ -21,7 +21,7 @@ public:
     // The CRC of a whole byte range, from a zero register.
     static std::uint16_t Of(const std::uint8_t* data, std::size_t size);
 
-private:
+  private:
     std::uint8_t m_low = 0;
     std::uint8_t m_high = 0;
 };

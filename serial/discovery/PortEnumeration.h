@@ -22,7 +22,7 @@ std::string EnumerationErrorText(int error);
 // when none was found (no message) or on an error: a name over kMaxPortNameLength characters
 // (kErrorMoreData) or the source's own error code ends the enumeration, the ports added before
 // it stay listed with none selected, and the error text is shown once through `messages`.
-// The owner enables its Start/Stop button only on 1.
+// The owner offers a Start only on 1.
 int EnumeratePorts(PortList& list, PortNameSource& source, MessageSink& messages);
 
 }  // namespace telvix

@@ -27,9 +27,10 @@ namespace telvix {
 // closes the port on request. The owner and the worker share only the members below; each flag
 // is an atomic word that both read and write without a lock.
 //
-// Life cycle, all calls on the owner's thread. The owner declares, in this order so that they
-// are destroyed the other way round: its OwnerThreadInvoker, its OwnerThreadMessageSink (given
-// to SerialPort::Instance().SetMessageSink), then the SerialThread.
+// Life cycle, all calls on the owner's thread; LinkSession (session/LinkSession.h) is the owner
+// that front ends use, and these are its duties. The owner declares its OwnerThreadInvoker
+// before the SerialThread, so that the worker is gone before the invoker, and shuts the worker
+// down before the port's MessageSink (an OwnerThreadMessageSink on the same invoker, say) goes.
 //   SerialThread thread;                      // uses SerialPort::Instance()
 //   thread.SetOwner(&owner, &invoker);        // before Create
 //   thread.SetReadBatch(n);                   // optional, before Create: see there
@@ -38,12 +39,12 @@ namespace telvix {
 //                                             // DeviceMonitor event, or where that delivers
 //                                             // nothing, when PortRescan(thread.PortNames())
 //                                             // .Changed() on a 2 s timer
-//   Start/Stop button:  thread.m_bRunning ? thread.Stop()
+//   start or stop:      thread.m_bRunning ? thread.Stop()
 //                                         : thread.Start(DevicePathForPort(selected));
-//                       then, after a Start, reset the display
+//                       what a new connection starts from is set up right after Start
 //   notifications:      see SerialOwner
 //   sending:            thread.QueueByte(b) while m_bRunning is not 0
-//   closing the window: thread.Shutdown()  (or destroy the object), then the invoker
+//   ending:             thread.Shutdown()  (or destroy the object), then the invoker
 //
 // The link's states (m_bRunning, m_bOpenRequest, m_bCloseRequest):
 //   Stopped 0,0,any - Opening 1,1,0 (port not open) - Connected 1,1,0 (open) - Closing 1,0,1.
@@ -90,10 +91,10 @@ class SerialThread {
     // sleep) could be created.
     bool Create();
 
-    // Start (the Start branch of the Start/Stop button): settings, path, open request 1, close
-    // request 0, m_bRunning 1, resume. Does nothing and returns false while m_bRunning is not 0
-    // (the button then acts as Stop). The notifications of the new connection reach the owner
-    // only through its event loop, so the caller's display reset that follows Start comes first.
+    // Start: settings, path, open request 1, close request 0, m_bRunning 1, resume. Does
+    // nothing and returns false while m_bRunning is not 0 (the owner then stops instead). The
+    // notifications of the new connection reach the owner only through its event loop, so
+    // whatever the caller does right after Start comes first.
     bool Start(const std::string& portPath, const PortSettings& settings = PortSettings{});
     // Stop, and the owner's reaction to WM_PORT_ERROR: close request 1, then open request 0.
     void Stop();

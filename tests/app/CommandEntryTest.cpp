@@ -121,7 +121,7 @@ TEST_F(CommandEntryTest, CommandsWithoutARunningLinkSendAndLogNothing) {
                    ids::kClearBButton, ids::kClearFButton, ids::kClearDButton}) {
         Press(id);
     }
-    EXPECT_TRUE(dialog.Link().Thread().TxQueue.Empty());
+    EXPECT_TRUE(dialog.Link().Session().Drained());
     EXPECT_TRUE(dialog.TxLog().toPlainText().isEmpty());
 }
 

@@ -155,11 +155,11 @@ class SleepingModuleTest : public SimulatorWindowTest {
 TEST_F(SleepingModuleTest, WakesOnlyForACommandAfterTheWakeUpByte) {
     Connect();
     ASSERT_TRUE(test::WaitUntil([this] { return dialog->Monitor().ModuleAsleep(); }, kWait));
-    SerialThread& link = dialog->Link().Thread();
+    LinkSession& link = dialog->Link().Session();
     for (std::uint8_t byte : {0xB6, 0x41, 0x00, 0x00, 0x00, 0x77}) {
         link.QueueByte(byte);
     }
-    ASSERT_TRUE(test::WaitUntil([&] { return link.TxQueue.Empty(); }, kWait));
+    ASSERT_TRUE(test::WaitUntil([&] { return link.Drained(); }, kWait));
     const int framesThen = counter.Frames();
     ASSERT_TRUE(test::WaitUntil([&] { return counter.Frames() >= framesThen + 3; }, kWait));
     EXPECT_EQ(counter.replies, 0);
