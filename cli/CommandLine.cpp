@@ -41,7 +41,7 @@ failing port ends it with status 1 and a message naming the port and the reason.
 constexpr const char* kSendFooter =
     R"(Before sending, send listens for up to 1.5 s for a telemetry frame and sends right after
 it, in the pause between frames. When that frame reports the module asleep (event code 7), a
-00 byte goes first and the command follows at least 10 ms after it has left the port. Prints
+00 byte goes first and the command follows at least 5.7 ms after it has left the line. Prints
 "reply: " and the reply's bytes as the receive log shows them, and for read-program also
 "program: NNN". No reply within 1 s: status 1.)";
 

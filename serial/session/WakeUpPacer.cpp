@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "protocol/CommandFrame.h"
-#include "protocol/CommandSender.h"
 
 namespace telvix {
 
@@ -52,7 +51,8 @@ void WakeUpPacer::Release() {
 
 // Nothing once the pause after the wake-up byte is over; otherwise how long to wait before
 // looking again. The wake-up byte is the last byte in the worker's queue, so the queue found
-// drained means the worker has taken it, and it writes a byte right after taking it.
+// drained means the worker has taken it, and it writes a byte right after taking it; the pause
+// counts from the moment that byte has left the line.
 std::optional<std::chrono::nanoseconds> WakeUpPacer::PauseLeft() {
     if (!m_queue.Drained()) {
         if (m_queue.IsRunning()) {
@@ -65,10 +65,10 @@ std::optional<std::chrono::nanoseconds> WakeUpPacer::PauseLeft() {
         m_wakeUpTakenAt = now;
     }
     const std::chrono::nanoseconds passed = now - *m_wakeUpTakenAt;
-    if (passed >= CommandSender::kWakeUpPause) {
+    if (passed >= kHoldAfterTaken) {
         return std::nullopt;
     }
-    return CommandSender::kWakeUpPause - passed;
+    return kHoldAfterTaken - passed;
 }
 
 // A look already arranged for no later than that serves; otherwise the new one supersedes it.

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "protocol/CommandSender.h"
 #include "protocol/LinkQueue.h"
 #include "protocol/MonotonicClock.h"
 #include "session/TransmitQueue.h"
@@ -37,6 +38,12 @@ class WakeUpPacer : public LinkQueue {
     static constexpr std::chrono::milliseconds kPollWhileRunning{1};
     // Held bytes of a stopped link wait for the next connection; no need to look often.
     static constexpr std::chrono::milliseconds kPollWhileStopped{50};
+    // The wake-up byte's own time on the module's line (ten bits at 9600 baud): the worker
+    // takes it and writes it, and the module's pause starts only once its last bit is in.
+    static constexpr std::chrono::microseconds kWakeUpByteOnLine{1042};
+    // How long the command waits after the worker took the wake-up byte.
+    static constexpr std::chrono::microseconds kHoldAfterTaken =
+        kWakeUpByteOnLine + CommandSender::kWakeUpPause;
 
     WakeUpPacer(TransmitQueue& queue, MonotonicClock& clock, Deferral defer);
     ~WakeUpPacer() override;

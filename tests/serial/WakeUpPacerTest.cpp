@@ -156,7 +156,10 @@ TEST_P(WakeUpPacerTest, HoldsOnlyWhatFollowsAWakeUpByteAndOnlyForThePause) {
     }
     ASSERT_EQ(onTheWire, c.queued);
     for (const std::size_t wakeUp : c.wakeUps) {
-        EXPECT_GE(taken[wakeUp + 1].at - taken[wakeUp].at, CommandSender::kWakeUpPause)
+        // The wake-up byte is on the line for a character time after the worker took it; the
+        // module's pause counts from its end.
+        const Nanoseconds wakeUpEnds = taken[wakeUp].at + WakeUpPacer::kWakeUpByteOnLine;
+        EXPECT_GE(taken[wakeUp + 1].at - wakeUpEnds, CommandSender::kWakeUpPause)
             << "after the wake-up byte at " << wakeUp;
     }
 }
