@@ -90,6 +90,8 @@ inline constexpr std::array<LedInfo, kLedCount> kLedTable{{
 }};
 
 // The picture control of each lamp; the image is drawn at the control's top-left corner.
+// One lamp a line, as a list.
+// clang-format off
 inline constexpr std::array<LampInfo, kLampCount> kLampTable{{
     {"Abs", 1032},
     {"CheckEngine", 1034},
@@ -117,6 +119,7 @@ inline constexpr std::array<LampInfo, kLampCount> kLampTable{{
     {"HarvestLamp1", 1084},
     {"HarvestLamp2", 1085},
 }};
+// clang-format on
 
 // A lamp image is 40 x 40 pixels, larger than its picture control.
 inline constexpr int kLampImageSize = 40;
@@ -124,7 +127,7 @@ inline constexpr int kLedImageSize = 12;
 
 // One flag per indicator: zero is off, any other value is on (some flags hold the masked bit).
 class IndicatorTable {
-public:
+  public:
     int& operator[](Led led) { return m_leds[static_cast<std::size_t>(led)]; }
     int operator[](Led led) const { return m_leds[static_cast<std::size_t>(led)]; }
     int& operator[](Lamp lamp) { return m_lamps[static_cast<std::size_t>(lamp)]; }
@@ -133,7 +136,7 @@ public:
     void ClearLeds() { m_leds.fill(0); }
     void ClearLamps() { m_lamps.fill(0); }
 
-private:
+  private:
     std::array<int, kLampCount> m_lamps{};
     std::array<int, kLedCount> m_leds{};
 };
