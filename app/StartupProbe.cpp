@@ -23,7 +23,8 @@ class FirstPaintWatcher : public QObject {
             m_seen = true;
             // Report once the paint has been delivered and flushed.
             QTimer::singleShot(0, &m_window, [this] {
-                std::printf("first paint after %.1f ms\n", Clock().nsecsElapsed() / 1e6);
+                std::printf("first paint after %.1f ms\n",
+                            static_cast<double>(Clock().nsecsElapsed()) / 1e6);
                 std::fflush(stdout);
                 m_window.close();
             });

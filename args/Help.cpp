@@ -91,7 +91,8 @@ std::string Section(const std::string& title, const std::vector<Entry>& entries)
     }
     std::string text = "\n" + title + ":\n";
     for (const auto& [typed, help] : entries) {
-        text += "  " + typed + std::string(width - typed.size() + 2, ' ') + help + "\n";
+        text.append("  ").append(typed).append(width - typed.size() + 2, ' ');
+        text.append(help).append("\n");
     }
     return text;
 }

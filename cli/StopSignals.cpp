@@ -14,7 +14,9 @@ StopSignals::StopSignals(EventQueue& queue) {
 
 StopSignals::~StopSignals() {
     m_closing = true;
-    // Directed at the waiter, whose sigwait takes it; nothing else sees it.
+    // Directed at the waiter, whose sigwait takes it; nothing else sees it, and no thread ends
+    // by it.
+    // NOLINTNEXTLINE(bugprone-bad-signal-to-kill-thread)
     pthread_kill(m_waiter.native_handle(), SIGTERM);
     m_waiter.join();
 }

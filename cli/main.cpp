@@ -1,3 +1,4 @@
+#include <exception>
 #include <iostream>
 #include <string>
 #include <type_traits>
@@ -6,6 +7,7 @@
 
 #include "CommandLine.h"
 #include "DecodeCommand.h"
+#include "ExitStatus.h"
 #include "MonitorCommand.h"
 #include "PortsCommand.h"
 #include "SendCommand.h"
@@ -30,9 +32,7 @@ int Run(const telvix::cli::CliSettings& settings) {
         settings);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const telvix::cli::CliCommandLine commandLine = telvix::cli::ParseCliCommandLine(arguments);
     std::cout << commandLine.output << std::flush;
@@ -42,4 +42,19 @@ int main(int argc, char** argv) {
     }
     std::ios::sync_with_stdio(false);
     return Run(*commandLine.settings);
+}
+
+}  // namespace
+
+// Whatever escapes a command (memory exhausted, a library's own error) ends the tool with a
+// message and the failure status rather than an abort.
+int main(int argc, char** argv) {
+    try {
+        return Main(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "telvix-cli: " << error.what() << '\n';
+    } catch (...) {
+        std::cerr << "telvix-cli: unexpected error\n";
+    }
+    return telvix::cli::kExitFailure;
 }

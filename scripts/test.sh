@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every target and runs every test:
 #   1. the whole suite optimised (-O2) with warnings as errors, then the minute-long garbage
-#      flood on its own;
+#      flood on its own, then the style checks (clang-format, clang-tidy: scripts/check-style.sh);
 #   2. the whole suite under AddressSanitizer + UndefinedBehaviorSanitizer;
 # (The sanitizer builds keep line tables for their reports; the optimised build keeps no debug
 # information, which halves its compile time.)
@@ -26,6 +26,9 @@ ctest --preset ci -j"$jobs" | tee "$summary"
 
 stage "A minute of garbage flooding the window (alone on the machine)"
 ctest --preset flood
+
+stage "Style: clang-format and clang-tidy"
+scripts/check-style.sh build/ci
 
 if [[ "${TELVIX_QUICK:-0}" == 1 ]]; then
     exit 0

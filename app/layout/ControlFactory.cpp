@@ -50,7 +50,7 @@ QPushButton* MakeButton(bool isDefault, QWidget* parent) {
 
 QGroupBox* MakeGroupBox(Qt::Alignment alignment, QWidget* parent) {
     auto* group = new QGroupBox(parent);
-    group->setAlignment(alignment);
+    group->setAlignment(static_cast<int>(alignment.toInt()));
     return group;
 }
 

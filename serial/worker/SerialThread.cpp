@@ -14,7 +14,10 @@ namespace {
 // The port's poll events now, without waiting.
 short PortEventsNow(int fd) {
     pollfd entry{fd, POLLIN, 0};
-    return poll(&entry, 1, 0) > 0 ? entry.revents : 0;
+    if (poll(&entry, 1, 0) > 0) {
+        return entry.revents;
+    }
+    return 0;
 }
 
 }  // namespace
