@@ -48,16 +48,7 @@ TEST(AppCommandLineTest, HelpAndVersionPrintAndEndWithSuccess) {
     EXPECT_EQ(version.output, "telvix 1.62\n");
 }
 
-struct Mistake {
-    Arguments arguments;
-    std::string word;  // the offending word the message quotes
-};
-
-void PrintTo(const Mistake& c, std::ostream* os) {
-    for (const std::string& argument : c.arguments) {
-        *os << argument << ' ';
-    }
-}
+using Mistake = test::UsageCase;
 
 class AppCommandLineMistake : public ::testing::TestWithParam<Mistake> {};
 

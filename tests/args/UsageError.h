@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace telvix::test {
 
@@ -35,6 +37,18 @@ inline ::testing::AssertionResult IsUsageError(int status, const std::string& ou
         return failure("does not point to --help");
     }
     return ::testing::AssertionSuccess();
+}
+
+// One row of a usage-error table: the arguments and the offending word the message must quote.
+struct UsageCase {
+    std::vector<std::string> arguments;
+    std::string word;
+};
+
+inline void PrintTo(const UsageCase& c, std::ostream* os) {
+    for (const std::string& argument : c.arguments) {
+        *os << argument << ' ';
+    }
 }
 
 }  // namespace telvix::test

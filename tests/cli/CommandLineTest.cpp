@@ -68,16 +68,7 @@ TEST(CommandLine, ReadsEverySendCommandWithThePortBeforeOrAfterIt) {
     }
 }
 
-struct UsageCase {
-    Arguments arguments;
-    std::string word;  // the offending word the message quotes
-};
-
-void PrintTo(const UsageCase& c, std::ostream* os) {
-    for (const std::string& argument : c.arguments) {
-        *os << argument << ' ';
-    }
-}
+using test::UsageCase;
 
 class CommandLineUsageError : public ::testing::TestWithParam<UsageCase> {};
 

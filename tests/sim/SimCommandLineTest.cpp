@@ -61,16 +61,7 @@ TEST(SimCommandLine, OptionsReachTheSettings) {
     }
 }
 
-struct Rejected {
-    std::vector<std::string> arguments;
-    std::string word;  // the offending word the message quotes
-};
-
-void PrintTo(const Rejected& c, std::ostream* os) {
-    for (const std::string& argument : c.arguments) {
-        *os << argument << ' ';
-    }
-}
+using Rejected = test::UsageCase;
 
 class SimCommandLineUsageError : public ::testing::TestWithParam<Rejected> {};
 
