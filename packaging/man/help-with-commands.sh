@@ -1,7 +1,8 @@
 #!/bin/sh
 # Stands in for PROGRAM when help2man writes its manual page: "--help" prints the program's
-# help followed by the help of every command under it (the commands' own options, arguments
-# and notes), each under a heading; anything else goes to the program as it is.
+# help and then, in a section of their own, the help of every command under it (each headed by
+# its usage, without the options of the commands around it, which come with those); anything
+# else goes to the program as it is.
 # Usage: help-with-commands.sh PROGRAM ARGUMENT...
 set -eu
 program=$1
@@ -15,16 +16,30 @@ command_names() {
     sed -n '/^Commands:$/,/^$/{s/^  \([^ ][^ ]*\) .*/\1/p}'
 }
 
+# A command's help as a part of the commands section: its usage as the heading, its
+# description, its entries without their section titles, its notes.
+as_command_part() {
+    awk 'NR == 1 { description = $0; next }
+         sub(/^Usage: /, "") { printf "\n%s:\n %s\n\n", $0, description; next }
+         /^Options of / { outer = 1; next }
+         /^$/ { outer = 0 }
+         outer || /^(Options|Arguments|Commands):$/ { next }
+         { print }'
+}
+
 # The help of the command path "$@" (empty for the program), then that of each command under it.
 print_help() {
     help=$("$program" "$@" --help)
-    if [ $# -gt 0 ]; then
-        printf '\n%s %s:\n' "$(basename "$program")" "$*"
-        printf '%s\n' "$help" | sed '/^Options of /,/^$/d'
-    else
+    if [ $# -eq 0 ]; then
         printf '%s\n' "$help"
+    else
+        printf '%s\n' "$help" | as_command_part
     fi
-    for name in $(printf '%s\n' "$help" | command_names); do
+    names=$(printf '%s\n' "$help" | command_names)
+    if [ $# -eq 0 ] && [ -n "$names" ]; then
+        printf '\n*Commands*\n'
+    fi
+    for name in $names; do
         print_help "$@" "$name"
     done
 }
