@@ -7,15 +7,16 @@
 #      every installed program starts (--version);
 #   2. cpack -G DEB: lintian finds no error, and no warning beyond those README.md accepts
 #      (packaging/lintian-accepted);
-#   3. the package installed with apt-get: telvix-cli --version, and decode of the installed
-#      sample gives what the build's telvix-cli gives for samples/drive.bin. The package is
-#      removed again at the end, so the machine is left as found.
+#   3. the package installed with apt-get: telvix-cli --version, the window starts and paints
+#      (off screen), and decode of the installed sample gives what the build's telvix-cli gives
+#      for samples/drive.bin. The package is removed again at the end, so the machine is left
+#      as found.
 # Usage: check-install.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/ci}
 version=$(sed -n 's/^project(telvix VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-app_id=io.github.telvix.Telvix
+app_id=$(sed -n 's/^set(TELVIX_APP_ID "\(.*\)")$/\1/p' CMakeLists.txt)
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
 
 fail() {
@@ -154,10 +155,15 @@ package_installed=1
 DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq "$PWD/$deb" \
     >"$scratch/apt.log" 2>&1 || fail "apt-get install: $(cat "$scratch/apt.log")"
 [[ $(/usr/bin/telvix-cli --version) == "$version" ]] || fail "installed telvix-cli --version"
+# The window with what the package brought: it closes itself after its first paint (the
+# timeout only ends a window that hangs).
+painted=$(TELVIX_FIRST_PAINT_PROBE=1 timeout 60 /usr/bin/telvix 2>"$scratch/window.log") ||
+    fail "the installed window did not start: $(cat "$scratch/window.log")"
+[[ $painted == "first paint after"* ]] || fail "the installed window did not paint"
 /usr/bin/telvix-cli decode /usr/share/doc/telvix/examples/drive.bin >"$scratch/installed.jsonl"
 "$build/cli/telvix-cli" decode samples/drive.bin >"$scratch/built.jsonl"
 [[ -s $scratch/installed.jsonl ]] || fail "decoding the installed sample gave nothing"
 cmp -s "$scratch/installed.jsonl" "$scratch/built.jsonl" ||
     fail "decoding the installed sample differs from the build's decoding of samples/drive.bin"
 [[ $(man -w telvix-cli) == /usr/share/man/man1/telvix-cli.1.gz ]] || fail "man telvix-cli not found"
-echo "telvix-cli $version decodes the installed sample ($(wc -l <"$scratch/installed.jsonl") events)"
+echo "the window paints; telvix-cli $version decodes the installed sample ($(wc -l <"$scratch/installed.jsonl") events)"
