@@ -40,7 +40,7 @@ clean_up() {
 trap clean_up EXIT
 
 # --- 1. The staged installation ---------------------------------------------------------------
-cmake --build "$build" >/dev/null
+cmake --build "$build" -j"$(nproc)" >/dev/null
 DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null
 share=$stage/usr/share
 
