@@ -118,10 +118,10 @@ check_completion() {
     local listed
     listed=$(help_options "$@")
     [[ $(offered - "$@") == "$listed" ]] ||
-        fail "completion after 'telvix-cli $*' offers $(offered - "$@" | xargs), --help lists $(echo $listed)"
+        fail "completion after 'telvix-cli $*' offers $(offered - "$@" | xargs), --help lists $(xargs <<<"$listed")"
     listed=$(help_commands "$@")
     if [[ -n $listed && $(offered '' "$@") != "$listed" ]]; then
-        fail "completion after 'telvix-cli $*' offers commands $(offered '' "$@" | xargs), --help lists $(echo $listed)"
+        fail "completion after 'telvix-cli $*' offers commands $(offered '' "$@" | xargs), --help lists $(xargs <<<"$listed")"
     fi
     local command
     for command in $listed; do

@@ -10,12 +10,12 @@ _telvix_cli() {
         --port)
             local -a ports
             mapfile -t ports < <(telvix-cli ports 2>/dev/null)
-            COMPREPLY=($(compgen -W "${ports[*]}" -- "$cur"))
+            mapfile -t COMPREPLY < <(compgen -W "${ports[*]}" -- "$cur")
             _filedir
             return
             ;;
         --format)
-            COMPREPLY=($(compgen -W 'jsonl csv' -- "$cur"))
+            mapfile -t COMPREPLY < <(compgen -W 'jsonl csv' -- "$cur")
             return
             ;;
         --record)
@@ -60,9 +60,9 @@ _telvix_cli() {
     esac
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W "$options" -- "$cur"))
+        mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
     else
-        COMPREPLY+=($(compgen -W "$words_here" -- "$cur"))
+        mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -W "$words_here" -- "$cur")
     fi
 } &&
     complete -F _telvix_cli telvix-cli
