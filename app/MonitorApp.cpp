@@ -10,10 +10,13 @@
 #include "Resources.h"
 #include "SimulatorRunner.h"
 #include "StartupProbe.h"
+#include "TelvixApplicationId.h"
 
 namespace telvix {
 
 MonitorApp::MonitorApp(int& argc, char** argv) : QApplication(argc, argv) {
+    // Lets the desktop match the window to its installed menu entry and icon.
+    setDesktopFileName(QString::fromLatin1(kApplicationId));
     UseDialogStyle();
 }
 

@@ -10,6 +10,8 @@ packages=(
     libudev-dev udev
     qt6-base-dev qt6-svg-dev libgl-dev
     xvfb xauth socat python3
+    help2man librsvg2-bin gzip desktop-file-utils appstream man-db bash-completion
+    dpkg-dev lintian
 )
 
 missing=()

@@ -2,12 +2,15 @@
 # Installs what is missing, builds every target and runs every test:
 #   1. the whole suite optimised (-O2) with warnings as errors, then the minute-long garbage
 #      flood on its own, then the style checks (clang-format, clang-tidy: scripts/check-style.sh);
-#   2. the whole suite under AddressSanitizer + UndefinedBehaviorSanitizer;
+#   2. installing that build: staged with cmake --install and checked, packaged with
+#      cpack -G DEB and checked with lintian, the package installed and removed again
+#      (scripts/check-install.sh);
+#   3. the whole suite under AddressSanitizer + UndefinedBehaviorSanitizer;
 # (The sanitizer builds keep line tables for their reports; the optimised build keeps no debug
 # information, which halves its compile time.)
-#   3. the threaded tests (serial link, window, live tools) under ThreadSanitizer;
-#   4. each fuzz target for a short, bounded time.
-# Set TELVIX_QUICK=1 to run stage 1 only.
+#   4. the threaded tests (serial link, window, live tools) under ThreadSanitizer;
+#   5. each fuzz target for a short, bounded time.
+# Set TELVIX_QUICK=1 to run stages 1 and 2 only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,6 +32,9 @@ ctest --preset flood
 
 stage "Style: clang-format and clang-tidy"
 scripts/check-style.sh build/ci
+
+stage "Install, package and installed package"
+scripts/check-install.sh build/ci
 
 if [[ "${TELVIX_QUICK:-0}" == 1 ]]; then
     exit 0

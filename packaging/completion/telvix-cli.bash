@@ -1,0 +1,70 @@
+# bash completion for telvix-cli                                      -*- shell-script -*-
+# Completes the commands, the options of the command typed so far, the output formats, device
+# paths for --port and file names for captures and recordings.
+
+_telvix_cli() {
+    local cur prev words cword
+    _init_completion || return
+
+    case $prev in
+        --port)
+            local -a ports
+            mapfile -t ports < <(telvix-cli ports 2>/dev/null)
+            mapfile -t COMPREPLY < <(compgen -W "${ports[*]}" -- "$cur")
+            _filedir
+            return
+            ;;
+        --format)
+            mapfile -t COMPREPLY < <(compgen -W 'jsonl csv' -- "$cur")
+            return
+            ;;
+        --record)
+            _filedir
+            return
+            ;;
+    esac
+
+    # The command path typed so far: telvix-cli [decode|monitor|ports|send [MODULE_COMMAND]].
+    local command='' module_command='' i
+    for ((i = 1; i < cword; i++)); do
+        case ${words[i]} in
+            --port | --format | --record) ((i++)) ;;
+            -*) ;;
+            *)
+                if [[ -z $command ]]; then
+                    command=${words[i]}
+                elif [[ $command == send && -z $module_command ]]; then
+                    module_command=${words[i]}
+                fi
+                ;;
+        esac
+    done
+
+    local options='-h --help' words_here=''
+    case $command in
+        '')
+            options+=' --version'
+            words_here='decode monitor send ports'
+            ;;
+        decode)
+            [[ $cur != -* ]] && _filedir
+            ;;
+        monitor)
+            options+=' --port --format --record'
+            ;;
+        send)
+            options+=' --port -v --verbose'
+            [[ -z $module_command ]] &&
+                words_here='read-program write-program reset clear-b clear-f clear-d'
+            ;;
+    esac
+
+    if [[ $cur == -* ]]; then
+        mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
+    else
+        mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -W "$words_here" -- "$cur")
+    fi
+} &&
+    complete -F _telvix_cli telvix-cli
+
+# ex: filetype=sh
