@@ -26,6 +26,14 @@ int ReportInputError(const std::string& name, int error) {
     return kExitInputError;
 }
 
+// Events that could not be written are lost: a full disk or a closed pipe is a failure, not a
+// success with nothing said.
+int ReportOutputError(int error) {
+    std::cerr << "telvix-cli decode: cannot write standard output: "
+              << (error != 0 ? std::strerror(error) : "write failed") << '\n';
+    return kExitFailure;
+}
+
 }  // namespace
 
 int RunDecode(const DecodeSettings& settings) {
@@ -49,7 +57,8 @@ int RunDecode(const DecodeSettings& settings) {
 
     std::array<unsigned char, 4096> chunk{};
     std::size_t count = 0;
-    while ((count = std::fread(chunk.data(), 1, chunk.size(), input.get())) > 0) {
+    errno = 0;
+    while (std::cout && (count = std::fread(chunk.data(), 1, chunk.size(), input.get())) > 0) {
         for (std::size_t i = 0; i < count; ++i) {
             monitor.OnByteReceived(static_cast<std::uint8_t>(chunk[i]));
         }
@@ -59,6 +68,9 @@ int RunDecode(const DecodeSettings& settings) {
     }
     monitor.ClearListener();
     std::cout.flush();
+    if (!std::cout) {
+        return ReportOutputError(errno);
+    }
     if (std::ferror(input.get()) != 0) {
         return ReportInputError(name, errno);
     }

@@ -207,6 +207,16 @@ TEST(DecodeCli, ConvertsLatin1TextsToUtf8) {
                                                            {"value", nullptr}}));
 }
 
+// Standard output on a full disk: the events are lost, which must not pass for success.
+TEST(DecodeCli, ReportsOutputThatCannotBeWrittenWithStatus1) {
+    const Finished run = RunToEnd(
+        {"/bin/sh", "-c",
+         std::string("exec '") + TELVIX_CLI + "' decode '" + TELVIX_SAMPLE + "' > /dev/full"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors,
+              "telvix-cli decode: cannot write standard output: No space left on device\n");
+}
+
 TEST(DecodeCli, ReportsAMissingFileWithStatus2) {
     const std::string missing = "/nonexistent/telvix-capture.bin";
     const Finished run = RunToEnd({TELVIX_CLI, "decode", missing});
