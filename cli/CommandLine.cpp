@@ -36,7 +36,8 @@ is shown malformed or inactive.
 The pulse LEDs (remote lock, unlock, trunk, re-arm) go off after their pulse as in the window.
 --record writes every byte as received, for a later `decode`; it is flushed at each event
 and once a second, and closed on Ctrl+C or SIGTERM, which end the monitor with status 0. A
-failing port ends it with status 1 and a message naming the port and the reason.)";
+failing port, or standard output that cannot be written, ends it with status 1 and a message
+naming the reason.)";
 
 constexpr const char* kSendFooter =
     R"(Before sending, send listens for up to 1.5 s for a telemetry frame and sends right after

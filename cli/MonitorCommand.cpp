@@ -1,6 +1,8 @@
 #include "MonitorCommand.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <span>
@@ -34,6 +36,13 @@ std::unique_ptr<TelemetryListener> MakeWriter(OutputFormat format) {
     return std::make_unique<JsonEventWriter>(std::cout);
 }
 
+// Events that cannot be written are lost: the monitor ends rather than run on printing nothing.
+int ReportOutputFailure(int error) {
+    std::cerr << kTool << ": cannot write standard output: "
+              << (error != 0 ? std::strerror(error) : "write failed") << '\n';
+    return kExitFailure;
+}
+
 int ReportRecordingFailure(const CaptureRecorder& recorder, int status) {
     std::cerr << kTool << ": cannot write '" << recorder.Path() << "': " << recorder.Error()
               << '\n';
@@ -53,8 +62,12 @@ int RunMonitor(const MonitorSettings& settings) {
     StopSignals signals(loop.Queue());
     LiveDecoder decoder(loop.Timers());
     const std::unique_ptr<TelemetryListener> writer = MakeWriter(settings.format);
-    FlushingListener listener(*writer, [&recorder] {
+    int outputError = 0;
+    FlushingListener listener(*writer, [&recorder, &outputError] {
         std::cout.flush();
+        if (!std::cout && outputError == 0) {
+            outputError = errno != 0 ? errno : EIO;
+        }
         recorder.Flush();
     });
     SteadyClock clock;
@@ -72,14 +85,19 @@ int RunMonitor(const MonitorSettings& settings) {
     loop.Timers().Start(kRecordFlushTimer, kRecordFlushPeriod, OwnerLoop::Clock::now(),
                         [&recorder](int) { recorder.Flush(); });
     if (link.Open()) {
-        loop.RunUntil(
-            [&] { return signals.Requested() || link.Failed() || !recorder.Error().empty(); });
+        loop.RunUntil([&] {
+            return signals.Requested() || link.Failed() || !recorder.Error().empty() ||
+                   outputError != 0;
+        });
     }
     link.Close();
     decoder.Monitor().ClearListener();
     std::cout.flush();
     if (!recorder.Close()) {
         return ReportRecordingFailure(recorder, kExitFailure);
+    }
+    if (outputError != 0) {
+        return ReportOutputFailure(outputError);
     }
     return link.Failed() ? kExitFailure : kExitOk;
 }

@@ -164,6 +164,22 @@ TEST_F(LiveCliTest, MonitorEndsWithThePortAndTheReasonWhenTheModuleGoesAway) {
     EXPECT_EQ(decoded.output, monitor.Output());
 }
 
+// Standard output on a full disk: the monitor ends and says so instead of running on, losing
+// every event; what it recorded is kept.
+TEST_F(LiveCliTest, MonitorEndsWithStatus1WhenItsOutputCannotBeWritten) {
+    Simulator sim({"--rate", "20"});
+    const std::string capture = TempFile("capture.bin");
+    const Finished run = RunToEnd({"/bin/sh", "-c",
+                                   "exec '" + std::string(TELVIX_CLI) + "' monitor --port '" +
+                                       sim.Device() + "' --record '" + capture + "' > /dev/full"},
+                                  kPatience);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors,
+              "telvix-cli monitor: cannot write standard output: No space left on "
+              "device\n");
+    EXPECT_GT(fs::file_size(capture), 0u);
+}
+
 TEST_F(LiveCliTest, MonitorAndSendNameAPortThatCannotBeOpened) {
     const std::string missing = TempFile("no-such-port");
     for (const auto& arguments : {std::vector<std::string>{"monitor", "--port", missing},
