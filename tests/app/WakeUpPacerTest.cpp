@@ -104,10 +104,14 @@ TEST_F(WakeUpPacerTest, SecondCommandQueuedWhileTheFirstIsHeldKeepsItsOwnWakeUp)
 // ends with it.
 TEST_F(WakeUpPacerTest, AWaitPendingWhenTheTimerContextGoesAwayNeverRuns) {
     auto context = std::make_unique<QObject>();
+    QObject survivor;
     int ran = 0;
+    bool laterRan = false;
     TimerDeferral (*context)(1ms, [&ran] { ++ran; });
+    // Due after the first: once it has run, the first would have run too.
+    TimerDeferral(survivor)(5ms, [&laterRan] { laterRan = true; });
     context.reset();
-    QTest::qWait(20);
+    ASSERT_TRUE(test::WaitUntil([&] { return laterRan; }, 5000));
     EXPECT_EQ(ran, 0);
 }
 

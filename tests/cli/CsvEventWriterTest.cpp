@@ -9,6 +9,7 @@
 #include "CsvEventWriter.h"
 #include "JsonEventWriter.h"
 #include "TelemetryMonitor.h"
+#include "TextLines.h"
 #include "display/MemoryDisplay.h"
 #include "protocol/MonotonicClock.h"
 #include "protocol/TelemetryFrame.h"
@@ -48,14 +49,7 @@ std::map<std::string, std::string> RowMap(const std::vector<std::string>& header
     return row;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
+using test::Lines;
 
 TEST(CsvValueTest, QuotesOnlyWhatNeedsIt) {
     EXPECT_EQ(CsvValue("S000000 J045 Z1234"), "S000000 J045 Z1234");

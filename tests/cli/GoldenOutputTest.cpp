@@ -16,6 +16,7 @@
 #include "CsvEventWriter.h"
 #include "JsonState.h"
 #include "TelemetryMonitor.h"
+#include "TextLines.h"
 #include "display/MemoryDisplay.h"
 #include "model/TelemetryField.h"
 #include "protocol/MonotonicClock.h"
@@ -23,21 +24,14 @@
 namespace telvix::cli {
 namespace {
 
+using test::Lines;
+
 using Json = nlohmann::ordered_json;
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     EXPECT_TRUE(in) << path;
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) {
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 // CSV records, each up to its line break outside quotes (a quoted value may hold line breaks).
@@ -87,8 +81,8 @@ class GoldenOutputTest : public ::testing::TestWithParam<GoldenCase> {};
 TEST_P(GoldenOutputTest, DecodeWritesTheSameLinesWithAValueAfterEachLook) {
     const test::Finished run = test::RunToEnd({TELVIX_CLI, "decode", GetParam().input});
     ASSERT_EQ(run.status, 0) << run.errors;
-    const std::vector<std::string> lines = SplitLines(run.output);
-    const std::vector<std::string> golden = SplitLines(ReadFile(Golden(GetParam(), ".jsonl")));
+    const std::vector<std::string> lines = Lines(run.output);
+    const std::vector<std::string> golden = Lines(ReadFile(Golden(GetParam(), ".jsonl")));
     ASSERT_EQ(lines.size(), golden.size());
     ASSERT_FALSE(lines.empty());
 

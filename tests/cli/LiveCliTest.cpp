@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "TextLines.h"
 #include "WaitFor.h"
 #include "discovery/SortedPortList.h"
 #include "discovery/UdevPortNameSource.h"
@@ -33,15 +34,6 @@ constexpr auto kPatience = 30s;  // only ever reached when something hangs
 std::vector<std::string> Cli(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), TELVIX_CLI);
     return arguments;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) {
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 // telvix-sim with the given options, serving its pseudo-terminal until the test ends.

@@ -7,17 +7,20 @@ values, a NUL inside a frame, every unit letter and every event code that lights
 Run from anywhere: python3 tests/cli/golden/make-edge.py
 """
 
+import importlib.util
 import pathlib
 
 
-def crc16_xmodem(data: bytes) -> int:
-    crc = 0
-    for byte in data:
-        crc ^= byte << 8
-        for _ in range(8):
-            crc = ((crc << 1) ^ 0x1021) if crc & 0x8000 else (crc << 1)
-            crc &= 0xFFFF
-    return crc
+def _sample_script():
+    """scripts/make-sample.py, whose frames use the same CRC."""
+    path = pathlib.Path(__file__).resolve().parents[3] / "scripts" / "make-sample.py"
+    spec = importlib.util.spec_from_file_location("make_sample", path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+crc16_xmodem = _sample_script().crc16_xmodem
 
 
 def frame(text: bytes) -> bytes:
