@@ -4,7 +4,7 @@
 
 #include "model/TelemetryListener.h"
 
-namespace telvix::cli {
+namespace telvix {
 
 // Writes one JSON line per reception event: "frame" with the state after decoding,
 // "crc_error" with the new count, "reply" with its log text and the program read-back.
@@ -20,4 +20,4 @@ class JsonEventWriter : public TelemetryListener {
     std::ostream& m_out;
 };
 
-}  // namespace telvix::cli
+}  // namespace telvix

@@ -6,7 +6,7 @@
 #include "JsonState.h"
 #include "protocol/CommandReply.h"
 
-namespace telvix::cli {
+namespace telvix {
 
 namespace {
 
@@ -105,4 +105,4 @@ void CsvEventWriter::WriteRow(std::string_view event, std::string_view text, std
     m_out << row << '\n';
 }
 
-}  // namespace telvix::cli
+}  // namespace telvix

@@ -8,7 +8,7 @@
 
 #include "model/TelemetrySnapshot.h"
 
-namespace telvix::cli {
+namespace telvix {
 
 // Received bytes are ISO-8859-1: each byte is the code point of the same value.
 std::string Latin1ToUtf8(std::string_view bytes);
@@ -21,4 +21,4 @@ nlohmann::ordered_json ValueJson(std::optional<double> value);
 // group, indicator flags, CRC-error count and program read-back, in a fixed key order.
 nlohmann::ordered_json StateJson(const TelemetrySnapshot& state);
 
-}  // namespace telvix::cli
+}  // namespace telvix

@@ -6,7 +6,7 @@
 
 #include "display/IndicatorTable.h"
 
-namespace telvix::cli {
+namespace telvix {
 
 namespace {
 
@@ -98,4 +98,4 @@ nlohmann::ordered_json StateJson(const TelemetrySnapshot& state) {
     return json;
 }
 
-}  // namespace telvix::cli
+}  // namespace telvix

@@ -5,7 +5,7 @@
 #include "JsonState.h"
 #include "protocol/CommandReply.h"
 
-namespace telvix::cli {
+namespace telvix {
 
 namespace {
 
@@ -40,4 +40,4 @@ void JsonEventWriter::OnReply(const ReplyEvent& event) {
     WriteLine(m_out, line);
 }
 
-}  // namespace telvix::cli
+}  // namespace telvix

@@ -6,7 +6,7 @@
 
 #include "model/TelemetryListener.h"
 
-namespace telvix::cli {
+namespace telvix {
 
 // Writes reception events as CSV: a header line when constructed, then one row per event with
 // the whole display state after it (the columns are listed in the monitor's help). Built from
@@ -30,4 +30,4 @@ class CsvEventWriter : public TelemetryListener {
 // line break.
 std::string CsvValue(std::string_view value);
 
-}  // namespace telvix::cli
+}  // namespace telvix
