@@ -4,6 +4,8 @@
 #include <mqtt_protocol.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace telvix::publish {
@@ -85,18 +87,9 @@ std::string MqttClient::Start() {
                 client.m_connected = true;
                 client.Report([&client] { client.m_handlers.connected(); });
             } else {
+                client.m_refused = true;
                 const std::string reason = std::string("the broker refused the connection: ") +
                                            mosquitto_reason_string(reasonCode);
-                client.Report([&client, reason] { client.m_handlers.disconnected(reason); });
-            }
-        });
-    mosquitto_disconnect_v5_callback_set(
-        m_client, [](mosquitto*, void* self, int reasonCode, const mosquitto_property*) {
-            MqttClient& client = Self(self);
-            if (client.m_connected.exchange(false)) {
-                const std::string reason = reasonCode == 0 ? std::string("disconnected")
-                                                           : std::string("connection lost: ") +
-                                                                 mosquitto_strerror(reasonCode);
                 client.Report([&client, reason] { client.m_handlers.disconnected(reason); });
             }
         });
@@ -133,38 +126,39 @@ void MqttClient::Report(std::function<void()> notification) {
     }
 }
 
-bool MqttClient::Connect(bool first) {
-    const int result = first ? mosquitto_connect(m_client, m_settings.url.host.c_str(),
-                                                 m_settings.url.port, kKeepAliveSeconds)
-                             : mosquitto_reconnect(m_client);
-    if (result != MOSQ_ERR_SUCCESS) {
-        const std::string reason =
-            std::string("cannot connect: ") +
-            (result == MOSQ_ERR_ERRNO ? "network error" : mosquitto_strerror(result));
-        Report([this, reason] { m_handlers.disconnected(reason); });
-        return false;
-    }
-    return true;
+namespace {
+
+std::string Reason(int result, int error) {
+    return result == MOSQ_ERR_ERRNO ? std::strerror(error) : mosquitto_strerror(result);
 }
 
-// The network thread: connects, runs the client's loop while the socket lives, waits the
-// back-off and reconnects when it breaks.
+}  // namespace
+
+// The network thread: connects without blocking (a broker that does not answer must not hold
+// up the end of the program), runs the client's loop while the socket lives, and waits the
+// back-off before the next attempt once it breaks.
 void MqttClient::Run() {
     bool first = true;
     std::chrono::milliseconds retry = kFirstRetry;
     while (!m_stopping) {
-        const bool socketOpen = Connect(first);
-        first = first && !socketOpen;
-        while (socketOpen && !m_stopping) {
-            if (mosquitto_loop(m_client, kLoopTimeoutMs, 1) != MOSQ_ERR_SUCCESS) {
-                break;
-            }
+        m_refused = false;
+        int result = first ? mosquitto_connect_async(m_client, m_settings.url.host.c_str(),
+                                                     m_settings.url.port, kKeepAliveSeconds)
+                           : mosquitto_reconnect_async(m_client);
+        first = false;
+        while (result == MOSQ_ERR_SUCCESS && !m_stopping) {
+            result = mosquitto_loop(m_client, kLoopTimeoutMs, 1);
             if (m_connected) {
                 retry = kFirstRetry;
             }
         }
+        const int error = errno;
         if (m_connected.exchange(false)) {
-            Report([this] { m_handlers.disconnected("connection lost"); });
+            const std::string reason = "connection lost: " + Reason(result, error);
+            Report([this, reason] { m_handlers.disconnected(reason); });
+        } else if (!m_stopping && !m_refused) {
+            const std::string reason = "cannot connect: " + Reason(result, error);
+            Report([this, reason] { m_handlers.disconnected(reason); });
         }
         if (!m_stopping) {
             WaitBeforeRetry(retry);

@@ -61,7 +61,6 @@ class MqttClient {
 
   private:
     void Run();
-    bool Connect(bool first);
     void WaitBeforeRetry(std::chrono::milliseconds delay);
     void Report(std::function<void()> notification);
     std::string SetUpTls();
@@ -73,6 +72,7 @@ class MqttClient {
     std::thread m_thread;
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_connected{false};  // MQTT session established (CONNACK accepted)
+    std::atomic<bool> m_refused{false};    // this attempt's CONNACK refused (reported already)
     std::mutex m_waitMutex;
     std::condition_variable m_wake;
 };

@@ -31,6 +31,14 @@ std::optional<std::string> StateThrottle::Due(Clock::time_point now) {
     return Publish(now);
 }
 
+std::optional<std::string> StateThrottle::Flush() {
+    if (!m_waiting) {
+        return std::nullopt;
+    }
+    m_waiting = false;
+    return m_latest;
+}
+
 std::string StateThrottle::Publish(Clock::time_point now) {
     m_waiting = false;
     m_published = true;

@@ -19,6 +19,8 @@ class StateThrottle {
     std::optional<std::string> Offer(const nlohmann::ordered_json& state, Clock::time_point now);
     // The waiting state once its period has ended.
     std::optional<std::string> Due(Clock::time_point now);
+    // The waiting state at once, whatever the period (the program ends).
+    std::optional<std::string> Flush();
     // The last state offered, published or not (for a broker that just came back).
     const std::string& Latest() const { return m_latest; }
 

@@ -265,6 +265,10 @@ void VehiclePublisher::Reply(const nlohmann::ordered_json& reply) {
 }
 
 void VehiclePublisher::BeginShutdown() {
+    // Subscribers keep the retained state: it should be the last one.
+    if (std::optional<std::string> text = m_state.Flush()) {
+        PublishState(*text);
+    }
     m_offlineMid = m_client->Publish(Topic("status"), kOffline, true);
 }
 
