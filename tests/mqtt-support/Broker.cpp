@@ -138,10 +138,14 @@ bool MakeTestCertificates(const fs::path& directory) {
     return true;
 }
 
-bool MakePasswordFile(const fs::path& file, const std::string& user, const std::string& password) {
-    const bool created =
-        RunToEnd({"mosquitto_passwd", "-b", "-c", file.string(), user, password}).status == 0;
-    return created;
+bool MakePasswordFile(const fs::path& file, const std::string& user, const std::string& password,
+                      bool create) {
+    std::vector<std::string> argv = {"mosquitto_passwd", "-b"};
+    if (create) {
+        argv.push_back("-c");
+    }
+    argv.insert(argv.end(), {file.string(), user, password});
+    return RunToEnd(argv).status == 0;
 }
 
 }  // namespace telvix::test

@@ -56,8 +56,9 @@ int FreeLocalPort();
 // openssl in `directory`: ca.crt, server.crt, server.key. False when openssl failed.
 bool MakeTestCertificates(const std::filesystem::path& directory);
 
-// A Mosquitto password file with one user; false when mosquitto_passwd failed.
+// Adds a user to a Mosquitto password file, a new file unless `create` is false; false when
+// mosquitto_passwd failed.
 bool MakePasswordFile(const std::filesystem::path& file, const std::string& user,
-                      const std::string& password);
+                      const std::string& password, bool create = true);
 
 }  // namespace telvix::test

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -159,6 +160,16 @@ class MonitorPublishTest : public ::testing::Test {
         };
     }
 
+    // Waits until `condition` holds, reading the monitor's output meanwhile (a full pipe would
+    // hold it up).
+    static bool WaitWhileReading(ChildProcess& monitor, const std::function<bool()>& condition) {
+        return WaitFor(condition, kPatience, [&monitor] { monitor.ReadLine(20ms); });
+    }
+    static void PauseWhileReading(ChildProcess& monitor, std::chrono::milliseconds pause) {
+        const auto until = std::chrono::steady_clock::now() + pause;
+        WaitWhileReading(monitor, [until] { return std::chrono::steady_clock::now() >= until; });
+    }
+
     fs::path m_directory;
 };
 
@@ -256,6 +267,177 @@ TEST_F(MonitorPublishTest, NoEventIsLostAcrossABrokerRestartAndAMonitorRestart) 
         << second.Errors() << "\n"
         << broker.Log();
     EXPECT_EQ(received, printed);
+}
+
+// The replies on PREFIX/command/reply, parsed.
+std::vector<Json> Replies(const TestClient& client, const std::string& prefix) {
+    std::vector<Json> replies;
+    for (const std::string& payload : client.Payloads(prefix + "/command/reply")) {
+        replies.push_back(Json::parse(payload));
+    }
+    return replies;
+}
+
+TEST_F(MonitorPublishTest, RemoteCommandsRoundTripThroughTheBrokerToTheModule) {
+    Broker broker(m_directory);
+    ASSERT_TRUE(broker.Start());
+    Simulator sim({"--rate", "4"});
+    TestClient office(broker.Port(), {});
+    ASSERT_TRUE(office.Subscribe("van/#"));
+    ChildProcess monitor(Monitor(sim.Device(), broker.Url("van"), {"--allow-commands"}));
+    // The monitor subscribes before it publishes its first event.
+    ASSERT_TRUE(WaitWhileReading(monitor, [&] { return !office.Payloads("van/events").empty(); }))
+        << monitor.Errors();
+    const auto replies = [&](std::size_t count) {
+        return WaitWhileReading(monitor, [&] { return Replies(office, "van").size() >= count; });
+    };
+
+    office.Publish("van/command", R"({"id":"a","command":"read-program"})");
+    ASSERT_TRUE(replies(1)) << monitor.Errors();
+    // One at a time and at most one a second: the second of two at once is refused.
+    PauseWhileReading(monitor, 1100ms);
+    office.Publish("van/command", R"({"id":"b","command":"write-program","program":"789"})");
+    office.Publish("van/command", R"({"id":"c","command":"read-program"})");
+    ASSERT_TRUE(replies(3)) << monitor.Errors();
+    PauseWhileReading(monitor, 1100ms);
+    office.Publish("van/command", R"({"id":"d","command":"read-program"})");
+    ASSERT_TRUE(replies(4)) << monitor.Errors();
+    // Refused as `send` refuses them, before anything is sent.
+    office.Publish("van/command", R"({"id":"e","command":"write-program","program":"105"})");
+    office.Publish("van/command", R"({"id":7,"command":"format-disk"})");
+    office.Publish("van/command", "read-program");
+    ASSERT_TRUE(replies(7)) << monitor.Errors();
+
+    // A refusal goes out at once, so replies come in their own order: matched by id.
+    std::map<std::string, Json> answers;
+    for (const Json& reply : Replies(office, "van")) {
+        answers[reply["id"].dump()] = reply;
+    }
+    ASSERT_EQ(answers.size(), 7u);
+    EXPECT_EQ(answers[R"("a")"]["command"], "read-program");
+    EXPECT_EQ(answers[R"("a")"]["reply"], "0xB6 0x41 0x01 0x02 0x03 0x7D");
+    EXPECT_EQ(answers[R"("a")"]["program_readback"], "123");
+    EXPECT_FALSE(answers[R"("b")"].contains("error")) << answers[R"("b")"];
+    EXPECT_EQ(answers[R"("b")"]["reply"].get<std::string>().substr(0, 24),
+              "0xB6 0x40 0x07 0x08 0x09");
+    EXPECT_TRUE(answers[R"("c")"].contains("error")) << answers[R"("c")"];
+    EXPECT_EQ(answers[R"("d")"]["program_readback"], "789");
+    EXPECT_NE(answers[R"("e")"]["error"].get<std::string>().find("three digits, each 1 to 9"),
+              std::string::npos);
+    EXPECT_NE(answers["7"]["error"].get<std::string>().find("unknown command 'format-disk'"),
+              std::string::npos);
+    EXPECT_EQ(answers["null"]["error"], "not a JSON object");
+    monitor.Signal(SIGTERM);
+    EXPECT_EQ(monitor.WaitForExit(kPatience), 0) << monitor.Errors();
+}
+
+TEST_F(MonitorPublishTest, CommandsOverPlainMqttToAnotherMachineAreRefusedBeforeAnythingOpens) {
+    struct Case {
+        std::vector<std::string> options;
+        bool refused;
+    };
+    const Case cases[] = {
+        {{"--mqtt", "mqtt://192.0.2.7/car", "--allow-commands"}, true},
+        {{"--mqtt", "mqtt://ops@broker.example:1884/car", "--allow-commands"}, true},
+        {{"--mqtt", "mqtt://192.0.2.7/car", "--allow-commands", "--mqtt-insecure"}, false},
+        {{"--mqtt", "mqtts://192.0.2.7/car", "--allow-commands"}, false},
+        {{"--mqtt", "mqtt://127.0.0.1:9/car", "--allow-commands"}, false},
+        {{"--mqtt", "mqtt://192.0.2.7/car"}, false},
+    };
+    for (const Case& test : cases) {
+        std::vector<std::string> argv = {
+            TELVIX_CLI,         "monitor",
+            "--port",           (m_directory / "no-such-port").string(),
+            "--mqtt-queue-dir", (m_directory / "queue").string()};
+        argv.insert(argv.end(), test.options.begin(), test.options.end());
+        const Finished run = RunToEnd(argv);
+        SCOPED_TRACE(test.options[1]);
+        const bool refused = run.errors.find("--allow-commands refused") != std::string::npos;
+        EXPECT_EQ(refused, test.refused) << run.errors;
+        // Refused: a usage error; otherwise the missing port ends it.
+        EXPECT_EQ(run.status, test.refused ? 2 : 1) << run.errors;
+    }
+}
+
+TEST_F(MonitorPublishTest,
+       TlsBrokerWithPasswordsTakesTheVehicleAndItsAccessListRefusalsAreReported) {
+    ASSERT_TRUE(MakeTestCertificates(m_directory));
+    const fs::path passwords = m_directory / "passwords";
+    const std::string secret = "car1-s3cret-word";
+    ASSERT_TRUE(MakePasswordFile(passwords, "car1", secret));
+    ASSERT_TRUE(MakePasswordFile(passwords, "office", "office-word", false));
+    {
+        // car1 may not publish its state. (Mosquitto's access list grants every subscription
+        // and filters at delivery, so a refused subscription cannot be shown with it.)
+        std::ofstream acl(m_directory / "acl");
+        acl << "user car1\ntopic write fleet/car1/status\ntopic write fleet/car1/events\n"
+               "topic write fleet/car1/dropped\ntopic write fleet/car1/command/reply\n"
+               "user office\ntopic read fleet/#\ntopic write fleet/+/command\n";
+    }
+    std::ofstream(m_directory / "car1-password") << secret << "\n";
+    Broker::Options options;
+    options.passwordFile = passwords.string();
+    options.aclFile = (m_directory / "acl").string();
+    options.caFile = (m_directory / "ca.crt").string();
+    options.certFile = (m_directory / "server.crt").string();
+    options.keyFile = (m_directory / "server.key").string();
+    Broker broker(m_directory, options);
+    ASSERT_TRUE(broker.Start()) << broker.Log();
+    Simulator sim({"--rate", "10"});
+    TestClient::Options officeLogin;
+    officeLogin.clientId = "office";
+    officeLogin.user = "office";
+    officeLogin.password = "office-word";
+    officeLogin.caFile = options.caFile;
+    TestClient office(broker.Port(), officeLogin);
+    ASSERT_TRUE(office.Connected());
+    ASSERT_TRUE(office.Subscribe("fleet/car1/#"));
+
+    const std::string url =
+        "mqtts://car1@127.0.0.1:" + std::to_string(broker.Port()) + "/fleet/car1";
+    ChildProcess monitor(Monitor(sim.Device(), url,
+                                 {"--mqtt-ca", options.caFile, "--mqtt-password-file",
+                                  (m_directory / "car1-password").string(), "--allow-commands"}));
+    ASSERT_TRUE(WaitWhileReading(monitor,
+                                 [&] {
+                                     return office.Payloads("fleet/car1/events").size() >= 3 &&
+                                            monitor.Errors().find("fleet/car1/state") !=
+                                                std::string::npos;
+                                 }))
+        << monitor.Errors() << broker.Log();
+    monitor.Signal(SIGTERM);
+    ASSERT_EQ(monitor.WaitForExit(kPatience), 0) << monitor.Errors();
+
+    EXPECT_NE(monitor.Errors().find("refused to take messages on fleet/car1/state"),
+              std::string::npos)
+        << monitor.Errors();
+    EXPECT_EQ(office.Payloads("fleet/car1/state").size(), 0u);
+    EXPECT_EQ(office.Payloads("fleet/car1/status").front(), "online");
+    EXPECT_EQ(monitor.Errors().find(secret), std::string::npos);
+    EXPECT_EQ(monitor.Output().find(secret), std::string::npos);
+}
+
+TEST_F(MonitorPublishTest, AWrongPasswordIsReportedAndNeverShown) {
+    const fs::path passwords = m_directory / "passwords";
+    ASSERT_TRUE(MakePasswordFile(passwords, "car1", "the-right-one"));
+    Broker::Options options;
+    options.passwordFile = passwords.string();
+    Broker broker(m_directory, options);
+    ASSERT_TRUE(broker.Start());
+    Simulator sim({"--rate", "10"});
+    const std::string wrong = "a-wrong-password";
+    ::setenv("TELVIX_MQTT_PASSWORD", wrong.c_str(), 1);
+    ChildProcess monitor(
+        Monitor(sim.Device(), "mqtt://car1@127.0.0.1:" + std::to_string(broker.Port()) + "/car1"));
+    ::unsetenv("TELVIX_MQTT_PASSWORD");
+    ASSERT_TRUE(WaitWhileReading(monitor, [&] {
+        return monitor.Errors().find("refused the connection") != std::string::npos;
+    })) << monitor.Errors();
+    monitor.Signal(SIGTERM);
+    ASSERT_EQ(monitor.WaitForExit(kPatience), 0) << monitor.Errors();
+    EXPECT_NE(monitor.Errors().find("Not authorized"), std::string::npos) << monitor.Errors();
+    EXPECT_EQ(monitor.Errors().find(wrong), std::string::npos);
+    EXPECT_EQ(monitor.Output().find(wrong), std::string::npos);
 }
 
 }  // namespace
