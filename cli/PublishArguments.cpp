@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "BrokerUrl.h"
+#include "Command.h"
 #include "Readers.h"
 
 namespace telvix::cli {

@@ -4,8 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "Command.h"
 #include "PublishOptions.h"
+
+namespace telvix::args {
+class Command;
+}
 
 namespace telvix::cli {
 
