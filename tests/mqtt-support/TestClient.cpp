@@ -34,7 +34,7 @@ TestClient::TestClient(int port, Options options) {
             client.m_messages.push_back({message->topic,
                                          std::string(static_cast<const char*>(message->payload),
                                                      static_cast<std::size_t>(message->payloadlen)),
-                                         message->retain});
+                                         message->retain, std::chrono::steady_clock::now()});
         }
         client.m_changed.notify_all();
     });

@@ -27,6 +27,7 @@ class TestClient {
         std::string topic;
         std::string payload;
         bool retained = false;
+        std::chrono::steady_clock::time_point received;
     };
 
     TestClient(int port, Options options);
