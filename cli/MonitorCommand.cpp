@@ -78,7 +78,6 @@ int RunMonitor(const MonitorSettings& settings) {
         recorder.Flush();
     });
     TeeListener listeners;
-    listeners.Add(listener);
     SteadyClock clock;
     std::cout.flush();
 
@@ -97,6 +96,9 @@ int RunMonitor(const MonitorSettings& settings) {
         }
         publishing->ListenTo(listeners);
     }
+    // Queued for the broker before it is printed: an event a reader saw is never lost to it,
+    // even when the monitor is killed in between.
+    listeners.Add(listener);
     decoder.Monitor().SetListener(listeners, clock);
     // Bytes that make no event (noise, a frame cut short) reach the file as well.
     loop.Timers().Start(kRecordFlushTimer, kRecordFlushPeriod, OwnerLoop::Clock::now(),

@@ -12,7 +12,8 @@ constexpr const char* kPrefix = "telvix-cli monitor: mqtt: ";
 // The display's timers are positive, the recording's flush is -1.
 constexpr int kPublishTickTimer = -2;
 constexpr std::chrono::milliseconds kTickPeriod{200};
-constexpr std::chrono::milliseconds kOfflineWait{2000};
+constexpr std::chrono::milliseconds kDrainWait{2000};
+constexpr std::chrono::milliseconds kLastStateWait{2000};
 
 void Print(const std::string& message) {
     std::cerr << kPrefix << message << std::endl;
@@ -65,8 +66,12 @@ void MonitorPublishing::ListenTo(TeeListener& tee) {
 }
 
 void MonitorPublishing::Finish() {
+    // What the broker can still take now need not wait on disk for the next start.
+    m_loop.RunFor(kDrainWait, [this] {
+        return m_publisher->PendingEvents() == 0 || !m_publisher->Connected();
+    });
     m_publisher->BeginShutdown();
-    m_loop.RunFor(kOfflineWait, [this] { return m_publisher->Finished(); });
+    m_loop.RunFor(kLastStateWait, [this] { return m_publisher->Finished(); });
 }
 
 }  // namespace telvix::cli

@@ -28,7 +28,8 @@ class MonitorPublishing {
     // A queue that cannot be written: the monitor should end.
     bool Failed() const { return !m_publisher->Error().empty(); }
     const std::string& Error() const { return m_publisher->Error(); }
-    // Says "offline" and waits a moment for the broker to have it.
+    // Gives the broker a moment to take what is queued and the last state; the connection
+    // ends with the publisher, the broker then announcing "offline".
     void Finish();
 
   private:

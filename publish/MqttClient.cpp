@@ -176,12 +176,14 @@ void MqttClient::Stop() {
     if (!m_thread.joinable()) {
         return;
     }
+    // The broker publishes the last will for this disconnection too, so that subscribers read
+    // the same single "offline" whether the program ended or its connection broke.
+    mosquitto_disconnect_v5(m_client, MQTT_RC_DISCONNECT_WITH_WILL_MSG, nullptr);
     {
         std::lock_guard lock(m_waitMutex);
         m_stopping = true;
     }
     m_wake.notify_all();
-    mosquitto_disconnect(m_client);
     m_thread.join();
 }
 

@@ -52,7 +52,7 @@ class MqttClient {
 
     // Sets TLS up and starts the network thread; an error text when the settings are unusable.
     std::string Start();
-    // Ends the connection cleanly (no last will) and the thread.
+    // Ends the connection, the broker publishing the last will, and the thread.
     void Stop();
 
     // QoS 1. The message id, or -1 when the client could not take it (not connected).

@@ -112,11 +112,12 @@ void VehiclePublisher::Tick(StateThrottle::Clock::time_point now) {
 }
 
 // Only the latest state matters: one the broker missed is replaced by the next.
-void VehiclePublisher::PublishState(const std::string& state) {
+int VehiclePublisher::PublishState(const std::string& state) {
     const int mid = m_client->Publish(Topic("state"), state, true);
     if (mid >= 0) {
         m_otherTopics[mid] = Topic("state");
     }
+    return mid;
 }
 
 void VehiclePublisher::PublishDropped() {
@@ -183,7 +184,7 @@ void VehiclePublisher::OnDisconnected(const std::string& reason) {
     m_inFlight.clear();
     m_otherTopics.clear();
     m_acknowledged.clear();
-    m_offlineMid = -1;
+    m_lastMid = -1;
     if (!m_queue->Pending().empty()) {
         m_nextToSend = m_queue->Pending().front().id;
     }
@@ -195,8 +196,8 @@ void VehiclePublisher::OnDisconnected(const std::string& reason) {
 }
 
 void VehiclePublisher::OnPublished(int mid, int reasonCode) {
-    if (mid == m_offlineMid) {
-        m_offlineMid = -1;
+    if (mid == m_lastMid) {
+        m_lastMid = -1;
     }
     if (const auto other = m_otherTopics.find(mid); other != m_otherTopics.end()) {
         ReportRefusal(other->second, reasonCode);
@@ -267,9 +268,8 @@ void VehiclePublisher::Reply(const nlohmann::ordered_json& reply) {
 void VehiclePublisher::BeginShutdown() {
     // Subscribers keep the retained state: it should be the last one.
     if (std::optional<std::string> text = m_state.Flush()) {
-        PublishState(*text);
+        m_lastMid = PublishState(*text);
     }
-    m_offlineMid = m_client->Publish(Topic("status"), kOffline, true);
 }
 
 }  // namespace telvix::publish

@@ -21,7 +21,7 @@
 namespace telvix::publish {
 
 // Publishes one vehicle's reception under the URL's prefix:
-//   PREFIX/status          "online", retained; "offline" as the last will and on a clean end
+//   PREFIX/status          "online", retained; "offline" (the last will) once it ends
 //   PREFIX/state           the state object, retained, on indicator changes and at most 1/s
 //   PREFIX/events          every event as its JSON line with "time" and "id" first, in order
 //   PREFIX/dropped         {"dropped":N}, retained: events the full queue had to drop
@@ -49,9 +49,11 @@ class VehiclePublisher : public TelemetryListener {
     // Sends a state that waited for its period; call a few times a second.
     void Tick(StateThrottle::Clock::time_point now);
 
-    // Announces "offline"; Finished() tells when the broker has it (or is not there).
+    // Sends the state that waits for its period; Finished() tells when the broker has it (or
+    // is not there). Ending the connection then has the broker announce "offline".
     void BeginShutdown();
-    bool Finished() const { return !m_connected || m_offlineMid < 0; }
+    bool Finished() const { return !m_connected || m_lastMid < 0; }
+    bool Connected() const { return m_connected; }
 
     void OnFrame(const FrameEvent& event) override;
     void OnCrcError(const CrcErrorEvent& event) override;
@@ -64,7 +66,7 @@ class VehiclePublisher : public TelemetryListener {
   private:
     std::string Topic(const char* leaf) const { return m_options.url->prefix + "/" + leaf; }
     void Enqueue(const std::string& line, const TelemetrySnapshot& state);
-    void PublishState(const std::string& state);
+    int PublishState(const std::string& state);
     void PublishDropped();
     void SendPending();
     void OnConnected();
@@ -89,7 +91,7 @@ class VehiclePublisher : public TelemetryListener {
     std::uint64_t m_nextToSend = 0;            // event id
     std::uint64_t m_droppedReported = 0;
     std::set<std::string> m_refusedTopics;
-    int m_offlineMid = -1;
+    int m_lastMid = -1;  // the last message before the end, until acknowledged
     std::string m_error;
 };
 

@@ -98,17 +98,6 @@ std::vector<std::string> Deduplicated(const std::vector<std::string>& payloads) 
     return lines;
 }
 
-std::vector<std::string> PayloadsOn(const std::vector<TestClient::Message>& messages,
-                                    const std::string& topic) {
-    std::vector<std::string> payloads;
-    for (const TestClient::Message& message : messages) {
-        if (message.topic == topic) {
-            payloads.push_back(message.payload);
-        }
-    }
-    return payloads;
-}
-
 class MonitorPublishTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -253,20 +242,28 @@ TEST_F(MonitorPublishTest, NoEventIsLostAcrossABrokerRestartAndAMonitorRestart) 
     ASSERT_EQ(second.WaitForExit(kPatience), 0) << second.Errors();
     EXPECT_NE(second.Errors().find("keeping events on disk"), std::string::npos) << second.Errors();
 
-    std::vector<std::string> printed = PrintedLines(first);
-    const std::vector<std::string> printedLater = PrintedLines(second);
-    printed.insert(printed.end(), printedLater.begin(), printedLater.end());
+    // An event is queued before it is printed: the killed monitor may have queued one more
+    // than it printed, never fewer.
+    const std::vector<std::string> printedFirst = PrintedLines(first);
+    const std::vector<std::string> printedSecond = PrintedLines(second);
+    const std::size_t printedCount = printedFirst.size() + printedSecond.size();
     std::vector<std::string> received;
-    ASSERT_TRUE(subscriber.WaitUntil(
-        [&](const std::vector<TestClient::Message>& messages) {
-            return (received = Deduplicated(PayloadsOn(messages, "car/events"))).size() >=
-                   printed.size();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            received = Deduplicated(subscriber.Payloads("car/events"));
+            return received.size() >= printedCount;
         },
         kPatience))
-        << received.size() << " of " << printed.size() << " events\n"
+        << received.size() << " of " << printedCount << " events\n"
         << second.Errors() << "\n"
         << broker.Log();
-    EXPECT_EQ(received, printed);
+    ASSERT_LE(received.size(), printedCount + 1);
+    const std::vector<std::string> receivedFirst(received.begin(),
+                                                 received.begin() + printedFirst.size());
+    const std::vector<std::string> receivedSecond(received.end() - printedSecond.size(),
+                                                  received.end());
+    EXPECT_EQ(receivedFirst, printedFirst);
+    EXPECT_EQ(receivedSecond, printedSecond);
 }
 
 // The replies on PREFIX/command/reply, parsed.
