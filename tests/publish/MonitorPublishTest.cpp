@@ -437,5 +437,29 @@ TEST_F(MonitorPublishTest, AWrongPasswordIsReportedAndNeverShown) {
     EXPECT_EQ(monitor.Output().find(wrong), std::string::npos);
 }
 
+// While the broker is away a small queue fills: the oldest events go, the monitor says so, and
+// once the broker is back the count is published and the ids show where the kept ones begin.
+TEST_F(MonitorPublishTest, PastTheQueueBoundTheOldestAreDroppedAndTheCountIsPublished) {
+    Broker broker(m_directory);  // not started yet
+    Simulator sim({"--rate", "20"});
+    ChildProcess monitor(Monitor(sim.Device(), broker.Url("bus"), {"--mqtt-queue-size", "8K"}));
+    ASSERT_TRUE(ReadEvents(monitor, 20)) << monitor.Errors();
+    ASSERT_TRUE(broker.Start());
+    TestClient office(broker.Port(), {});
+    ASSERT_TRUE(office.Subscribe("bus/#"));
+    ASSERT_TRUE(WaitWhileReading(monitor, [&] {
+        return !office.Payloads("bus/dropped").empty() && !office.Payloads("bus/events").empty();
+    })) << monitor.Errors();
+    monitor.Signal(SIGTERM);
+    ASSERT_EQ(monitor.WaitForExit(kPatience), 0) << monitor.Errors();
+
+    const Json dropped = Json::parse(office.Payloads("bus/dropped").front());
+    const std::uint64_t count = dropped["dropped"].get<std::uint64_t>();
+    EXPECT_GE(count, 10u) << dropped;
+    EXPECT_EQ(Unstamp(office.Payloads("bus/events").front()).id, count + 1);
+    EXPECT_NE(monitor.Errors().find("the queue is full: dropped the oldest"), std::string::npos)
+        << monitor.Errors();
+}
+
 }  // namespace
 }  // namespace telvix::test
