@@ -5,6 +5,7 @@
 
 #include "ExitStatus.h"
 #include "Parse.h"
+#include "PublishArguments.h"
 #include "Readers.h"
 #include "TelvixVersion.h"
 #include "protocol/ProgramNumber.h"
@@ -65,7 +66,7 @@ args::Reader ProgramReader(std::uint32_t& program) {
     return [&program](const std::string& text) -> std::string {
         const std::optional<std::uint32_t> number = ParseProgramDigits(text);
         if (!number) {
-            return "three digits, each 1 to 9";
+            return kProgramDigitsNeeded;
         }
         program = *number;
         return {};
@@ -100,7 +101,8 @@ void AddMonitor(args::Command& program, ParsedValues& values) {
                       args::OneOf(values.formatText, {"jsonl", "csv"}));
     monitor.AddOption("--record", "FILE", "Also write the raw bytes as received to this file",
                       args::Text(values.monitor.recordPath));
-    monitor.SetFooter(kMonitorFooter);
+    AddPublishOptions(monitor, values.monitor.publish);
+    monitor.SetFooter(std::string(kMonitorFooter) + kPublishFooter);
     values.monitorCommand = &monitor;
 }
 
@@ -151,6 +153,15 @@ CliSettings Settings(ParsedValues& values) {
 }
 
 }  // namespace
+
+std::optional<ModuleCommand> ModuleCommandNamed(std::string_view name) {
+    for (const CommandEntry& entry : kCommands) {
+        if (name == entry.name) {
+            return entry.command;
+        }
+    }
+    return std::nullopt;
+}
 
 const char* CommandName(ModuleCommand command) {
     for (const CommandEntry& entry : kCommands) {

@@ -3,8 +3,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
+
+#include "PublishOptions.h"
 
 namespace telvix::cli {
 
@@ -17,7 +20,8 @@ enum class OutputFormat { Jsonl, Csv };
 struct MonitorSettings {
     std::string port;  // a device path, or a name as `ports` lists it
     OutputFormat format = OutputFormat::Jsonl;
-    std::string recordPath;  // empty: no recording
+    std::string recordPath;           // empty: no recording
+    publish::PublishOptions publish;  // no URL: no publishing
 };
 
 enum class ModuleCommand { ReadProgram, WriteProgram, Reset, ClearB, ClearF, ClearD };
@@ -46,5 +50,9 @@ CliCommandLine ParseCliCommandLine(const std::vector<std::string>& arguments);
 
 // The module command's name as `send` takes it ("read-program", ...).
 const char* CommandName(ModuleCommand command);
+// The command of that name; nothing for a name `send` does not take.
+std::optional<ModuleCommand> ModuleCommandNamed(std::string_view name);
+// What a program number must be, as `send` says when it is not.
+inline constexpr const char* kProgramDigitsNeeded = "three digits, each 1 to 9";
 
 }  // namespace telvix::cli

@@ -14,9 +14,11 @@
 #include "JsonEventWriter.h"
 #include "LiveDecoder.h"
 #include "LiveLink.h"
+#include "MonitorPublishing.h"
 #include "OwnerLoop.h"
 #include "PortMessageSink.h"
 #include "StopSignals.h"
+#include "TeeListener.h"
 #include "port/DevicePath.h"
 #include "protocol/MonotonicClock.h"
 
@@ -52,6 +54,11 @@ int ReportRecordingFailure(const CaptureRecorder& recorder, int status) {
 }  // namespace
 
 int RunMonitor(const MonitorSettings& settings) {
+    if (const std::string refusal = publish::RemoteCommandRefusal(settings.publish);
+        !refusal.empty()) {
+        std::cerr << kTool << ": " << refusal << '\n';
+        return kExitInputError;
+    }
     CaptureRecorder recorder;
     if (!settings.recordPath.empty() && !recorder.Open(settings.recordPath)) {
         return ReportRecordingFailure(recorder, kExitInputError);
@@ -70,8 +77,8 @@ int RunMonitor(const MonitorSettings& settings) {
         }
         recorder.Flush();
     });
+    TeeListener listeners;
     SteadyClock clock;
-    decoder.Monitor().SetListener(listener, clock);
     std::cout.flush();
 
     PortMessageSink messages(kTool, DevicePathForPort(settings.port));
@@ -81,16 +88,35 @@ int RunMonitor(const MonitorSettings& settings) {
             decoder.OnByte(byte);
         }
     });
+    std::unique_ptr<MonitorPublishing> publishing;
+    if (settings.publish.url) {
+        publishing = std::make_unique<MonitorPublishing>(settings.publish, loop, link, decoder);
+        if (!publishing->Start()) {
+            return kExitInputError;
+        }
+        publishing->ListenTo(listeners);
+    }
+    // Queued for the broker before it is printed: an event a reader saw is never lost to it,
+    // even when the monitor is killed in between.
+    listeners.Add(listener);
+    decoder.Monitor().SetListener(listeners, clock);
     // Bytes that make no event (noise, a frame cut short) reach the file as well.
     loop.Timers().Start(kRecordFlushTimer, kRecordFlushPeriod, OwnerLoop::Clock::now(),
                         [&recorder](int) { recorder.Flush(); });
     if (link.Open()) {
         loop.RunUntil([&] {
             return signals.Requested() || link.Failed() || !recorder.Error().empty() ||
-                   outputError != 0;
+                   outputError != 0 || (publishing && publishing->Failed());
         });
     }
     link.Close();
+    if (publishing) {
+        publishing->Finish();
+        if (publishing->Failed()) {
+            std::cerr << kTool << ": " << publishing->Error() << '\n';
+            return kExitFailure;
+        }
+    }
     decoder.Monitor().ClearListener();
     std::cout.flush();
     if (!recorder.Close()) {

@@ -10,6 +10,7 @@
 #include "ExitStatus.h"
 #include "LiveDecoder.h"
 #include "LiveLink.h"
+#include "ModuleCommandIssue.h"
 #include "OwnerLoop.h"
 #include "PortMessageSink.h"
 #include "model/TelemetryListener.h"
@@ -67,32 +68,8 @@ class StderrTransmitLog : public TransmitLog {
     void AppendColored(std::string_view text, Color, Color) override { std::cerr << text; }
 };
 
-void Issue(CommandSender& sender, const SendSettings& settings) {
-    switch (settings.command) {
-        case ModuleCommand::ReadProgram:
-            return sender.OnReadProgram();
-        case ModuleCommand::WriteProgram:
-            return sender.OnWriteProgram(settings.program);
-        case ModuleCommand::Reset:
-            return sender.OnResetModule();
-        case ModuleCommand::ClearB:
-            return sender.OnClearB();
-        case ModuleCommand::ClearF:
-            return sender.OnClearF();
-        case ModuleCommand::ClearD:
-            return sender.OnClearD();
-    }
-}
-
-std::string_view TrimEnd(std::string_view text) {
-    while (!text.empty() && text.back() == ' ') {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 void PrintReply(const SendObserver& observer, ModuleCommand command) {
-    std::cout << "reply: " << TrimEnd(ReplyLogText(observer.Reply())) << '\n';
+    std::cout << "reply: " << ReplyText(observer.Reply()) << '\n';
     // Only a Read Program reply carries the number.
     if (command == ModuleCommand::ReadProgram && observer.Reply().IsReadProgram()) {
         std::cout << "program: " << observer.Readback() << '\n';
@@ -123,7 +100,7 @@ int SendAndAwaitReply(OwnerLoop& loop, LiveLink& link, LiveDecoder& decoder, Sen
     CommandSender sender(pacer, transmitLog, clock, decoder.Monitor().Indicators());
     sender.SetShowLog(settings.verbose);
     observer.ExpectReply();
-    Issue(sender, settings);
+    IssueModuleCommand(sender, settings.command, settings.program);
 
     loop.RunFor(kReplyTime, [&] { return observer.Replied() || link.Failed(); });
     if (link.Failed()) {

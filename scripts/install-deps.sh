@@ -10,6 +10,7 @@ packages=(
     libudev-dev udev
     qt6-base-dev qt6-svg-dev libgl-dev
     xvfb xauth socat python3
+    libmosquitto-dev mosquitto mosquitto-clients openssl
     help2man librsvg2-bin gzip desktop-file-utils appstream man-db bash-completion
     dpkg-dev lintian
 )

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "CommandLine.h"
+#include "protocol/CommandReply.h"
+#include "protocol/CommandSender.h"
+
+namespace telvix::cli {
+
+// Sends a module command the way its button in the window does.
+void IssueModuleCommand(CommandSender& sender, ModuleCommand command, std::uint32_t program);
+
+// The reply's bytes as the receive log shows them, without the log's trailing blanks.
+std::string ReplyText(const CommandReply& reply);
+
+}  // namespace telvix::cli

@@ -1,0 +1,98 @@
+#include "PublishArguments.h"
+
+#include <charconv>
+#include <limits>
+#include <variant>
+
+#include "BrokerUrl.h"
+#include "Command.h"
+#include "Readers.h"
+
+namespace telvix::cli {
+
+namespace {
+
+args::Reader UrlReader(std::optional<publish::BrokerUrl>& target) {
+    return [&target](const std::string& text) -> std::string {
+        auto parsed = publish::ParseBrokerUrl(text);
+        if (const auto* error = std::get_if<publish::BrokerUrlError>(&parsed)) {
+            return "a broker URL that " + error->reason;
+        }
+        target = std::get<publish::BrokerUrl>(std::move(parsed));
+        return {};
+    };
+}
+
+args::Reader SizeReader(std::uint64_t& target) {
+    return [&target](const std::string& text) -> std::string {
+        const std::optional<std::uint64_t> size = ParseByteSize(text);
+        if (!size || *size == 0) {
+            return "a size in bytes above 0, optionally with K, M or G";
+        }
+        target = *size;
+        return {};
+    };
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> ParseByteSize(const std::string& text) {
+    std::uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [rest, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || rest == text.data()) {
+        return std::nullopt;
+    }
+    unsigned shift = 0;
+    if (rest != end) {
+        if (rest + 1 != end) {
+            return std::nullopt;
+        }
+        switch (*rest) {
+            case 'K':
+            case 'k':
+                shift = 10;
+                break;
+            case 'M':
+            case 'm':
+                shift = 20;
+                break;
+            case 'G':
+            case 'g':
+                shift = 30;
+                break;
+            default:
+                return std::nullopt;
+        }
+    }
+    if (value > (std::numeric_limits<std::uint64_t>::max() >> shift)) {
+        return std::nullopt;
+    }
+    return value << shift;
+}
+
+void AddPublishOptions(args::Command& command, publish::PublishOptions& options) {
+    command.AddOption("--mqtt", "URL", "Also publish to this MQTT broker (see below)",
+                      UrlReader(options.url));
+    command.AddOption("--mqtt-password-file", "FILE", "The broker password: this file's first line",
+                      args::Text(options.passwordFile));
+    command.AddOption("--mqtt-ca", "FILE",
+                      "Certificate authority for mqtts:// (default: the system's)",
+                      args::Text(options.caFile));
+    command.AddOption("--mqtt-cert", "FILE", "Client certificate for mqtts://",
+                      args::Text(options.certFile));
+    command.AddOption("--mqtt-key", "FILE", "The client certificate's key",
+                      args::Text(options.keyFile));
+    command.AddOption("--mqtt-queue-dir", "DIR",
+                      "Where events wait for the broker (default: under $XDG_STATE_HOME)",
+                      args::Text(options.queueDirectory));
+    command.AddOption("--mqtt-queue-size", "SIZE", "Bound of that queue (default 100M)",
+                      SizeReader(options.queueBytes));
+    command.AddFlag("--allow-commands", "Take module commands from PREFIX/command",
+                    options.allowCommands);
+    command.AddFlag("--mqtt-insecure",
+                    "Allow commands over plain MQTT to a broker off this machine",
+                    options.insecure);
+}
+
+}  // namespace telvix::cli

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <vector>
+
+#include "model/TelemetryListener.h"
+
+namespace telvix::cli {
+
+// Tells every listener of each event, in the order given.
+class TeeListener : public TelemetryListener {
+  public:
+    void Add(TelemetryListener& listener) { m_listeners.push_back(&listener); }
+
+    void OnFrame(const FrameEvent& event) override {
+        for (TelemetryListener* listener : m_listeners) {
+            listener->OnFrame(event);
+        }
+    }
+    void OnCrcError(const CrcErrorEvent& event) override {
+        for (TelemetryListener* listener : m_listeners) {
+            listener->OnCrcError(event);
+        }
+    }
+    void OnReply(const ReplyEvent& event) override {
+        for (TelemetryListener* listener : m_listeners) {
+            listener->OnReply(event);
+        }
+    }
+
+  private:
+    std::vector<TelemetryListener*> m_listeners;
+};
+
+}  // namespace telvix::cli

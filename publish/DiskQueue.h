@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace telvix::publish {
+
+// A bounded first-in first-out queue of texts on disk that survives a restart of the program:
+// what was appended and not yet marked delivered is pending again after reopening. Past the
+// bound the oldest texts are dropped, a segment at a time, and counted.
+//
+// The directory holds segment files named after their first record's id, lines "ID TEXT", and
+// a file "delivered" with the last delivered id and the number dropped so far. Texts must not
+// contain line breaks (JSON from nlohmann::json::dump never does). Writes are not synced: a
+// killed program loses nothing, a power cut may lose the last records written.
+class DiskQueue {
+  public:
+    struct Record {
+        std::uint64_t id = 0;
+        std::string text;
+    };
+
+    // Opens or creates the queue; Error() tells when that failed.
+    DiskQueue(std::filesystem::path directory, std::uint64_t maxBytes);
+    ~DiskQueue();
+    DiskQueue(const DiskQueue&) = delete;
+    DiskQueue& operator=(const DiskQueue&) = delete;
+
+    // The id the next appended text gets: one more than the last one, across restarts.
+    std::uint64_t NextId() const { return m_nextId; }
+    // Appends a text under NextId(). False on a write error (see Error()).
+    bool Append(std::string_view text);
+    // Everything up to `id` has been delivered: it leaves Pending() and the disk.
+    void MarkDelivered(std::uint64_t id);
+
+    // Undelivered records, oldest first.
+    const std::deque<Record>& Pending() const { return m_pending; }
+    // Records dropped to keep within the bound since the queue was created.
+    std::uint64_t Dropped() const { return m_dropped; }
+    // Bytes the segment files take now.
+    std::uint64_t DiskBytes() const { return m_diskBytes; }
+    const std::string& Error() const { return m_error; }
+
+  private:
+    struct Segment {
+        std::uint64_t firstId = 0;
+        std::uint64_t lastId = 0;  // 0 while empty
+        std::uint64_t bytes = 0;
+    };
+
+    void Load();
+    void LoadSegment(const std::filesystem::path& file, std::uint64_t delivered);
+    void ReadMarks(std::uint64_t& delivered);
+    void WriteMarks();
+    bool StartSegment();
+    void DropOldestBeyondBound();
+    void RemoveDeliveredSegments();
+    void RemoveSegment(const Segment& segment);
+    std::filesystem::path SegmentPath(std::uint64_t firstId) const;
+    void Fail(const std::string& what, int error);
+
+    std::filesystem::path m_directory;
+    std::uint64_t m_maxBytes;
+    std::uint64_t m_segmentBytes;
+    std::deque<Segment> m_segments;  // oldest first; the last one is written to
+    std::deque<Record> m_pending;
+    std::uint64_t m_nextId = 1;
+    std::uint64_t m_delivered = 0;
+    std::uint64_t m_dropped = 0;
+    std::uint64_t m_diskBytes = 0;
+    int m_fd = -1;  // the last segment, open for appending
+    std::string m_error;
+};
+
+}  // namespace telvix::publish

@@ -1,0 +1,206 @@
+#include "MqttClient.h"
+
+#include <mosquitto.h>
+#include <mqtt_protocol.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace telvix::publish {
+
+namespace {
+
+constexpr int kQos = 1;
+constexpr int kKeepAliveSeconds = 20;
+constexpr int kLoopTimeoutMs = 100;
+constexpr const char* kSystemCaDirectory = "/etc/ssl/certs";
+
+void InitialiseLibraryOnce() {
+    static const int initialised = mosquitto_lib_init();
+    (void)initialised;
+}
+
+MqttClient& Self(void* self) {
+    return *static_cast<MqttClient*>(self);
+}
+
+}  // namespace
+
+MqttClient::MqttClient(ConnectionSettings settings, Post post, Handlers handlers)
+    : m_settings(std::move(settings)), m_post(std::move(post)), m_handlers(std::move(handlers)) {
+    InitialiseLibraryOnce();
+    m_client = mosquitto_new(m_settings.clientId.c_str(), true, this);
+}
+
+MqttClient::~MqttClient() {
+    Stop();
+    if (m_client != nullptr) {
+        mosquitto_destroy(m_client);
+    }
+}
+
+std::string MqttClient::SetUpTls() {
+    if (!m_settings.url.tls) {
+        return {};
+    }
+    const char* caFile = m_settings.caFile.empty() ? nullptr : m_settings.caFile.c_str();
+    const char* caPath = caFile == nullptr ? kSystemCaDirectory : nullptr;
+    const char* certFile = m_settings.certFile.empty() ? nullptr : m_settings.certFile.c_str();
+    const char* keyFile = m_settings.keyFile.empty() ? nullptr : m_settings.keyFile.c_str();
+    const int result = mosquitto_tls_set(m_client, caFile, caPath, certFile, keyFile, nullptr);
+    if (result != MOSQ_ERR_SUCCESS) {
+        return std::string(
+                   "TLS settings not usable (CA, certificate and key must be readable "
+                   "PEM files, a certificate needs its key): ") +
+               mosquitto_strerror(result);
+    }
+    if (caFile == nullptr) {
+        mosquitto_int_option(m_client, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
+    }
+    return {};
+}
+
+std::string MqttClient::Start() {
+    if (m_client == nullptr) {
+        return "cannot create an MQTT client";
+    }
+    mosquitto_int_option(m_client, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+    if (std::string error = SetUpTls(); !error.empty()) {
+        return error;
+    }
+    if (!m_settings.url.user.empty() || m_settings.hasPassword) {
+        mosquitto_username_pw_set(
+            m_client, m_settings.url.user.empty() ? nullptr : m_settings.url.user.c_str(),
+            m_settings.hasPassword ? m_settings.password.c_str() : nullptr);
+    }
+    if (!m_settings.willTopic.empty()) {
+        mosquitto_will_set(m_client, m_settings.willTopic.c_str(),
+                           static_cast<int>(m_settings.willPayload.size()),
+                           m_settings.willPayload.data(), kQos, true);
+    }
+    mosquitto_connect_v5_callback_set(
+        m_client, [](mosquitto*, void* self, int reasonCode, int, const mosquitto_property*) {
+            MqttClient& client = Self(self);
+            if (reasonCode == 0) {
+                client.m_connected = true;
+                client.Report([&client] { client.m_handlers.connected(); });
+            } else {
+                client.m_refused = true;
+                const std::string reason = std::string("the broker refused the connection: ") +
+                                           mosquitto_reason_string(reasonCode);
+                client.Report([&client, reason] { client.m_handlers.disconnected(reason); });
+            }
+        });
+    mosquitto_publish_v5_callback_set(m_client, [](mosquitto*, void* self, int mid, int reasonCode,
+                                                   const mosquitto_property*) {
+        MqttClient& client = Self(self);
+        client.Report([&client, mid, reasonCode] { client.m_handlers.published(mid, reasonCode); });
+    });
+    mosquitto_subscribe_v5_callback_set(
+        m_client, [](mosquitto*, void* self, int mid, int count, const int* granted,
+                     const mosquitto_property*) {
+            MqttClient& client = Self(self);
+            const bool ok = count > 0 && granted[0] < 0x80;
+            client.Report([&client, mid, ok] { client.m_handlers.subscribed(mid, ok); });
+        });
+    mosquitto_message_v5_callback_set(
+        m_client,
+        [](mosquitto*, void* self, const mosquitto_message* message, const mosquitto_property*) {
+            MqttClient& client = Self(self);
+            std::string topic = message->topic;
+            std::string payload(static_cast<const char*>(message->payload),
+                                static_cast<std::size_t>(message->payloadlen));
+            client.Report([&client, topic = std::move(topic), payload = std::move(payload)] {
+                client.m_handlers.message(topic, payload);
+            });
+        });
+    m_thread = std::thread([this] { Run(); });
+    return {};
+}
+
+void MqttClient::Report(std::function<void()> notification) {
+    if (!m_stopping) {
+        m_post(std::move(notification));
+    }
+}
+
+namespace {
+
+std::string Reason(int result, int error) {
+    return result == MOSQ_ERR_ERRNO ? std::strerror(error) : mosquitto_strerror(result);
+}
+
+}  // namespace
+
+// The network thread: connects without blocking (a broker that does not answer must not hold
+// up the end of the program), runs the client's loop while the socket lives, and waits the
+// back-off before the next attempt once it breaks.
+void MqttClient::Run() {
+    bool first = true;
+    std::chrono::milliseconds retry = kFirstRetry;
+    while (!m_stopping) {
+        m_refused = false;
+        int result = first ? mosquitto_connect_async(m_client, m_settings.url.host.c_str(),
+                                                     m_settings.url.port, kKeepAliveSeconds)
+                           : mosquitto_reconnect_async(m_client);
+        first = false;
+        while (result == MOSQ_ERR_SUCCESS && !m_stopping) {
+            result = mosquitto_loop(m_client, kLoopTimeoutMs, 1);
+            if (m_connected) {
+                retry = kFirstRetry;
+            }
+        }
+        const int error = errno;
+        if (m_connected.exchange(false)) {
+            const std::string reason = "connection lost: " + Reason(result, error);
+            Report([this, reason] { m_handlers.disconnected(reason); });
+        } else if (!m_stopping && !m_refused) {
+            const std::string reason = "cannot connect: " + Reason(result, error);
+            Report([this, reason] { m_handlers.disconnected(reason); });
+        }
+        if (!m_stopping) {
+            WaitBeforeRetry(retry);
+            retry = std::min(retry * 2, kLastRetry);
+        }
+    }
+}
+
+void MqttClient::WaitBeforeRetry(std::chrono::milliseconds delay) {
+    std::unique_lock lock(m_waitMutex);
+    m_wake.wait_for(lock, delay, [this] { return m_stopping.load(); });
+}
+
+void MqttClient::Stop() {
+    if (!m_thread.joinable()) {
+        return;
+    }
+    // The broker publishes the last will for this disconnection too, so that subscribers read
+    // the same single "offline" whether the program ended or its connection broke.
+    mosquitto_disconnect_v5(m_client, MQTT_RC_DISCONNECT_WITH_WILL_MSG, nullptr);
+    {
+        std::lock_guard lock(m_waitMutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+int MqttClient::Publish(const std::string& topic, const std::string& payload, bool retain) {
+    if (!m_connected) {
+        return -1;
+    }
+    int mid = 0;
+    const int result =
+        mosquitto_publish(m_client, &mid, topic.c_str(), static_cast<int>(payload.size()),
+                          payload.data(), kQos, retain);
+    return result == MOSQ_ERR_SUCCESS ? mid : -1;
+}
+
+int MqttClient::Subscribe(const std::string& topic) {
+    int mid = 0;
+    return mosquitto_subscribe(m_client, &mid, topic.c_str(), kQos) == MOSQ_ERR_SUCCESS ? mid : -1;
+}
+
+}  // namespace telvix::publish

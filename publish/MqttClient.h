@@ -1,0 +1,80 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "BrokerUrl.h"
+
+struct mosquitto;
+
+namespace telvix::publish {
+
+// How to reach the broker and what it announces when this client vanishes.
+struct ConnectionSettings {
+    BrokerUrl url;
+    bool hasPassword = false;
+    std::string password;
+    std::string caFile;  // empty: the system's certificate authorities
+    std::string certFile;
+    std::string keyFile;
+    std::string clientId;
+    std::string willTopic;  // retained at QoS 1 by the broker when the connection breaks
+    std::string willPayload;
+};
+
+// One MQTT 5 connection through libmosquitto, kept up by a network thread of its own that
+// reconnects with a doubling back-off. Every notification is handed to `post`, which runs it
+// on the owner's thread; the owner publishes and subscribes from there.
+class MqttClient {
+  public:
+    using Post = std::function<void(std::function<void()>)>;
+    struct Handlers {
+        std::function<void()> connected;
+        std::function<void(const std::string& reason)> disconnected;
+        // A publish the broker acknowledged; reasonCode 128 and above is a refusal.
+        std::function<void(int mid, int reasonCode)> published;
+        std::function<void(int mid, bool granted)> subscribed;
+        std::function<void(const std::string& topic, const std::string& payload)> message;
+    };
+
+    static constexpr std::chrono::milliseconds kFirstRetry{250};
+    static constexpr std::chrono::milliseconds kLastRetry{8000};
+
+    MqttClient(ConnectionSettings settings, Post post, Handlers handlers);
+    ~MqttClient();
+    MqttClient(const MqttClient&) = delete;
+    MqttClient& operator=(const MqttClient&) = delete;
+
+    // Sets TLS up and starts the network thread; an error text when the settings are unusable.
+    std::string Start();
+    // Ends the connection, the broker publishing the last will, and the thread.
+    void Stop();
+
+    // QoS 1. The message id, or -1 when the client could not take it (not connected).
+    int Publish(const std::string& topic, const std::string& payload, bool retain);
+    int Subscribe(const std::string& topic);
+
+  private:
+    void Run();
+    void WaitBeforeRetry(std::chrono::milliseconds delay);
+    void Report(std::function<void()> notification);
+    std::string SetUpTls();
+
+    ConnectionSettings m_settings;
+    Post m_post;
+    Handlers m_handlers;
+    mosquitto* m_client = nullptr;
+    std::thread m_thread;
+    std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_connected{false};  // MQTT session established (CONNACK accepted)
+    std::atomic<bool> m_refused{false};    // this attempt's CONNACK refused (reported already)
+    std::mutex m_waitMutex;
+    std::condition_variable m_wake;
+};
+
+}  // namespace telvix::publish

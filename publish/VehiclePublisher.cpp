@@ -1,0 +1,275 @@
+#include "VehiclePublisher.h"
+
+#include <mosquitto.h>
+#include <mqtt_protocol.h>
+#include <algorithm>
+#include <sstream>
+
+#include "EventStamp.h"
+#include "JsonEventWriter.h"
+#include "JsonState.h"
+
+namespace telvix::publish {
+
+namespace {
+
+constexpr const char* kOnline = "online";
+constexpr const char* kOffline = "offline";
+
+std::string ClientIdFor(const BrokerUrl& url) {
+    return "telvix/" + url.prefix;
+}
+
+}  // namespace
+
+VehiclePublisher::VehiclePublisher(PublishOptions options, BrokerPassword password,
+                                   MqttClient::Post post, Report report)
+    : m_options(std::move(options)), m_report(std::move(report)) {
+    ConnectionSettings settings;
+    settings.url = *m_options.url;
+    settings.hasPassword = password.given;
+    settings.password = std::move(password.password);
+    settings.caFile = m_options.caFile;
+    settings.certFile = m_options.certFile;
+    settings.keyFile = m_options.keyFile;
+    settings.clientId = ClientIdFor(settings.url);
+    settings.willTopic = Topic("status");
+    settings.willPayload = kOffline;
+    MqttClient::Handlers handlers;
+    handlers.connected = [this] { OnConnected(); };
+    handlers.disconnected = [this](const std::string& reason) { OnDisconnected(reason); };
+    handlers.published = [this](int mid, int reasonCode) { OnPublished(mid, reasonCode); };
+    handlers.subscribed = [this](int, bool granted) { OnSubscribed(granted); };
+    handlers.message = [this](const std::string& topic, const std::string& payload) {
+        OnMessage(topic, payload);
+    };
+    m_client =
+        std::make_unique<MqttClient>(std::move(settings), std::move(post), std::move(handlers));
+}
+
+VehiclePublisher::~VehiclePublisher() {
+    m_client->Stop();
+}
+
+std::string VehiclePublisher::Start() {
+    const std::string directory = m_options.queueDirectory.empty()
+                                      ? QueueDirectoryFor(*m_options.url)
+                                      : m_options.queueDirectory;
+    m_queue = std::make_unique<DiskQueue>(directory, m_options.queueBytes);
+    if (!m_queue->Error().empty()) {
+        return m_queue->Error();
+    }
+    m_droppedReported = m_queue->Dropped();
+    m_nextToSend = m_queue->NextId();
+    if (!m_queue->Pending().empty()) {
+        m_nextToSend = m_queue->Pending().front().id;
+    }
+    return m_client->Start();
+}
+
+const std::string& VehiclePublisher::Error() const {
+    return m_queue && !m_queue->Error().empty() ? m_queue->Error() : m_error;
+}
+
+void VehiclePublisher::OnFrame(const FrameEvent& event) {
+    std::ostringstream line;
+    JsonEventWriter(line).OnFrame(event);
+    Enqueue(line.str(), event.state);
+}
+
+void VehiclePublisher::OnCrcError(const CrcErrorEvent& event) {
+    std::ostringstream line;
+    JsonEventWriter(line).OnCrcError(event);
+    Enqueue(line.str(), event.state);
+}
+
+void VehiclePublisher::OnReply(const ReplyEvent& event) {
+    std::ostringstream line;
+    JsonEventWriter(line).OnReply(event);
+    Enqueue(line.str(), event.state);
+}
+
+void VehiclePublisher::Enqueue(const std::string& line, const TelemetrySnapshot& state) {
+    if (!m_queue || !m_queue->Error().empty()) {
+        return;
+    }
+    const std::uint64_t id = m_queue->NextId();
+    m_queue->Append(StampEvent(line, std::chrono::system_clock::now(), id));
+    if (m_queue->Dropped() != m_droppedReported) {
+        PublishDropped();
+    }
+    if (std::optional<std::string> text =
+            m_state.Offer(StateJson(state), StateThrottle::Clock::now())) {
+        PublishState(*text);
+    }
+    SendPending();
+}
+
+void VehiclePublisher::Tick(StateThrottle::Clock::time_point now) {
+    if (std::optional<std::string> text = m_state.Due(now)) {
+        PublishState(*text);
+    }
+}
+
+// Only the latest state matters: one the broker missed is replaced by the next.
+int VehiclePublisher::PublishState(const std::string& state) {
+    const int mid = m_client->Publish(Topic("state"), state, true);
+    if (mid >= 0) {
+        m_otherTopics[mid] = Topic("state");
+    }
+    return mid;
+}
+
+void VehiclePublisher::PublishDropped() {
+    const std::uint64_t dropped = m_queue->Dropped();
+    if (dropped != m_droppedReported) {
+        m_report("the queue is full: dropped the oldest " +
+                 std::to_string(dropped - m_droppedReported) + " events, " +
+                 std::to_string(dropped) + " in all");
+        m_droppedReported = dropped;
+    }
+    nlohmann::ordered_json json;
+    json["time"] = IsoUtcMillis(std::chrono::system_clock::now());
+    json["dropped"] = dropped;
+    const int mid = m_client->Publish(Topic("dropped"), json.dump(), true);
+    if (mid >= 0) {
+        m_otherTopics[mid] = Topic("dropped");
+    }
+    // Ids below the oldest pending one are gone.
+    if (!m_queue->Pending().empty()) {
+        m_nextToSend = std::max(m_nextToSend, m_queue->Pending().front().id);
+    }
+}
+
+void VehiclePublisher::SendPending() {
+    if (!m_connected) {
+        return;
+    }
+    const std::deque<DiskQueue::Record>& pending = m_queue->Pending();
+    auto next = std::lower_bound(
+        pending.begin(), pending.end(), m_nextToSend,
+        [](const DiskQueue::Record& record, std::uint64_t id) { return record.id < id; });
+    while (m_inFlight.size() < kWindow && next != pending.end()) {
+        const int mid = m_client->Publish(Topic("events"), next->text, false);
+        if (mid < 0) {
+            return;  // the connection went; the disconnect notification follows
+        }
+        m_inFlight[mid] = next->id;
+        m_nextToSend = next->id + 1;
+        ++next;
+    }
+}
+
+void VehiclePublisher::OnConnected() {
+    m_connected = true;
+    m_lastReason.clear();
+    m_report("connected to " + m_options.url->host + ":" + std::to_string(m_options.url->port));
+    m_client->Publish(Topic("status"), kOnline, true);
+    if (!m_state.Latest().empty()) {
+        PublishState(m_state.Latest());
+    }
+    if (m_queue->Dropped() > 0) {
+        PublishDropped();
+    }
+    if (m_options.allowCommands) {
+        m_client->Subscribe(Topic("command"));
+    }
+    SendPending();
+}
+
+// What was in flight may or may not have reached the broker: it is sent again, oldest first.
+void VehiclePublisher::OnDisconnected(const std::string& reason) {
+    const bool wasConnected = m_connected;
+    m_connected = false;
+    m_inFlight.clear();
+    m_otherTopics.clear();
+    m_acknowledged.clear();
+    m_lastMid = -1;
+    if (!m_queue->Pending().empty()) {
+        m_nextToSend = m_queue->Pending().front().id;
+    }
+    if (wasConnected || reason != m_lastReason) {
+        m_report(m_options.url->host + ":" + std::to_string(m_options.url->port) + ": " + reason +
+                 "; keeping events on disk until it is back");
+    }
+    m_lastReason = reason;
+}
+
+void VehiclePublisher::OnPublished(int mid, int reasonCode) {
+    if (mid == m_lastMid) {
+        m_lastMid = -1;
+    }
+    if (const auto other = m_otherTopics.find(mid); other != m_otherTopics.end()) {
+        ReportRefusal(other->second, reasonCode);
+        m_otherTopics.erase(other);
+        return;
+    }
+    const auto event = m_inFlight.find(mid);
+    if (event == m_inFlight.end()) {
+        return;  // sent over a connection that has gone since
+    }
+    ReportRefusal(Topic("events"), reasonCode);
+    m_acknowledged.insert(event->second);
+    m_inFlight.erase(event);
+    AdvanceDelivered();
+    SendPending();
+}
+
+// The queue forgets an event once it and every older one were acknowledged.
+void VehiclePublisher::AdvanceDelivered() {
+    std::uint64_t delivered = 0;
+    for (const DiskQueue::Record& record : m_queue->Pending()) {
+        if (!m_acknowledged.contains(record.id)) {
+            break;
+        }
+        delivered = record.id;
+    }
+    if (delivered == 0) {
+        return;
+    }
+    m_acknowledged.erase(m_acknowledged.begin(), m_acknowledged.upper_bound(delivered));
+    m_queue->MarkDelivered(delivered);
+}
+
+void VehiclePublisher::ReportRefusal(const std::string& topic, int reasonCode) {
+    if (reasonCode < MQTT_RC_UNSPECIFIED || !m_refusedTopics.insert(topic).second) {
+        return;
+    }
+    m_report("the broker refused to take messages on " + topic + ": " +
+             mosquitto_reason_string(reasonCode) + " (check the user's access list)");
+}
+
+void VehiclePublisher::OnSubscribed(bool granted) {
+    if (!granted) {
+        m_report("the broker refused the subscription to " + Topic("command") +
+                 ": not authorised; remote commands cannot arrive (check the user's access list)");
+    }
+}
+
+void VehiclePublisher::OnMessage(const std::string& topic, const std::string& payload) {
+    if (topic != Topic("command") || !m_requestHandler) {
+        return;
+    }
+    std::variant<RemoteRequest, nlohmann::ordered_json> request = ParseRemoteRequest(payload);
+    if (const auto* refusal = std::get_if<nlohmann::ordered_json>(&request)) {
+        Reply(*refusal);
+        return;
+    }
+    m_requestHandler(std::get<RemoteRequest>(request));
+}
+
+void VehiclePublisher::Reply(const nlohmann::ordered_json& reply) {
+    const int mid = m_client->Publish(Topic("command/reply"), reply.dump(), false);
+    if (mid >= 0) {
+        m_otherTopics[mid] = Topic("command/reply");
+    }
+}
+
+void VehiclePublisher::BeginShutdown() {
+    // Subscribers keep the retained state: it should be the last one.
+    if (std::optional<std::string> text = m_state.Flush()) {
+        m_lastMid = PublishState(*text);
+    }
+}
+
+}  // namespace telvix::publish

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "BrokerPassword.h"
+#include "DiskQueue.h"
+#include "MqttClient.h"
+#include "PublishOptions.h"
+#include "RemoteRequest.h"
+#include "StateThrottle.h"
+#include "model/TelemetryListener.h"
+
+namespace telvix::publish {
+
+// Publishes one vehicle's reception under the URL's prefix:
+//   PREFIX/status          "online", retained; "offline" (the last will) once it ends
+//   PREFIX/state           the state object, retained, on indicator changes and at most 1/s
+//   PREFIX/events          every event as its JSON line with "time" and "id" first, in order
+//   PREFIX/dropped         {"dropped":N}, retained: events the full queue had to drop
+//   PREFIX/command         requests, with remote commands allowed
+//   PREFIX/command/reply   their answers
+// Events go through the bounded disk queue and leave it only once the broker acknowledged
+// them, a window of them at a time; after a reconnect or a restart the unacknowledged ones are
+// sent again, so a subscriber may see an id twice (at-least-once, in order of id).
+// Everything but the client's network thread runs on the owner's thread.
+class VehiclePublisher : public TelemetryListener {
+  public:
+    using Report = std::function<void(const std::string& message)>;
+    using RequestHandler = std::function<void(const RemoteRequest& request)>;
+    static constexpr std::size_t kWindow = 32;  // events in flight
+
+    VehiclePublisher(PublishOptions options, BrokerPassword password, MqttClient::Post post,
+                     Report report);
+    ~VehiclePublisher() override;
+
+    // Opens the queue and starts connecting; an error text when either is impossible.
+    std::string Start();
+    // Takes requests from PREFIX/command; only called when commands are allowed.
+    void SetRequestHandler(RequestHandler handler) { m_requestHandler = std::move(handler); }
+    void Reply(const nlohmann::ordered_json& reply);
+    // Sends a state that waited for its period; call a few times a second.
+    void Tick(StateThrottle::Clock::time_point now);
+
+    // Sends the state that waits for its period; Finished() tells when the broker has it (or
+    // is not there). Ending the connection then has the broker announce "offline".
+    void BeginShutdown();
+    bool Finished() const { return !m_connected || m_lastMid < 0; }
+    bool Connected() const { return m_connected; }
+
+    void OnFrame(const FrameEvent& event) override;
+    void OnCrcError(const CrcErrorEvent& event) override;
+    void OnReply(const ReplyEvent& event) override;
+
+    // A queue that cannot be written loses events: the owner should end.
+    const std::string& Error() const;
+    std::size_t PendingEvents() const { return m_queue ? m_queue->Pending().size() : 0; }
+
+  private:
+    std::string Topic(const char* leaf) const { return m_options.url->prefix + "/" + leaf; }
+    void Enqueue(const std::string& line, const TelemetrySnapshot& state);
+    int PublishState(const std::string& state);
+    void PublishDropped();
+    void SendPending();
+    void OnConnected();
+    void OnDisconnected(const std::string& reason);
+    void OnPublished(int mid, int reasonCode);
+    void OnSubscribed(bool granted);
+    void OnMessage(const std::string& topic, const std::string& payload);
+    void AdvanceDelivered();
+    void ReportRefusal(const std::string& topic, int reasonCode);
+
+    PublishOptions m_options;
+    Report m_report;
+    std::unique_ptr<DiskQueue> m_queue;
+    std::unique_ptr<MqttClient> m_client;
+    StateThrottle m_state;
+    RequestHandler m_requestHandler;
+    bool m_connected = false;
+    std::string m_lastReason;
+    std::map<int, std::uint64_t> m_inFlight;   // message id -> event id
+    std::map<int, std::string> m_otherTopics;  // message id -> topic, for refusals
+    std::set<std::uint64_t> m_acknowledged;    // event ids acknowledged ahead of older ones
+    std::uint64_t m_nextToSend = 0;            // event id
+    std::uint64_t m_droppedReported = 0;
+    std::set<std::string> m_refusedTopics;
+    int m_lastMid = -1;  // the last message before the end, until acknowledged
+    std::string m_error;
+};
+
+}  // namespace telvix::publish

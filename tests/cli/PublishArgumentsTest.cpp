@@ -1,0 +1,61 @@
+// The monitor's publishing options as the command line takes them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "CommandLine.h"
+#include "PublishArguments.h"
+
+namespace telvix::cli {
+namespace {
+
+TEST(PublishArgumentsTest, SizesTakeBinaryMultiples) {
+    const std::pair<const char*, std::optional<std::uint64_t>> cases[] = {
+        {"4096", 4096},         {"100M", 100ull << 20},
+        {"2k", 2048},           {"1G", 1ull << 30},
+        {"", std::nullopt},     {"M", std::nullopt},
+        {"10MB", std::nullopt}, {"-1", std::nullopt},
+        {"1.5M", std::nullopt}, {"17179869184G", std::nullopt},  // past 64 bits
+    };
+    for (const auto& [text, size] : cases) {
+        EXPECT_EQ(ParseByteSize(text), size) << text;
+    }
+}
+
+TEST(PublishArgumentsTest, MonitorTakesTheBrokerOptionsAndRefusesBadOnes) {
+    const CliCommandLine good = ParseCliCommandLine(
+        {"monitor", "--port", "/dev/ttyUSB0", "--mqtt", "mqtts://ops@broker:8884/fleet/v1",
+         "--mqtt-ca", "ca.pem", "--mqtt-password-file", "pw", "--mqtt-queue-size", "5M",
+         "--mqtt-queue-dir", "/var/q", "--allow-commands"});
+    ASSERT_TRUE(good.settings) << good.error;
+    const MonitorSettings& monitor = std::get<MonitorSettings>(*good.settings);
+    ASSERT_TRUE(monitor.publish.url);
+    EXPECT_EQ(monitor.publish.url->prefix, "fleet/v1");
+    EXPECT_EQ(monitor.publish.url->port, 8884);
+    EXPECT_EQ(monitor.publish.caFile, "ca.pem");
+    EXPECT_EQ(monitor.publish.passwordFile, "pw");
+    EXPECT_EQ(monitor.publish.queueBytes, 5u << 20);
+    EXPECT_EQ(monitor.publish.queueDirectory, "/var/q");
+    EXPECT_TRUE(monitor.publish.allowCommands);
+    EXPECT_FALSE(monitor.publish.insecure);
+
+    const std::vector<std::vector<std::string>> bad = {
+        {"--mqtt", "tcp://broker/p"},
+        {"--mqtt", "mqtt://broker"},
+        {"--mqtt", "mqtt://user:pw@broker/p"},
+        {"--mqtt", "mqtt://broker/p", "--mqtt-queue-size", "0"},
+        {"--mqtt", "mqtt://broker/p", "--mqtt-password", "secret"},
+    };
+    for (std::vector<std::string> options : bad) {
+        options.insert(options.begin(), {"monitor", "--port", "/dev/ttyUSB0"});
+        const CliCommandLine parsed = ParseCliCommandLine(options);
+        EXPECT_FALSE(parsed.settings) << options[4];
+        EXPECT_EQ(parsed.exitCode, 2);
+        EXPECT_NE(parsed.error.find("--mqtt"), std::string::npos) << parsed.error;
+    }
+}
+
+}  // namespace
+}  // namespace telvix::cli
