@@ -5,6 +5,7 @@
 
 #include "ExitStatus.h"
 #include "Parse.h"
+#include "PlotArguments.h"
 #include "Readers.h"
 #include "TelvixVersion.h"
 #include "protocol/ProgramNumber.h"
@@ -77,6 +78,8 @@ struct ParsedValues {
     DecodeSettings decode;
     MonitorSettings monitor;
     SendSettings send;
+    PlotSettings plot;
+    args::Command* plotCommand = nullptr;
     std::string formatText = "jsonl";
     args::Command* decodeCommand = nullptr;
     args::Command* monitorCommand = nullptr;
@@ -142,6 +145,9 @@ CliSettings Settings(ParsedValues& values) {
     if (values.portsCommand->Chosen()) {
         return PortsSettings{};
     }
+    if (values.plotCommand->Chosen()) {
+        return values.plot;
+    }
     for (std::size_t i = 0; i < kCommands.size(); ++i) {
         if (values.moduleCommands[i]->Chosen()) {
             values.send.command = kCommands[i].command;
@@ -171,6 +177,7 @@ CliCommandLine ParseCliCommandLine(const std::vector<std::string>& arguments) {
     AddMonitor(program, values);
     AddSend(program, values);
     AddPorts(program, values);
+    values.plotCommand = &AddPlot(program, values.plot);
 
     CliCommandLine result;
     if (std::optional<args::Stop> stop = args::Parse(program, arguments)) {
