@@ -74,6 +74,21 @@ double TrendPlotLayout::XAt(EventTime time) const {
     return plot.left() + static_cast<double>((time - from).count()) / span * plot.width();
 }
 
+QRect PlotArea(const TrendPlotSpec& spec, const QRect& bounds) {
+    const std::size_t units = Units(spec).size();
+    const int leftAxes = static_cast<int>((units + 1) / 2);
+    const int rightAxes = static_cast<int>(units / 2);
+    const int top = bounds.top() + kMargin + LegendRows(spec, bounds.width()) * kLegendRowHeight +
+                    kUnitRowHeight;
+    const QRect plot(QPoint(bounds.left() + kMargin + leftAxes * kAxisWidth, top),
+                     QPoint(bounds.right() - kMargin - rightAxes * kAxisWidth,
+                            bounds.bottom() - kTimeAxisHeight));
+    if (plot.width() < 2 || plot.height() < 2) {
+        return QRect(bounds.topLeft(), QSize(2, 2));
+    }
+    return plot;
+}
+
 TrendPlotLayout LayOutTrendPlot(const TrendHistory& history, const TrendPlotSpec& spec,
                                 const QRect& bounds) {
     TrendPlotLayout layout;
@@ -83,16 +98,7 @@ TrendPlotLayout LayOutTrendPlot(const TrendHistory& history, const TrendPlotSpec
     layout.origin = history.Origin().value_or(EventTime{});
 
     const std::vector<std::string_view> units = Units(spec);
-    const int leftAxes = static_cast<int>((units.size() + 1) / 2);
-    const int rightAxes = static_cast<int>(units.size() / 2);
-    const int top = bounds.top() + kMargin + LegendRows(spec, bounds.width()) * kLegendRowHeight +
-                    kUnitRowHeight;
-    layout.plot = QRect(QPoint(bounds.left() + kMargin + leftAxes * kAxisWidth, top),
-                        QPoint(bounds.right() - kMargin - rightAxes * kAxisWidth,
-                               bounds.bottom() - kTimeAxisHeight));
-    if (layout.plot.width() < 2 || layout.plot.height() < 2) {
-        layout.plot = QRect(bounds.topLeft(), QSize(2, 2));
-    }
+    layout.plot = PlotArea(spec, bounds);
 
     std::vector<double> lows(units.size(), std::numeric_limits<double>::infinity());
     std::vector<double> highs(units.size(), -std::numeric_limits<double>::infinity());

@@ -48,6 +48,10 @@ struct TrendPlotLayout {
     double XAt(EventTime time) const;
 };
 
+// Where the plot area lies within `bounds` (what LayOutTrendPlot gives as `plot`), without
+// looking at any sample.
+QRect PlotArea(const TrendPlotSpec& spec, const QRect& bounds);
+
 TrendPlotLayout LayOutTrendPlot(const TrendHistory& history, const TrendPlotSpec& spec,
                                 const QRect& bounds);
 
