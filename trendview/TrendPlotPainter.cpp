@@ -1,10 +1,12 @@
 #include "TrendPlotPainter.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QLineF>
 #include <QPainter>
 #include <QPointF>
 #include <QVector>
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -72,34 +74,117 @@ void PaintValueAxis(QPainter& painter, const TrendPlotLayout& layout, const Unit
     painter.drawText(QPointF(x, plot.top() - 3), unit);
 }
 
-// Each column as a vertical stroke from its lowest to its highest number, joined to the
-// previous column unless a gap lies between; a lone sample becomes a dot.
-void PaintSeries(QPainter& painter, const TrendPlotLayout& layout, const PlottedSeries& series) {
+// Each run of columns between gaps as one polyline through every column's first, lowest,
+// highest and last number: a column's stroke spans what its samples span, and a line joins it
+// to the next column. A lone sample becomes a dot.
+void PaintSeriesWithPainter(QPainter& painter, const TrendPlotLayout& layout,
+                            const PlottedSeries& series) {
     const UnitAxis& axis = layout.axes[series.axis];
     const QRect& plot = layout.plot;
-    QVector<QLineF> lines;
-    QVector<QPointF> dots;
-    lines.reserve(static_cast<int>(series.columns.size()) * 2);
-    for (std::size_t i = 0; i < series.columns.size(); ++i) {
-        const PlotColumn& column = series.columns[i];
-        const double x = plot.left() + column.column + 0.5;
-        const bool joinedNext =
-            i + 1 < series.columns.size() && series.columns[i + 1].joinsPrevious;
-        if (column.joinsPrevious) {
-            const PlotColumn& previous = series.columns[i - 1];
-            lines.append(QLineF(plot.left() + previous.column + 0.5, axis.ToY(previous.last, plot),
-                                x, axis.ToY(column.first, plot)));
+    QPen line(series.color, 1);
+    line.setCosmetic(true);
+    QPen dot(series.color, 3, Qt::SolidLine, Qt::RoundCap);
+    QPolygonF run;
+    run.reserve(static_cast<int>(series.columns.size()) * 4);
+    auto finishRun = [&] {
+        painter.setPen(run.size() == 1 ? dot : line);
+        if (run.size() == 1) {
+            painter.drawPoint(run.front());
+        } else if (!run.isEmpty()) {
+            painter.drawPolyline(run);
         }
+        run.clear();
+    };
+    for (const PlotColumn& column : series.columns) {
+        if (!column.joinsPrevious) {
+            finishRun();
+        }
+        const double x = plot.left() + column.column + 0.5;
+        run.append(QPointF(x, axis.ToY(column.first, plot)));
         if (column.min != column.max) {
-            lines.append(QLineF(x, axis.ToY(column.min, plot), x, axis.ToY(column.max, plot)));
-        } else if (!column.joinsPrevious && !joinedNext) {
-            dots.append(QPointF(x, axis.ToY(column.min, plot)));
+            run.append(QPointF(x, axis.ToY(column.min, plot)));
+            run.append(QPointF(x, axis.ToY(column.max, plot)));
+            run.append(QPointF(x, axis.ToY(column.last, plot)));
         }
     }
-    painter.setPen(QPen(series.color, 1.5));
-    painter.drawLines(lines);
-    painter.setPen(QPen(series.color, 3, Qt::SolidLine, Qt::RoundCap));
-    painter.drawPoints(dots);
+    finishRun();
+}
+
+// The image a painter draws on when its pixels can be written directly: a 32-bit image,
+// no antialiasing, no transformation.
+QImage* DirectTarget(QPainter& painter) {
+    auto* image = dynamic_cast<QImage*>(painter.device());
+    const bool plain = image != nullptr &&
+                       (image->format() == QImage::Format_RGB32 ||
+                        image->format() == QImage::Format_ARGB32_Premultiplied) &&
+                       !painter.testRenderHint(QPainter::Antialiasing) &&
+                       painter.transform().isIdentity() && image->devicePixelRatio() == 1;
+    return plain ? image : nullptr;
+}
+
+// The same picture without antialiasing, written straight into the image's pixels: a column is
+// one vertical run of pixels covering its samples and the join from the column before. With
+// every pixel column busy (a long range), this is most of a redraw's drawing, and a run of
+// plain stores costs far less than the painter's general line drawing. Joins across empty
+// columns (a short range) are few and left to the painter.
+void PaintSeriesDirectly(QImage& image, QPainter& painter, const TrendPlotLayout& layout,
+                         const PlottedSeries& series) {
+    const UnitAxis& axis = layout.axes[series.axis];
+    const QRect& plot = layout.plot;
+    const QRgb rgb = series.color.rgba() | 0xff000000u;
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const int top = std::max(plot.top(), 0);
+    const int bottom = std::min(plot.bottom(), image.height() - 1);
+    const auto yOf = [&](double value) {
+        return std::clamp(static_cast<int>(std::floor(axis.ToY(value, plot))), top, bottom);
+    };
+    const auto run = [&](int x, int from, int to) {
+        if (x < 0 || x >= image.width()) {
+            return;
+        }
+        for (int y = from; y <= to; ++y) {
+            reinterpret_cast<QRgb*>(bits + y * stride)[x] = rgb;
+        }
+    };
+    QPen line(series.color, 1);
+    line.setCosmetic(true);
+    painter.setPen(line);
+    const std::vector<PlotColumn>& columns = series.columns;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const PlotColumn& column = columns[i];
+        const int x = plot.left() + column.column;
+        int high = yOf(column.max);
+        int low = yOf(column.min);
+        const bool joinedNext = i + 1 < columns.size() && columns[i + 1].joinsPrevious;
+        if (column.joinsPrevious) {
+            const PlotColumn& previous = columns[i - 1];
+            if (previous.column + 1 == column.column) {
+                const int from = yOf(previous.last);
+                high = std::min(high, from);
+                low = std::max(low, from);
+            } else {
+                painter.drawLine(
+                    QPointF(plot.left() + previous.column + 0.5, axis.ToY(previous.last, plot)),
+                    QPointF(x + 0.5, axis.ToY(column.first, plot)));
+            }
+        } else if (!joinedNext && high == low) {
+            // A lone sample: a dot of three by three pixels.
+            run(x - 1, std::max(high - 1, top), std::min(high + 1, bottom));
+            run(x + 1, std::max(high - 1, top), std::min(high + 1, bottom));
+            high = std::max(high - 1, top);
+            low = std::min(low + 1, bottom);
+        }
+        run(x, high, low);
+    }
+}
+
+void PaintSeries(QPainter& painter, const TrendPlotLayout& layout, const PlottedSeries& series) {
+    if (QImage* image = DirectTarget(painter)) {
+        PaintSeriesDirectly(*image, painter, layout, series);
+    } else {
+        PaintSeriesWithPainter(painter, layout, series);
+    }
 }
 
 void PaintLegend(QPainter& painter, const TrendPlotLayout& layout) {
@@ -118,8 +203,10 @@ void PaintLegend(QPainter& painter, const TrendPlotLayout& layout) {
     }
 }
 
-void PaintCursor(QPainter& painter, const TrendPlotLayout& layout, const TrendHistory& history,
-                 EventTime cursor) {
+}  // namespace
+
+void PaintTrendCursor(QPainter& painter, const TrendPlotLayout& layout, const TrendHistory& history,
+                      EventTime cursor) {
     const QRect& plot = layout.plot;
     const double x = layout.XAt(cursor);
     if (x < plot.left() || x > plot.right()) {
@@ -158,8 +245,6 @@ void PaintCursor(QPainter& painter, const TrendPlotLayout& layout, const TrendHi
             lines[i]);
     }
 }
-
-}  // namespace
 
 std::vector<double> ValueTicks(double low, double high, int most) {
     std::vector<double> ticks;
@@ -208,7 +293,7 @@ void PaintTrendPlot(QPainter& painter, const TrendPlotLayout& layout, const Tren
     painter.setClipping(false);
     PaintLegend(painter, layout);
     if (spec.cursor) {
-        PaintCursor(painter, layout, history, *spec.cursor);
+        PaintTrendCursor(painter, layout, history, *spec.cursor);
     }
     painter.restore();
 }

@@ -17,6 +17,10 @@ namespace telvix {
 void PaintTrendPlot(QPainter& painter, const TrendPlotLayout& layout, const TrendHistory& history,
                     const TrendPlotSpec& spec);
 
+// Only the cursor at `cursor` with its read-out, over a plot drawn before.
+void PaintTrendCursor(QPainter& painter, const TrendPlotLayout& layout, const TrendHistory& history,
+                      EventTime cursor);
+
 // Lays out and draws in one step.
 TrendPlotLayout PaintTrendPlot(QPainter& painter, const QRect& bounds, const TrendHistory& history,
                                const TrendPlotSpec& spec);

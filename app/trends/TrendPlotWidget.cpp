@@ -31,7 +31,7 @@ TrendPlotWidget::TrendPlotWidget(const TrendHistory& history, QWidget* parent)
 
 void TrendPlotWidget::SetSeries(std::vector<TrendSeries> series) {
     m_series = std::move(series);
-    update();
+    Redraw();
 }
 
 void TrendPlotWidget::SetFollowLive(bool follow) {
@@ -44,14 +44,14 @@ void TrendPlotWidget::SetFollowLive(bool follow) {
         Follow();
     }
     emit FollowLiveChanged(follow);
-    update();
+    Redraw();
 }
 
 void TrendPlotWidget::SetRange(EventTime from, EventTime to) {
     Hold();
     m_from = from;
     m_to = std::max(to, from + kShortestSpan);
-    update();
+    Redraw();
 }
 
 void TrendPlotWidget::ShowWholeHistory() {
@@ -100,7 +100,7 @@ void TrendPlotWidget::Refresh() {
     if (m_followLive) {
         Follow();
     }
-    update();
+    Redraw();
 }
 
 void TrendPlotWidget::Follow() {
@@ -115,9 +115,34 @@ void TrendPlotWidget::Hold() {
     }
 }
 
+void TrendPlotWidget::Redraw() {
+    m_frameStale = true;
+    update();
+}
+
+// The plot is drawn into an image of its own, where the series' pixels are written directly,
+// and the cursor over it.
 void TrendPlotWidget::paintEvent(QPaintEvent*) {
+    if (m_frame.size() != size()) {
+        m_frame = QImage(size(), QImage::Format_RGB32);
+        m_frameStale = true;
+    }
+    if (m_frameStale) {
+        QPainter framePainter(&m_frame);
+        TrendPlotSpec spec = Spec();
+        spec.cursor.reset();
+        m_frameLayout = PaintTrendPlot(framePainter, m_frame.rect(), m_history, spec);
+        m_frameStale = false;
+    }
     QPainter painter(this);
-    PaintTrendPlot(painter, rect(), m_history, Spec());
+    painter.drawImage(0, 0, m_frame);
+    if (m_cursor) {
+        PaintTrendCursor(painter, m_frameLayout, m_history, *m_cursor);
+    }
+}
+
+void TrendPlotWidget::resizeEvent(QResizeEvent*) {
+    m_frameStale = true;
 }
 
 void TrendPlotWidget::wheelEvent(QWheelEvent* event) {

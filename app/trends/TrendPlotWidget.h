@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 #include <optional>
 #include <vector>
@@ -57,10 +58,13 @@ class TrendPlotWidget : public QWidget {
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void Follow();
     void Hold();
+    // Something other than the cursor changed: the plot is drawn anew at the next paint.
+    void Redraw();
 
     const TrendHistory& m_history;
     std::vector<TrendSeries> m_series;
@@ -70,6 +74,10 @@ class TrendPlotWidget : public QWidget {
     EventTime m_to{};
     std::optional<EventTime> m_cursor;
     std::optional<double> m_dragX;
+    // The plot without the cursor as last drawn, so that a moving cursor costs only itself.
+    QImage m_frame;
+    TrendPlotLayout m_frameLayout;
+    bool m_frameStale = true;
 };
 
 }  // namespace telvix
