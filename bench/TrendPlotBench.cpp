@@ -76,7 +76,7 @@ BENCHMARK(BM_TrendRedrawPanDay)
 void BM_TrendRedrawLive(benchmark::State& state) {
     Redraw(state, 86'099s, 86'399s, 0s);
 }
-BENCHMARK(BM_TrendRedrawLive)->ArgName("antialiased")->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrendRedrawLive)->ArgName("antialiased")->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The recorder's share of a frame: a sample for every frame series from the snapshot.
 void BM_TrendRecordFrame(benchmark::State& state) {
