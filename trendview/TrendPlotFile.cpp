@@ -34,8 +34,8 @@ std::string WritePng(const TrendHistory& history, const TrendPlotSpec& spec,
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     {
+        // Drawn as the window draws it: crisp one-pixel lines.
         QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
         PaintTrendPlot(painter, image.rect(), history, spec);
     }
     if (!image.save(QString::fromStdString(path), "PNG")) {

@@ -10,7 +10,7 @@ namespace telvix {
 
 namespace {
 
-constexpr int kAxisWidth = 64;
+constexpr int kAxisWidth = 80;
 constexpr int kLegendRowHeight = 18;
 constexpr int kLegendEntryWidth = 220;
 constexpr int kTimeAxisHeight = 28;

@@ -59,11 +59,18 @@ void PaintValueAxis(QPainter& painter, const TrendPlotLayout& layout, const Unit
     painter.setPen(kAxis);
     painter.drawLine(QLineF(axis.x, plot.top(), axis.x, plot.bottom()));
     const int most = std::max(2, plot.height() / 40);
-    for (double value : ValueTicks(axis.low, axis.high, most)) {
+    const std::vector<double> ticks = ValueTicks(axis.low, axis.high, most);
+    // As many decimals as the step between ticks needs.
+    const int decimals =
+        ticks.size() < 2
+            ? 2
+            : std::clamp(static_cast<int>(-std::floor(std::log10(ticks[1] - ticks[0]) + 1e-9)), 0,
+                         9);
+    for (double value : ticks) {
         const double y = axis.ToY(value, plot);
         const double outward = axis.left ? -4 : 4;
         painter.drawLine(QLineF(axis.x, y, axis.x + outward, y));
-        const QString label = QString::number(value, 'g', 6);
+        const QString label = QString::number(value, 'f', decimals);
         const int width = metrics.horizontalAdvance(label);
         const double x = axis.left ? axis.x - 6 - width : axis.x + 6;
         painter.drawText(QPointF(x, y + metrics.ascent() / 2.0 - 1), label);
@@ -260,8 +267,10 @@ std::vector<double> ValueTicks(double low, double high, int most) {
             break;
         }
     }
-    for (double value = std::ceil(low / step) * step; value <= high; value += step) {
-        ticks.push_back(std::abs(value) < step * 1e-9 ? 0 : value);
+    // Each tick from its own index, so that no rounding error builds up along the axis.
+    const double first = std::ceil(low / step);
+    for (double index = first; index * step <= high; ++index) {
+        ticks.push_back(index == 0 ? 0 : index * step);
     }
     return ticks;
 }
