@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <string_view>
 
 #include "Readers.h"
@@ -57,7 +58,7 @@ std::optional<double> ReadElapsed(std::string_view text) {
         if (colon == std::string_view::npos) {
             return total * 60 + value;
         }
-        if (value != static_cast<long long>(value)) {
+        if (value != std::floor(value)) {
             return std::nullopt;  // only the seconds may have decimals
         }
         total = total * 60 + value;

@@ -92,7 +92,7 @@ void PaintSeriesWithPainter(QPainter& painter, const TrendPlotLayout& layout,
     line.setCosmetic(true);
     QPen dot(series.color, 3, Qt::SolidLine, Qt::RoundCap);
     QPolygonF run;
-    run.reserve(static_cast<int>(series.columns.size()) * 4);
+    run.reserve(static_cast<qsizetype>(series.columns.size()) * 4);
     auto finishRun = [&] {
         painter.setPen(run.size() == 1 ? dot : line);
         if (run.size() == 1) {

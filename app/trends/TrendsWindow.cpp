@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <array>
 #include <fstream>
 
 #include "TrendCsv.h"
@@ -20,9 +21,9 @@ namespace telvix {
 namespace {
 
 // What a new window shows: the engine, the road and the fuel.
-const std::vector<TrendSeries> kFirstShown{TrendSeries::Speed, TrendSeries::Tacho,
-                                           TrendSeries::Temperature, TrendSeries::FuelLevelPercent,
-                                           TrendSeries::FuelLevelLitres};
+constexpr std::array<TrendSeries, 5> kFirstShown{
+    TrendSeries::Speed, TrendSeries::Tacho, TrendSeries::Temperature, TrendSeries::FuelLevelPercent,
+    TrendSeries::FuelLevelLitres};
 
 QString Text(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
@@ -62,7 +63,7 @@ TrendsWindow::TrendsWindow(const TrendHistory& history, QWidget* parent)
     connect(whole, &QPushButton::clicked, m_plot, &TrendPlotWidget::ShowWholeHistory);
     connect(exportImage, &QPushButton::clicked, this, &TrendsWindow::ChooseImageExport);
     connect(exportCsv, &QPushButton::clicked, this, &TrendsWindow::ChooseCsvExport);
-    ShowSeries(kFirstShown);
+    ShowSeries({kFirstShown.begin(), kFirstShown.end()});
     resize(1100, 600);
 }
 
