@@ -12,6 +12,7 @@
 #include "StartupProbe.h"
 #include "TelvixApplicationId.h"
 #include "shell/MainWindow.h"
+#include "trends/TrendsFeature.h"
 
 namespace telvix {
 
@@ -40,6 +41,7 @@ int MonitorApp::Run(const AppOptions& options) {
     if (!window.StartedUp()) {
         return 1;
     }
+    TrendsFeature trends(window);
     WatchFirstPaint(window.Dialog());
     window.show();
     exec();

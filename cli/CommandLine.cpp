@@ -5,6 +5,7 @@
 
 #include "ExitStatus.h"
 #include "Parse.h"
+#include "PlotArguments.h"
 #include "PublishArguments.h"
 #include "Readers.h"
 #include "TelvixVersion.h"
@@ -78,6 +79,8 @@ struct ParsedValues {
     DecodeSettings decode;
     MonitorSettings monitor;
     SendSettings send;
+    PlotSettings plot;
+    args::Command* plotCommand = nullptr;
     std::string formatText = "jsonl";
     args::Command* decodeCommand = nullptr;
     args::Command* monitorCommand = nullptr;
@@ -144,6 +147,9 @@ CliSettings Settings(ParsedValues& values) {
     if (values.portsCommand->Chosen()) {
         return PortsSettings{};
     }
+    if (values.plotCommand->Chosen()) {
+        return values.plot;
+    }
     for (std::size_t i = 0; i < kCommands.size(); ++i) {
         if (values.moduleCommands[i]->Chosen()) {
             values.send.command = kCommands[i].command;
@@ -182,6 +188,7 @@ CliCommandLine ParseCliCommandLine(const std::vector<std::string>& arguments) {
     AddMonitor(program, values);
     AddSend(program, values);
     AddPorts(program, values);
+    values.plotCommand = &AddPlot(program, values.plot);
 
     CliCommandLine result;
     if (std::optional<args::Stop> stop = args::Parse(program, arguments)) {

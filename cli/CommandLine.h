@@ -35,7 +35,16 @@ struct SendSettings {
 
 struct PortsSettings {};
 
-using CliSettings = std::variant<DecodeSettings, MonitorSettings, SendSettings, PortsSettings>;
+struct PlotSettings {
+    std::string file;                 // a recording: raw capture
+    std::vector<std::string> series;  // names as the help lists them; empty: all that hold numbers
+    std::string out;                  // .png or .svg
+    std::optional<double> fromSeconds;  // since the recording's start
+    std::optional<double> toSeconds;
+};
+
+using CliSettings =
+    std::variant<DecodeSettings, MonitorSettings, SendSettings, PortsSettings, PlotSettings>;
 
 struct CliCommandLine {
     std::optional<CliSettings> settings;  // set when a subcommand should run

@@ -9,6 +9,7 @@
 #include "DecodeCommand.h"
 #include "ExitStatus.h"
 #include "MonitorCommand.h"
+#include "PlotCommand.h"
 #include "PortsCommand.h"
 #include "SendCommand.h"
 
@@ -25,6 +26,8 @@ int Run(const telvix::cli::CliSettings& settings) {
                 return RunMonitor(selected);
             } else if constexpr (std::is_same_v<Selected, SendSettings>) {
                 return RunSend(selected);
+            } else if constexpr (std::is_same_v<Selected, PlotSettings>) {
+                return RunPlot(selected);
             } else {
                 return RunPorts();
             }

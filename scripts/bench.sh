@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 
 cmake --preset bench -DTELVIX_BUILD_TESTS=OFF >/dev/null
 cmake --build --preset bench --target telvix telvix-bench-core telvix-bench-window \
-    telvix-bench-geometry telvix-bench-handoff
+    telvix-bench-geometry telvix-bench-handoff telvix-bench-trend telvix-bench-trend-plot
 
 build=build/bench
 results=$build/results
@@ -27,6 +27,12 @@ printf '\n=== core ===\n'
 printf '\n=== bare hand-over of a byte-by-byte line ===\n'
 "$build/bench/telvix-bench-handoff" --benchmark_filter="$filter" \
     --benchmark_out="$results/handoff.json" --benchmark_out_format=json
+
+printf '\n=== trends: history, decimation, plot redraw (offscreen) ===\n'
+"$build/bench/telvix-bench-trend" --benchmark_filter="$filter" \
+    --benchmark_out="$results/trend.json" --benchmark_out_format=json
+"$build/bench/telvix-bench-trend-plot" --benchmark_filter="$filter" \
+    --benchmark_out="$results/trend-plot.json" --benchmark_out_format=json
 
 printf '\n=== window (offscreen) ===\n'
 QT_QPA_PLATFORM=offscreen "$build/bench/telvix-bench-window" --benchmark_filter="$filter" \

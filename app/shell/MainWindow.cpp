@@ -7,6 +7,7 @@
 #include <QStatusBar>
 
 #include "MonitorDialog.h"
+#include "TelemetryMonitor.h"
 #include "shell/HideEmptyMenu.h"
 
 namespace telvix {
@@ -29,9 +30,13 @@ MainWindow::MainWindow(LinkOptions options, QWidget* parent)
     setWindowIcon(m_dialog->windowIcon());
     connect(m_dialog, &QDialog::finished, this, &MainWindow::OnDialogFinished);
     resize(InitialSize());
+    m_dialog->Monitor().SetListener(m_listeners, m_eventClock);
 }
 
-MainWindow::~MainWindow() = default;
+// The dialog area, a child widget, goes after the members: it must not reach them then.
+MainWindow::~MainWindow() {
+    m_dialog->Monitor().ClearListener();
+}
 
 bool MainWindow::StartedUp() const {
     return m_dialog->StartedUp();

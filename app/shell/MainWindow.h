@@ -3,6 +3,8 @@
 #include <QMainWindow>
 
 #include "SerialLink.h"
+#include "model/TelemetryFanOut.h"
+#include "protocol/MonotonicClock.h"
 
 class QMenu;
 class QScrollArea;
@@ -32,6 +34,9 @@ class MainWindow : public QMainWindow {
     QMenu& HelpMenu() const { return *m_helpMenu; }
     // Holds the dialog area; scrolls it when the window is smaller than its natural size.
     QScrollArea& DialogScrollArea() const { return *m_scrollArea; }
+    // Every reception event of the dialog area's monitor, stamped with the steady clock, goes
+    // to each listener added here.
+    TelemetryFanOut& Listeners() { return m_listeners; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -48,6 +53,8 @@ class MainWindow : public QMainWindow {
     QMenu* m_viewMenu = nullptr;
     QMenu* m_helpMenu = nullptr;
     bool m_dialogFinished = false;
+    TelemetryFanOut m_listeners;
+    SteadyClock m_eventClock;
 };
 
 }  // namespace telvix

@@ -22,13 +22,28 @@ _telvix_cli() {
             _filedir
             return
             ;;
+        --out)
+            _filedir '@(png|svg)'
+            return
+            ;;
+        --field)
+            mapfile -t COMPREPLY < <(compgen -W 'tacho speed fuel_consumption fuel_level_percent
+                fuel_level_litres life_time mileage temperature axle1_weight axle2_weight
+                axle3_weight axle4_weight axle5_weight adblue_level_percent adblue_level_litres
+                harvest_time harvested_area efficiency grain_amount grain_moisture
+                crc_errors_per_minute' -- "$cur")
+            return
+            ;;
+        --from | --to)
+            return
+            ;;
     esac
 
-    # The command path typed so far: telvix-cli [decode|monitor|ports|send [MODULE_COMMAND]].
+    # The command path typed so far: telvix-cli [decode|monitor|plot|ports|send [MODULE_COMMAND]].
     local command='' module_command='' i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            --port | --format | --record) ((i++)) ;;
+            --port | --format | --record | --out | --field | --from | --to) ((i++)) ;;
             -*) ;;
             *)
                 if [[ -z $command ]]; then
@@ -44,13 +59,17 @@ _telvix_cli() {
     case $command in
         '')
             options+=' --version'
-            words_here='decode monitor send ports'
+            words_here='decode monitor plot send ports'
             ;;
         decode)
             [[ $cur != -* ]] && _filedir
             ;;
         monitor)
             options+=' --port --format --record'
+            ;;
+        plot)
+            options+=' --field --out --from --to'
+            [[ $cur != -* ]] && _filedir
             ;;
         send)
             options+=' --port -v --verbose'

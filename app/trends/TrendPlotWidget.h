@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+#include "TrendHistory.h"
+#include "TrendPlotLayout.h"
+#include "TrendPlotSpec.h"
+
+namespace telvix {
+
+// The plot of the Trends window: the chosen series over a time range, following the newest
+// samples or held where the user put it. The mouse wheel zooms around the pointer and dragging
+// pans; both leave follow-live. The pointer's position is the cursor whose time and values
+// the plot reads out.
+class TrendPlotWidget : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit TrendPlotWidget(const TrendHistory& history, QWidget* parent = nullptr);
+
+    void SetSeries(std::vector<TrendSeries> series);
+    const std::vector<TrendSeries>& Series() const { return m_series; }
+
+    bool FollowLive() const { return m_followLive; }
+    void SetFollowLive(bool follow);
+    // Shows the given range and stops following.
+    void SetRange(EventTime from, EventTime to);
+    // Shows everything the history holds and stops following.
+    void ShowWholeHistory();
+    // Zooms by `factor` (below 1: in) keeping the time under x in place; stops following.
+    void ZoomAt(double x, double factor);
+    // Moves the range by a number of pixels (positive: to later times); stops following.
+    void PanBy(double pixels);
+    void SetCursorTime(std::optional<EventTime> time);
+    // The time at a horizontal position in the widget.
+    EventTime TimeAtX(double x) const;
+
+    EventTime From() const { return m_from; }
+    EventTime To() const { return m_to; }
+    // What the plot shows, cursor included.
+    TrendPlotSpec Spec() const;
+    // The plot as the next paint draws it.
+    TrendPlotLayout Layout() const;
+
+    // The history has new samples: a following plot moves on to them.
+    void Refresh();
+
+  signals:
+    void FollowLiveChanged(bool follow);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void Follow();
+    void Hold();
+    // Something other than the cursor changed: the plot is drawn anew at the next paint.
+    void Redraw();
+
+    const TrendHistory& m_history;
+    std::vector<TrendSeries> m_series;
+    bool m_followLive = true;
+    EventTime m_liveSpan;
+    EventTime m_from{};
+    EventTime m_to{};
+    std::optional<EventTime> m_cursor;
+    std::optional<double> m_dragX;
+    // The plot without the cursor as last drawn, so that a moving cursor costs only itself.
+    QImage m_frame;
+    TrendPlotLayout m_frameLayout;
+    bool m_frameStale = true;
+};
+
+}  // namespace telvix

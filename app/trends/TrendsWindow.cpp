@@ -1,0 +1,146 @@
+#include "TrendsWindow.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <array>
+#include <fstream>
+
+#include "TrendCsv.h"
+#include "TrendPlotFile.h"
+#include "TrendPlotLayout.h"
+#include "TrendPlotWidget.h"
+
+namespace telvix {
+
+namespace {
+
+// What a new window shows: the engine, the road and the fuel.
+constexpr std::array<TrendSeries, 5> kFirstShown{
+    TrendSeries::Speed, TrendSeries::Tacho, TrendSeries::Temperature, TrendSeries::FuelLevelPercent,
+    TrendSeries::FuelLevelLitres};
+
+QString Text(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
+
+}  // namespace
+
+TrendsWindow::TrendsWindow(const TrendHistory& history, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_history(history) {
+    setWindowTitle(QStringLiteral("Trends"));
+    m_plot = new TrendPlotWidget(history, this);
+    m_list = new QListWidget(this);
+    m_list->setMaximumWidth(240);
+    m_followLive = new QCheckBox(QStringLiteral("Follow live"), this);
+    m_followLive->setChecked(m_plot->FollowLive());
+    auto* whole = new QPushButton(QStringLiteral("Whole history"), this);
+    auto* exportImage = new QPushButton(QStringLiteral("Export image..."), this);
+    auto* exportCsv = new QPushButton(QStringLiteral("Export CSV..."), this);
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(m_followLive);
+    bar->addWidget(whole);
+    bar->addStretch();
+    bar->addWidget(exportImage);
+    bar->addWidget(exportCsv);
+    auto* body = new QHBoxLayout;
+    body->addWidget(m_list);
+    body->addWidget(m_plot, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addLayout(body, 1);
+
+    FillSeriesList();
+    connect(m_list, &QListWidget::itemChanged, this, &TrendsWindow::OnSeriesTicked);
+    connect(m_followLive, &QCheckBox::toggled, m_plot, &TrendPlotWidget::SetFollowLive);
+    connect(m_plot, &TrendPlotWidget::FollowLiveChanged, m_followLive, &QCheckBox::setChecked);
+    connect(whole, &QPushButton::clicked, m_plot, &TrendPlotWidget::ShowWholeHistory);
+    connect(exportImage, &QPushButton::clicked, this, &TrendsWindow::ChooseImageExport);
+    connect(exportCsv, &QPushButton::clicked, this, &TrendsWindow::ChooseCsvExport);
+    ShowSeries({kFirstShown.begin(), kFirstShown.end()});
+    resize(1100, 600);
+}
+
+void TrendsWindow::FillSeriesList() {
+    for (std::size_t i = 0; i < kTrendSeriesCount; ++i) {
+        const auto series = static_cast<TrendSeries>(i);
+        QPixmap swatch(12, 12);
+        swatch.fill(SeriesColor(series));
+        auto* item = new QListWidgetItem(QIcon(swatch), Text(Info(series).label), m_list);
+        item->setData(Qt::UserRole, static_cast<int>(i));
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+}
+
+void TrendsWindow::ShowSeries(const std::vector<TrendSeries>& series) {
+    const QSignalBlocker block(m_list);
+    for (int row = 0; row < m_list->count(); ++row) {
+        QListWidgetItem* item = m_list->item(row);
+        const auto one = static_cast<TrendSeries>(item->data(Qt::UserRole).toInt());
+        const bool shown = std::find(series.begin(), series.end(), one) != series.end();
+        item->setCheckState(shown ? Qt::Checked : Qt::Unchecked);
+    }
+    OnSeriesTicked();
+}
+
+// The plot shows the ticked series in the list's order.
+void TrendsWindow::OnSeriesTicked() {
+    std::vector<TrendSeries> shown;
+    for (int row = 0; row < m_list->count(); ++row) {
+        const QListWidgetItem* item = m_list->item(row);
+        if (item->checkState() == Qt::Checked) {
+            shown.push_back(static_cast<TrendSeries>(item->data(Qt::UserRole).toInt()));
+        }
+    }
+    m_plot->SetSeries(std::move(shown));
+}
+
+std::string TrendsWindow::ExportImage(const QString& path) const {
+    TrendPlotSpec spec = m_plot->Spec();
+    spec.cursor.reset();
+    return WriteTrendPlotFile(m_history, spec, path.toStdString(),
+                              std::max(m_plot->width(), kPlotFileWidth),
+                              std::max(m_plot->height(), kPlotFileHeight));
+}
+
+std::string TrendsWindow::ExportCsv(const QString& path) const {
+    std::ofstream out(path.toStdString(), std::ios::binary);
+    const TrendPlotSpec spec = m_plot->Spec();
+    if (!out || !WriteTrendCsv(out, m_history, spec.series, spec.from, spec.to)) {
+        return "cannot write '" + path.toStdString() + "'";
+    }
+    return {};
+}
+
+void TrendsWindow::ChooseImageExport() {
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Export the visible range as an image"), QStringLiteral("trends.png"),
+        QStringLiteral("PNG image (*.png);;SVG drawing (*.svg)"));
+    if (!path.isEmpty()) {
+        Report(ExportImage(path));
+    }
+}
+
+void TrendsWindow::ChooseCsvExport() {
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Export the visible range as CSV"),
+                                     QStringLiteral("trends.csv"), QStringLiteral("CSV (*.csv)"));
+    if (!path.isEmpty()) {
+        Report(ExportCsv(path));
+    }
+}
+
+void TrendsWindow::Report(const std::string& error) {
+    if (!error.empty()) {
+        QMessageBox::warning(this, windowTitle(), QString::fromStdString(error));
+    }
+}
+
+}  // namespace telvix

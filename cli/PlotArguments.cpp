@@ -1,0 +1,120 @@
+#include "PlotArguments.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+#include "Readers.h"
+#include "TrendSeries.h"
+
+namespace telvix::cli {
+
+namespace {
+
+std::string SeriesNames() {
+    std::string names;
+    for (const TrendSeriesInfo& info : kTrendSeriesInfo) {
+        names += names.empty() ? "" : ", ";
+        names += info.name;
+    }
+    return names;
+}
+
+// One or more series names, separated by commas.
+args::Reader SeriesReader(std::vector<std::string>& target) {
+    return [&target](const std::string& text) -> std::string {
+        std::string_view rest = text;
+        while (true) {
+            const std::size_t comma = rest.find(',');
+            const std::string_view name = rest.substr(0, comma);
+            if (!FindTrendSeries(name)) {
+                return "one of " + SeriesNames();
+            }
+            target.emplace_back(name);
+            if (comma == std::string_view::npos) {
+                return {};
+            }
+            rest.remove_prefix(comma + 1);
+        }
+    };
+}
+
+// Seconds, or [h:]mm:ss with optional decimals on the seconds.
+std::optional<double> ReadElapsed(std::string_view text) {
+    double total = 0;
+    int parts = 0;
+    while (true) {
+        const std::size_t colon = text.find(':');
+        const std::string_view part = text.substr(0, colon);
+        double value = 0;
+        const char* end = part.data() + part.size();
+        const auto [stop, error] = std::from_chars(part.data(), end, value);
+        if (part.empty() || error != std::errc() || stop != end || value < 0 ||
+            part.front() == '-' || ++parts > 3 || (parts > 1 && value >= 60)) {
+            return std::nullopt;
+        }
+        if (colon == std::string_view::npos) {
+            return total * 60 + value;
+        }
+        if (value != std::floor(value)) {
+            return std::nullopt;  // only the seconds may have decimals
+        }
+        total = total * 60 + value;
+        text.remove_prefix(colon + 1);
+    }
+}
+
+args::Reader ElapsedReader(std::optional<double>& target) {
+    return [&target](const std::string& text) -> std::string {
+        target = ReadElapsed(text);
+        return target ? "" : "seconds, or [h:]mm:ss, since the recording's start";
+    };
+}
+
+args::Reader ImageNameReader(std::string& target) {
+    return [&target](const std::string& text) -> std::string {
+        const auto endsWith = [&text](std::string_view ending) {
+            return text.size() > ending.size() &&
+                   std::equal(ending.rbegin(), ending.rend(), text.rbegin(), [](char a, char b) {
+                       return a == std::tolower(static_cast<unsigned char>(b));
+                   });
+        };
+        if (!endsWith(".png") && !endsWith(".svg")) {
+            return "a file name ending in .png or .svg";
+        }
+        target = text;
+        return {};
+    };
+}
+
+constexpr const char* kPlotFooter =
+    R"(Draws the series of a recording over time as the Trends window does, without a display:
+a line per series, an axis per unit, gaps where a value was malformed or missing.
+A raw capture carries no times: its events are taken one second apart, the module's pace.
+Series: tacho, speed, fuel_consumption, fuel_level_percent, fuel_level_litres, life_time,
+mileage, temperature, axle1_weight ... axle5_weight, adblue_level_percent,
+adblue_level_litres, harvest_time, harvested_area, efficiency, grain_amount, grain_moisture,
+crc_errors_per_minute. Without --field, every series that holds a number is drawn.)";
+
+}  // namespace
+
+args::Command& AddPlot(args::Command& program, PlotSettings& settings) {
+    args::Command& plot =
+        program.AddCommand("plot", "Draw series of a recording over time into a PNG or SVG file");
+    plot.AddOperand("FILE", "Recording to read (a raw capture)", args::Text(settings.file),
+                    args::Use::Required);
+    plot.AddOption("--field", "NAME", "Series to draw (repeat, or separate by commas)",
+                   SeriesReader(settings.series), args::Use::Repeatable);
+    plot.AddOption("--out", "FILE", "Image to write: a name ending in .png or .svg",
+                   ImageNameReader(settings.out), args::Use::Required);
+    plot.AddOption("--from", "TIME", "Start of the range (default: the recording's start)",
+                   ElapsedReader(settings.fromSeconds));
+    plot.AddOption("--to", "TIME", "End of the range (default: the recording's end)",
+                   ElapsedReader(settings.toSeconds));
+    plot.SetFooter(kPlotFooter);
+    return plot;
+}
+
+}  // namespace telvix::cli

@@ -1,0 +1,67 @@
+#include "PlotCommand.h"
+
+#include <chrono>
+#include <cmath>
+#include <iostream>
+
+#include "ExitStatus.h"
+#include "TrendHistory.h"
+#include "TrendInput.h"
+#include "TrendPlotFile.h"
+#include "TrendRecorder.h"
+
+namespace telvix::cli {
+
+namespace {
+
+EventTime Seconds(double seconds) {
+    return std::chrono::duration_cast<EventTime>(std::chrono::duration<double>(seconds));
+}
+
+std::vector<TrendSeries> ChosenSeries(const PlotSettings& settings, const TrendHistory& history) {
+    std::vector<TrendSeries> chosen;
+    for (const std::string& name : settings.series) {
+        chosen.push_back(*FindTrendSeries(name));
+    }
+    if (chosen.empty()) {
+        for (std::size_t i = 0; i < kTrendSeriesCount; ++i) {
+            const auto series = static_cast<TrendSeries>(i);
+            if (history.Series(series).Used()) {
+                chosen.push_back(series);
+            }
+        }
+    }
+    return chosen;
+}
+
+}  // namespace
+
+int RunPlot(const PlotSettings& settings) {
+    // A whole recording is plotted, however long.
+    TrendHistory history(TrendLimits{SIZE_MAX / 2, SIZE_MAX / 2});
+    TrendRecorder recorder(history);
+    if (const std::string error = ReadTrendInput(settings.file, recorder); !error.empty()) {
+        std::cerr << "telvix-cli plot: " << error << '\n';
+        return kExitInputError;
+    }
+    if (!history.Origin()) {
+        std::cerr << "telvix-cli plot: '" << settings.file << "' holds no telemetry frame\n";
+        return kExitInputError;
+    }
+    const EventTime origin = *history.Origin();
+    TrendPlotSpec spec;
+    spec.series = ChosenSeries(settings, history);
+    spec.from = settings.fromSeconds ? origin + Seconds(*settings.fromSeconds) : origin;
+    spec.to = settings.toSeconds ? origin + Seconds(*settings.toSeconds) : *history.Latest();
+    if (spec.to <= spec.from) {
+        std::cerr << "telvix-cli plot: the range ends before it starts\n";
+        return kExitInputError;
+    }
+    if (const std::string error = WriteTrendPlotFile(history, spec, settings.out); !error.empty()) {
+        std::cerr << "telvix-cli plot: " << error << '\n';
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+}  // namespace telvix::cli

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+
+#include "SampleTable.h"
+#include "TrendSeries.h"
+
+namespace telvix {
+
+// How much history is kept: the newest frames and, for the CRC error rate, the newest minutes.
+// The default holds 24 hours at one frame a second.
+struct TrendLimits {
+    std::size_t frames = 24 * 60 * 60;
+    std::size_t minutes = 24 * 60;
+};
+
+// One series' samples inside the history: its table and column.
+struct SeriesView {
+    const SampleTable* table = nullptr;
+    std::size_t column = 0;
+
+    std::size_t Size() const { return table->Size(); }
+    EventTime TimeAt(std::size_t row) const { return table->TimeAt(row); }
+    double ValueAt(std::size_t row) const { return table->ValueAt(column, row); }
+    bool Used() const { return table->ColumnUsed(column); }
+};
+
+// The numeric values over time as compact samples: one row per frame for the frame series and
+// one row per minute for the CRC error rate. Times are the events' own; the origin is the first
+// sample's time, from which plots and exports count.
+class TrendHistory {
+  public:
+    using FrameValues = std::array<double, kFrameSeriesCount>;
+
+    explicit TrendHistory(TrendLimits limits = {});
+
+    void AppendFrame(EventTime time, const FrameValues& values);
+    void AppendMinute(EventTime time, double crcErrors);
+    // Replaces the newest minute's count (the minute still running).
+    void SetRunningMinute(double crcErrors);
+    void Clear();
+
+    SeriesView Series(TrendSeries series) const;
+    const SampleTable& Frames() const { return m_frames; }
+    const SampleTable& Minutes() const { return m_minutes; }
+
+    // The first sample's time; none while the history is empty.
+    std::optional<EventTime> Origin() const { return m_origin; }
+    // The newest sample's time; none while the history is empty.
+    std::optional<EventTime> Latest() const;
+    // The time of the oldest sample still kept.
+    std::optional<EventTime> Earliest() const;
+
+    std::size_t MemoryBytes() const { return m_frames.MemoryBytes() + m_minutes.MemoryBytes(); }
+
+  private:
+    void NoteTime(EventTime time);
+
+    SampleTable m_frames;
+    SampleTable m_minutes;
+    std::optional<EventTime> m_origin;
+};
+
+}  // namespace telvix

@@ -1,0 +1,103 @@
+#include "TrendInput.h"
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string_view>
+
+#include "TelemetryMonitor.h"
+#include "display/MemoryDisplay.h"
+#include "protocol/MonotonicClock.h"
+
+namespace telvix {
+
+namespace {
+
+// Stamps each event with its place in the stream instead of the (absent) time of reception.
+class PacedListener final : public TelemetryListener {
+  public:
+    PacedListener(TelemetryListener& target, std::chrono::nanoseconds period)
+        : m_target(target), m_period(period) {}
+
+    void OnFrame(const FrameEvent& event) override {
+        m_target.OnFrame({Next(), event.text, event.state});
+    }
+    void OnCrcError(const CrcErrorEvent& event) override {
+        m_target.OnCrcError({Next(), event.crcErrors, event.state});
+    }
+    void OnReply(const ReplyEvent& event) override {
+        m_target.OnReply({Next(), event.reply, event.state});
+    }
+
+  private:
+    EventTime Next() { return m_period * m_events++; }
+
+    TelemetryListener& m_target;
+    std::chrono::nanoseconds m_period;
+    std::int64_t m_events = 0;
+};
+
+using FileReader = std::function<std::string(std::istream&, TelemetryListener&)>;
+
+struct InputKind {
+    std::string_view extension;
+    FileReader read;
+};
+
+// The kinds of recorded input by file name extension; the first is also taken for names
+// of no known kind.
+const std::array<InputKind, 1>& InputKinds() {
+    static const std::array<InputKind, 1> kinds{{
+        {".bin", [](std::istream& in,
+                    TelemetryListener& listener) { return ReadRawCapture(in, listener); }},
+    }};
+    return kinds;
+}
+
+const InputKind& KindOf(std::string_view path) {
+    for (const InputKind& kind : InputKinds()) {
+        if (path.ends_with(kind.extension)) {
+            return kind;
+        }
+    }
+    return InputKinds().front();
+}
+
+}  // namespace
+
+std::string ReadRawCapture(std::istream& in, TelemetryListener& listener,
+                           std::chrono::nanoseconds framePeriod) {
+    MemoryDisplay display;
+    TelemetryMonitor monitor(display);
+    monitor.ResetDisplay();
+    monitor.ResetReceivePosition();
+    PacedListener paced(listener, framePeriod);
+    ZeroClock clock;
+    monitor.SetListener(paced, clock);
+
+    std::array<char, 4096> chunk{};
+    while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
+        const std::streamsize count = in.gcount();
+        for (std::streamsize i = 0; i < count; ++i) {
+            monitor.OnByteReceived(static_cast<std::uint8_t>(chunk[static_cast<std::size_t>(i)]));
+        }
+        // Only the events matter here; the log and repaint records would only grow.
+        display.ClearRxLog();
+        display.ClearInvalidations();
+    }
+    monitor.ClearListener();
+    return in.bad() ? "read error" : "";
+}
+
+std::string ReadTrendInput(const std::string& path, TelemetryListener& listener) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return "cannot read '" + path + "': " + std::strerror(errno);
+    }
+    std::string error = KindOf(path).read(in, listener);
+    return error.empty() ? error : "cannot read '" + path + "': " + error;
+}
+
+}  // namespace telvix

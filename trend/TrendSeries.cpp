@@ -1,0 +1,14 @@
+#include "TrendSeries.h"
+
+namespace telvix {
+
+std::optional<TrendSeries> FindTrendSeries(std::string_view name) {
+    for (std::size_t i = 0; i < kTrendSeriesCount; ++i) {
+        if (kTrendSeriesInfo[i].name == name) {
+            return static_cast<TrendSeries>(i);
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace telvix

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "TrendSeries.h"
+#include "model/TelemetryEvents.h"
+
+namespace telvix {
+
+// What a plot shows: the series, in legend order, over the times from `from` to `to`, and
+// where a cursor reads out the values.
+struct TrendPlotSpec {
+    std::vector<TrendSeries> series;
+    EventTime from{};
+    EventTime to{};
+    std::optional<EventTime> cursor;
+};
+
+}  // namespace telvix
