@@ -14,6 +14,7 @@
 #include "PortMessageSink.h"
 #include "model/TelemetryListener.h"
 #include "port/DevicePath.h"
+#include "protocol/ByteToHex.h"
 #include "protocol/CommandReply.h"
 #include "protocol/CommandSender.h"
 #include "protocol/MonotonicClock.h"
@@ -84,15 +85,18 @@ void Issue(CommandSender& sender, const SendSettings& settings) {
     }
 }
 
-std::string_view TrimEnd(std::string_view text) {
-    while (!text.empty() && text.back() == ' ') {
-        text.remove_suffix(1);
+// The reply's bytes as the sent ones are logged: two hexadecimal digits each, blank-separated,
+// so that a command and its answer read alike.
+std::string ReplyBytesText(const CommandReply& reply) {
+    std::string text;
+    for (const std::uint8_t byte : reply.bytes) {
+        text += (text.empty() ? "" : " ") + ByteToHex(byte);
     }
     return text;
 }
 
 void PrintReply(const SendObserver& observer, ModuleCommand command) {
-    std::cout << "reply: " << TrimEnd(ReplyLogText(observer.Reply())) << '\n';
+    std::cout << "reply: " << ReplyBytesText(observer.Reply()) << '\n';
     // Only a Read Program reply carries the number.
     if (command == ModuleCommand::ReadProgram && observer.Reply().IsReadProgram()) {
         std::cout << "program: " << observer.Readback() << '\n';
