@@ -10,6 +10,8 @@ namespace telvix {
 CommandFeedback::CommandFeedback(const ControlRegistry& controls, std::function<bool()> connected)
     : m_connected(std::move(connected)) {
     m_replyTimer.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early, before the second is over.
+    m_replyTimer.setTimerType(Qt::PreciseTimer);
     m_replyTimer.setInterval(kReplyTime);
     connect(&m_replyTimer, &QTimer::timeout, this,
             [this] { emit Status(QString::fromLatin1(kNoReadProgramReply)); });

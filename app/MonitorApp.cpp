@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QMessageBox>
+#include <QSettings>
 #include <optional>
 #include <system_error>
 
@@ -12,6 +13,7 @@
 #include "StartupProbe.h"
 #include "TelvixApplicationId.h"
 #include "shell/MainWindow.h"
+#include "shell/WindowPlacement.h"
 
 namespace telvix {
 
@@ -41,6 +43,8 @@ int MonitorApp::Run(const AppOptions& options) {
         return 1;
     }
     WatchFirstPaint(window.Dialog());
+    QSettings settings(QStringLiteral("telvix"), QStringLiteral("telvix"));
+    WindowPlacement placement(window, settings);
     window.show();
     exec();
     return 0;

@@ -8,6 +8,7 @@
 
 #include "MonitorDialog.h"
 #include "shell/HideEmptyMenu.h"
+#include "shell/WindowGuidance.h"
 
 namespace telvix {
 
@@ -25,6 +26,7 @@ MainWindow::MainWindow(LinkOptions options, QWidget* parent)
     m_viewMenu = AddMenu("&View");
     m_helpMenu = AddMenu("&Help");
     statusBar()->setSizeGripEnabled(true);
+    AddWindowGuidance(*this);
     setWindowTitle(m_dialog->windowTitle());
     setWindowIcon(m_dialog->windowIcon());
     connect(m_dialog, &QDialog::finished, this, &MainWindow::OnDialogFinished);

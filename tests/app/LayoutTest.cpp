@@ -283,6 +283,25 @@ TEST_F(LayoutTest, EveryCaptionFitsItsRectangle) {
     }
 }
 
+// A caption inside a group keeps the group's margin from its frame, at whatever size the
+// dialog font comes out: its text (right-aligned) does not reach the frame's inner margin.
+TEST_F(LayoutTest, CaptionsKeepClearOfTheirGroupsFrame) {
+    const int margin = dialog.Units().ToPixelsX(4);
+    const auto groups = dialog.findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly);
+    for (QLabel* label : dialog.findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        SCOPED_TRACE(label->text().toStdString());
+        const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
+        const int textLeft = label->alignment() & Qt::AlignRight
+                                 ? label->geometry().right() + 1 - textWidth
+                                 : label->geometry().left();
+        for (const QGroupBox* group : groups) {
+            if (group->geometry().contains(label->geometry().center())) {
+                EXPECT_GE(textLeft, group->geometry().left() + margin);
+            }
+        }
+    }
+}
+
 TEST_F(LayoutTest, WindowIsFixedSizeWithoutMinimiseOrMaximise) {
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
     EXPECT_EQ(dialog.size(), QSize(qRound(415 * dialog.Units().BaseWidth() / 4),
