@@ -155,7 +155,7 @@ const std::vector<Expected> kLayout = {
     {1062, Kind::Value, 243, 293, 78, 14, ""},
     {1081, Kind::Label, 161, 309, 77, 14, "Efficiency (ha/h)"},
     {1065, Kind::Value, 243, 309, 78, 14, ""},
-    {1082, Kind::Label, 145, 325, 93, 14, "The amount of grain mown (t)"},
+    {1082, Kind::Label, 147, 325, 95, 14, "The amount of grain mown (t)"},
     {1066, Kind::Value, 243, 325, 78, 14, ""},
     {1073, Kind::Label, 168, 341, 71, 14, "Grain moisture (%)"},
     {1078, Kind::Value, 243, 341, 78, 14, ""},
