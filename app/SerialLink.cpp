@@ -1,5 +1,6 @@
 #include "SerialLink.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSocketNotifier>
@@ -8,6 +9,7 @@
 #include <utility>
 
 #include "AppText.h"
+#include "Options.h"
 #include "TelemetryMonitor.h"
 #include "controls/PortListBox.h"
 #include "layout/ControlText.h"
@@ -76,8 +78,10 @@ std::string SerialLink::ChosenPort() {
     if (shown.isEmpty() || (selected >= 0 && m_portList.itemText(selected) == shown)) {
         return selected >= 0 ? m_portList.itemText(selected).toStdString() : std::string();
     }
-    const std::string typed = shown.toStdString();
-    if (m_portList.findText(shown) >= 0 ||
+    // As a --port argument: a relative path is taken from the working directory.
+    const std::string typed =
+        ResolvePortArgument(shown.toStdString(), QDir::currentPath().toStdString());
+    if (m_portList.findText(QString::fromStdString(typed)) >= 0 ||
         QFileInfo::exists(QString::fromStdString(DevicePathForPort(typed)))) {
         AdoptTypedPort(typed);
     }

@@ -5,7 +5,10 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <string>
 
@@ -68,6 +71,23 @@ TEST_F(TypedPortTest, ATypedDevicePathOpensThatDeviceAndJoinsTheList) {
 
     PressStart();
     EXPECT_TRUE(test::WaitUntil([this] { return Caption() == "Start"; }, kWait));
+}
+
+// As a --port argument: a relative path names a file under the working directory.
+TEST_F(TypedPortTest, ATypedRelativePathIsTakenFromTheWorkingDirectory) {
+    PtyModule line;
+    QTemporaryDir directory;
+    const QString link = directory.filePath("module-link");
+    ASSERT_TRUE(QFile::link(QString::fromStdString(line.DevicePath()), link));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(directory.path()));
+    Type("./module-link");
+    PressStart();
+    const bool connected = test::WaitUntil([this] { return Caption() == "Stop"; }, kWait);
+    QDir::setCurrent(before);
+    ASSERT_TRUE(connected);
+    EXPECT_EQ(dialog.PortList().itemText(dialog.PortList().currentIndex()), link);
+    EXPECT_TRUE(boxes.Seen().empty());
 }
 
 TEST_F(TypedPortTest, TypedTextThatNamesNoDeviceGivesOneMessageWithItsReason) {
