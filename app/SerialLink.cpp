@@ -79,8 +79,7 @@ std::string SerialLink::ChosenPort() {
         return selected >= 0 ? m_portList.itemText(selected).toStdString() : std::string();
     }
     // As a --port argument: a relative path is taken from the working directory.
-    const std::string typed =
-        ResolvePortArgument(shown.toStdString(), QDir::currentPath().toStdString());
+    std::string typed = ResolvePortArgument(shown.toStdString(), QDir::currentPath().toStdString());
     if (m_portList.findText(QString::fromStdString(typed)) >= 0 ||
         QFileInfo::exists(QString::fromStdString(DevicePathForPort(typed)))) {
         AdoptTypedPort(typed);
