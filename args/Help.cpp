@@ -137,7 +137,11 @@ std::string Section(const std::string& title, const std::vector<Entry>& entries)
 }  // namespace
 
 std::string HelpText(const Command& command) {
-    std::string text = command.Description() + "\n" + UsageLine(command);
+    std::string text;
+    for (const std::string& line : WrapWords(command.Description(), kLineWidth)) {
+        text += line + "\n";
+    }
+    text += UsageLine(command);
     text += Section("Options", OptionEntries(command));
     // They may follow this command's name too.
     for (const Command* outer = command.Parent(); outer != nullptr; outer = outer->Parent()) {

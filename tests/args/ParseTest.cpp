@@ -125,7 +125,9 @@ TEST(ArgumentHelp, ListsEverythingACommandTakesAndWhatExcludesWhat) {
 // Every note starts in the notes' column, on the option's line or, for a name too long to leave
 // room, on the next; no line is wider than a terminal; wrapped notes keep every word.
 TEST(ArgumentHelp, KeepsOptionNamesApartFromTheirNotesAndFitsEightyColumns) {
-    Command program("tool", "A tool");
+    Command program("tool",
+                    "A tool with a description longer than a line of a terminal, which is "
+                    "therefore wrapped like the notes of its options are");
     std::string file;
     std::uint64_t rate = 0;
     const std::string longNote =
