@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QMessageBox>
+#include <QSettings>
 #include <optional>
 #include <system_error>
 
@@ -12,6 +13,7 @@
 #include "StartupProbe.h"
 #include "TelvixApplicationId.h"
 #include "shell/MainWindow.h"
+#include "shell/WindowPlacement.h"
 #include "trends/TrendsFeature.h"
 
 namespace telvix {
@@ -43,6 +45,8 @@ int MonitorApp::Run(const AppOptions& options) {
     }
     TrendsFeature trends(window);
     WatchFirstPaint(window.Dialog());
+    QSettings settings(QStringLiteral("telvix"), QStringLiteral("telvix"));
+    WindowPlacement placement(window, settings);
     window.show();
     exec();
     return 0;

@@ -11,8 +11,11 @@
 
 #include "AboutDialog.h"
 #include "AppText.h"
+#include "CommandFeedback.h"
 #include "CommandPanel.h"
+#include "FieldTips.h"
 #include "IndicatorPainter.h"
+#include "IndicatorTips.h"
 #include "Resources.h"
 #include "TelemetryMonitor.h"
 #include "WindowDisplay.h"
@@ -52,6 +55,15 @@ MonitorDialog::MonitorDialog(LinkOptions options, QWidget* parent)
                                           *m_monitor, std::move(options));
     m_commands =
         std::make_unique<CommandPanel>(m_controls, m_link->Session(), *m_txLog, *m_monitor);
+    m_feedback =
+        std::make_unique<CommandFeedback>(m_controls, [this] { return m_link->Running(); });
+    m_display->SetTextWatcher([this](int controlId) {
+        if (controlId == ids::kProgramReadback) {
+            m_feedback->OnReadProgramReply();
+        }
+    });
+    m_indicatorTips = std::make_unique<IndicatorTips>(*this, m_controls, m_monitor->Indicators());
+    DescribeFields(m_controls);
     ConnectControls();
     InitDialog();
 }

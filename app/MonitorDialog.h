@@ -12,7 +12,9 @@
 
 namespace telvix {
 
+class CommandFeedback;
 class CommandPanel;
+class IndicatorTips;
 class LogView;
 class PortListBox;
 class TelemetryMonitor;
@@ -47,6 +49,8 @@ class MonitorDialog : public QDialog {
     PortListBox& PortList() const { return *m_portList; }
     SerialLink& Link() { return *m_link; }
     CommandPanel& Commands() { return *m_commands; }
+    // What became of a command button press, for the status bar.
+    CommandFeedback& Feedback() { return *m_feedback; }
     // State of the "Show Log" box as last stored: 1 ticked, 0 not.
     int ShowLog() const { return m_bShowLog; }
 
@@ -85,6 +89,8 @@ class MonitorDialog : public QDialog {
     // The link before the commands, which queue to its worker.
     std::unique_ptr<SerialLink> m_link;
     std::unique_ptr<CommandPanel> m_commands;
+    std::unique_ptr<CommandFeedback> m_feedback;
+    std::unique_ptr<IndicatorTips> m_indicatorTips;
     QMenu m_windowMenu;
     int m_bShowLog = 1;
     bool m_bStartedUp = false;

@@ -1,5 +1,7 @@
 #include "SerialLink.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <QWidget>
@@ -7,6 +9,7 @@
 #include <utility>
 
 #include "AppText.h"
+#include "Options.h"
 #include "TelemetryMonitor.h"
 #include "controls/PortListBox.h"
 #include "layout/ControlText.h"
@@ -63,10 +66,34 @@ void SerialLink::FillPortList() {
 }
 
 void SerialLink::Start() {
+    m_session.Start(DevicePathForPort(ChosenPort()));
+}
+
+// What the box shows is what Start opens. Typed text that differs from the selected entry is
+// the operator's choice: a device it names joins the list like a port given on the command
+// line; text that names nothing is opened all the same, so that the failure says why.
+std::string SerialLink::ChosenPort() {
+    const QString shown = m_portList.currentText().trimmed();
     const int selected = m_portList.currentIndex();
-    // Only a listed entry counts; text typed into the list's edit field is not used.
-    const std::string name = selected >= 0 ? m_portList.itemText(selected).toStdString() : "";
-    m_session.Start(DevicePathForPort(name));
+    if (shown.isEmpty() || (selected >= 0 && m_portList.itemText(selected) == shown)) {
+        return selected >= 0 ? m_portList.itemText(selected).toStdString() : std::string();
+    }
+    // As a --port argument: a relative path is taken from the working directory.
+    std::string typed = ResolvePortArgument(shown.toStdString(), QDir::currentPath().toStdString());
+    if (m_portList.findText(QString::fromStdString(typed)) >= 0 ||
+        QFileInfo::exists(QString::fromStdString(DevicePathForPort(typed)))) {
+        AdoptTypedPort(typed);
+    }
+    return typed;
+}
+
+void SerialLink::AdoptTypedPort(const std::string& name) {
+    const QString entry = QString::fromStdString(name);
+    if (m_portList.findText(entry) < 0) {
+        m_options.extraPorts.push_back(name);
+        m_portList.AddString(entry);
+    }
+    m_portList.setCurrentIndex(m_portList.findText(entry));
 }
 
 void SerialLink::Shutdown() {

@@ -61,7 +61,8 @@ class SerialLink : public QObject, public LinkListener {
     void FillPortList();
 
     bool Running() const { return m_session.Running(); }
-    // The Start branch of the Start/Stop button: opens the selected entry's device.
+    // The Start branch of the Start/Stop button: opens the device of the entry the box shows,
+    // a port name or device path typed into it included.
     void Start();
     void Stop() { m_session.Stop(); }
     // The close sequence: no notification reaches the window afterwards, and a message box
@@ -90,6 +91,8 @@ class SerialLink : public QObject, public LinkListener {
         PortListBox& m_box;
     };
 
+    std::string ChosenPort();
+    void AdoptTypedPort(const std::string& name);
     void ShowMessageBox(const std::string& text);
     bool RebuildPortList();
     void AddExtraPorts();

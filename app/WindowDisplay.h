@@ -34,6 +34,9 @@ class WindowDisplay : public DisplayOps {
 
     // Where fired timers go; set once the receiver exists.
     void SetTimerHandler(TimerHandler handler) { m_onTimer = std::move(handler); }
+    // Told of every text the logic sets, when it sets it (before it is shown).
+    using TextWatcher = std::function<void(int controlId)>;
+    void SetTextWatcher(TextWatcher watcher) { m_onText = std::move(watcher); }
     bool TimerRunning(int timerId) const;
 
     bool HasPendingUpdates() const;
@@ -61,6 +64,7 @@ class WindowDisplay : public DisplayOps {
     QWidget& m_dialog;
     const ControlRegistry& m_controls;
     TimerHandler m_onTimer;
+    TextWatcher m_onText;
     std::map<int, std::unique_ptr<QTimer>> m_timers;
 
     std::map<int, std::string> m_pendingTexts;

@@ -80,7 +80,34 @@ std::vector<Entry> OperandEntries(const Command& command) {
     return entries;
 }
 
-// A titled list with the descriptions lined up in one column.
+// Help fits a terminal of this many columns; a description never gets fewer than
+// kMinimumNoteWidth of them, so a very long option name pushes its notes onto the next line.
+constexpr std::size_t kLineWidth = 80;
+constexpr std::size_t kMinimumNoteWidth = 32;
+
+// The words of `help` in lines of at most `width` characters (a longer word gets a line of
+// its own).
+std::vector<std::string> WrapWords(const std::string& help, std::size_t width) {
+    std::vector<std::string> lines{""};
+    std::size_t start = 0;
+    while (start < help.size()) {
+        const std::size_t end = std::min(help.find(' ', start), help.size());
+        const std::string word = help.substr(start, end - start);
+        start = end + 1;
+        if (word.empty()) {
+            continue;
+        }
+        std::string& line = lines.back();
+        if (line.empty() || line.size() + 1 + word.size() <= width) {
+            line += (line.empty() ? "" : " ") + word;
+        } else {
+            lines.push_back(word);
+        }
+    }
+    return lines;
+}
+
+// A titled list with the descriptions lined up in one column, wrapped to the line width.
 std::string Section(const std::string& title, const std::vector<Entry>& entries) {
     if (entries.empty()) {
         return {};
@@ -89,10 +116,20 @@ std::string Section(const std::string& title, const std::vector<Entry>& entries)
     for (const auto& [typed, help] : entries) {
         width = std::max(width, typed.size());
     }
+    const std::size_t column = std::min(2 + width + 2, kLineWidth - kMinimumNoteWidth);
     std::string text = "\n" + title + ":\n";
     for (const auto& [typed, help] : entries) {
-        text.append("  ").append(typed).append(width - typed.size() + 2, ' ');
-        text.append(help).append("\n");
+        text.append("  ").append(typed);
+        const std::size_t used = 2 + typed.size();
+        if (used + 2 > column) {
+            text.append("\n").append(column, ' ');
+        } else {
+            text.append(column - used, ' ');
+        }
+        const std::vector<std::string> lines = WrapWords(help, kLineWidth - column);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            text.append(i == 0 ? 0 : column, ' ').append(lines[i]).append("\n");
+        }
     }
     return text;
 }
@@ -100,7 +137,11 @@ std::string Section(const std::string& title, const std::vector<Entry>& entries)
 }  // namespace
 
 std::string HelpText(const Command& command) {
-    std::string text = command.Description() + "\n" + UsageLine(command);
+    std::string text;
+    for (const std::string& line : WrapWords(command.Description(), kLineWidth)) {
+        text += line + "\n";
+    }
+    text += UsageLine(command);
     text += Section("Options", OptionEntries(command));
     // They may follow this command's name too.
     for (const Command* outer = command.Parent(); outer != nullptr; outer = outer->Parent()) {

@@ -180,7 +180,7 @@ const char* CommandName(ModuleCommand command) {
 
 CliCommandLine ParseCliCommandLine(const std::vector<std::string>& arguments) {
     args::Command program("telvix-cli", "Headless tools for the Telvix CAN-bus interface module");
-    program.SetVersion(kProjectVersion);
+    program.SetVersion(std::string("telvix-cli ") + kProjectVersion);
     program.RequireCommand();
     program.SetFooter(kExitFooter);
     ParsedValues values;

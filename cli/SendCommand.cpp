@@ -15,6 +15,7 @@
 #include "PortMessageSink.h"
 #include "model/TelemetryListener.h"
 #include "port/DevicePath.h"
+#include "protocol/ByteToHex.h"
 #include "protocol/CommandReply.h"
 #include "protocol/CommandSender.h"
 #include "protocol/MonotonicClock.h"
@@ -68,8 +69,18 @@ class StderrTransmitLog : public TransmitLog {
     void AppendColored(std::string_view text, Color, Color) override { std::cerr << text; }
 };
 
+// The reply's bytes as the sent ones are logged: two hexadecimal digits each, blank-separated,
+// so that a command and its answer read alike.
+std::string ReplyBytesText(const CommandReply& reply) {
+    std::string text;
+    for (const std::uint8_t byte : reply.bytes) {
+        text += (text.empty() ? "" : " ") + ByteToHex(byte);
+    }
+    return text;
+}
+
 void PrintReply(const SendObserver& observer, ModuleCommand command) {
-    std::cout << "reply: " << ReplyText(observer.Reply()) << '\n';
+    std::cout << "reply: " << ReplyBytesText(observer.Reply()) << '\n';
     // Only a Read Program reply carries the number.
     if (command == ModuleCommand::ReadProgram && observer.Reply().IsReadProgram()) {
         std::cout << "program: " << observer.Readback() << '\n';

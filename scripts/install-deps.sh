@@ -1,19 +1,28 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Telvix needs, only those that are missing.
+# Installs the Debian packages Telvix needs, only those that are missing: with --run only
+# what building and running the programs takes, otherwise also the test, style and packaging
+# tools.
 set -euo pipefail
 
+# Building and running.
 packages=(
     build-essential cmake ninja-build pkg-config
-    clang-14 libclang-rt-14-dev clang-format clang-tidy-14
-    libgtest-dev libgmock-dev libbenchmark-dev
     nlohmann-json3-dev
     libudev-dev udev
     qt6-base-dev qt6-svg-dev libgl-dev
+)
+# Tests, style checks, benchmarks, manual pages and the package.
+test_packages=(
+    clang-14 libclang-rt-14-dev clang-format clang-tidy-14
+    libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth socat python3
     libmosquitto-dev mosquitto mosquitto-clients openssl
     help2man librsvg2-bin gzip desktop-file-utils appstream man-db bash-completion
     dpkg-dev lintian
 )
+if [[ "${1:-}" != "--run" ]]; then
+    packages+=("${test_packages[@]}")
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -4,8 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-./scripts/install-deps.sh
-cmake --preset default
+./scripts/install-deps.sh --run
+# Only the programs: the tests and the installation files need tools that --run leaves out.
+cmake --preset default -DTELVIX_BUILD_TESTS=OFF -DTELVIX_INSTALL=OFF
 cmake --build --preset default
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then

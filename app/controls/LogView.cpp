@@ -11,9 +11,15 @@
 namespace telvix {
 namespace {
 
+// Black is the pane's ordinary text colour: it is left to the palette, so the text stays
+// readable on a dark one. Other colours mark text and are kept as they are.
 QTextCharFormat ColorFormat(Color color) {
     QTextCharFormat format;
-    format.setForeground(ToQColor(color));
+    if (color == kBlack) {
+        format.clearForeground();
+    } else {
+        format.setForeground(ToQColor(color));
+    }
     return format;
 }
 

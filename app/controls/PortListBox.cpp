@@ -1,10 +1,15 @@
 #include "controls/PortListBox.h"
 
+#include <QAbstractItemView>
+#include <QLineEdit>
+
 namespace telvix {
 
 PortListBox::PortListBox(QWidget* parent) : QComboBox(parent) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+    view()->setTextElideMode(Qt::ElideLeft);
+    connect(this, &QComboBox::currentIndexChanged, this, [this] { ShowEnd(); });
 }
 
 // Adding an entry must not select it nor disturb what the operator typed; QComboBox would
@@ -22,6 +27,24 @@ int PortListBox::AddString(const QString& text) {
         setEditText(typed);
     }
     return index;
+}
+
+void PortListBox::focusOutEvent(QFocusEvent* event) {
+    QComboBox::focusOutEvent(event);
+    ShowEnd();
+}
+
+void PortListBox::resizeEvent(QResizeEvent* event) {
+    QComboBox::resizeEvent(event);
+    ShowEnd();
+}
+
+// The edit field scrolls to keep its cursor in view: with the cursor at the end, a path too
+// long for the box loses its beginning, not its device name.
+void PortListBox::ShowEnd() {
+    if (QLineEdit* edit = lineEdit(); edit != nullptr && !edit->hasFocus()) {
+        edit->setCursorPosition(static_cast<int>(edit->text().size()));
+    }
 }
 
 }  // namespace telvix

@@ -144,7 +144,8 @@ constexpr std::array<ControlLayout, 116> kMainControls{{
     Value(ids::kHarvestedArea, 293),
     Caption(ids::kEfficiencyLabel, 161, 309, 77, "Efficiency (ha/h)"),
     Value(ids::kEfficiency, 309),
-    Caption(ids::kGrainAmountLabel, 145, 325, 93, "The amount of grain mown (t)"),
+    // The longest caption: it reaches into the gap before its field to keep clear of the frame.
+    Caption(ids::kGrainAmountLabel, 147, 325, 95, "The amount of grain mown (t)"),
     Value(ids::kGrainAmount, 325),
     Caption(ids::kGrainMoistureLabel, 168, 341, 71, "Grain moisture (%)"),
     Value(ids::kGrainMoisture, 341),

@@ -9,6 +9,7 @@
 #include "MonitorDialog.h"
 #include "TelemetryMonitor.h"
 #include "shell/HideEmptyMenu.h"
+#include "shell/WindowGuidance.h"
 
 namespace telvix {
 
@@ -26,6 +27,7 @@ MainWindow::MainWindow(LinkOptions options, QWidget* parent)
     m_viewMenu = AddMenu("&View");
     m_helpMenu = AddMenu("&Help");
     statusBar()->setSizeGripEnabled(true);
+    AddWindowGuidance(*this);
     setWindowTitle(m_dialog->windowTitle());
     setWindowIcon(m_dialog->windowIcon());
     connect(m_dialog, &QDialog::finished, this, &MainWindow::OnDialogFinished);

@@ -155,7 +155,7 @@ const std::vector<Expected> kLayout = {
     {1062, Kind::Value, 243, 293, 78, 14, ""},
     {1081, Kind::Label, 161, 309, 77, 14, "Efficiency (ha/h)"},
     {1065, Kind::Value, 243, 309, 78, 14, ""},
-    {1082, Kind::Label, 145, 325, 93, 14, "The amount of grain mown (t)"},
+    {1082, Kind::Label, 147, 325, 95, 14, "The amount of grain mown (t)"},
     {1066, Kind::Value, 243, 325, 78, 14, ""},
     {1073, Kind::Label, 168, 341, 71, 14, "Grain moisture (%)"},
     {1078, Kind::Value, 243, 341, 78, 14, ""},
@@ -280,6 +280,25 @@ TEST_F(LayoutTest, EveryCaptionFitsItsRectangle) {
         SCOPED_TRACE(label->text().toStdString());
         EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
         EXPECT_LE(label->fontMetrics().height(), label->height());
+    }
+}
+
+// A caption inside a group keeps the group's margin from its frame, at whatever size the
+// dialog font comes out: its text (right-aligned) does not reach the frame's inner margin.
+TEST_F(LayoutTest, CaptionsKeepClearOfTheirGroupsFrame) {
+    const int margin = dialog.Units().ToPixelsX(4);
+    const auto groups = dialog.findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly);
+    for (QLabel* label : dialog.findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        SCOPED_TRACE(label->text().toStdString());
+        const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
+        const int textLeft = label->alignment() & Qt::AlignRight
+                                 ? label->geometry().right() + 1 - textWidth
+                                 : label->geometry().left();
+        for (const QGroupBox* group : groups) {
+            if (group->geometry().contains(label->geometry().center())) {
+                EXPECT_GE(textLeft, group->geometry().left() + margin);
+            }
+        }
     }
 }
 

@@ -51,6 +51,10 @@ class MainWindowTest : public ::testing::Test {
 TEST_F(MainWindowTest, AMenuAppearsInTheMenuBarOnlyWhileItHasEntries) {
     for (QMenu* menu :
          {&window.FileMenu(), &window.ConnectionMenu(), &window.ViewMenu(), &window.HelpMenu()}) {
+        // Without the entries that features put there.
+        for (QAction* feature : menu->actions()) {
+            menu->removeAction(feature);
+        }
         EXPECT_FALSE(menu->menuAction()->isVisible()) << menu->title().toStdString();
         QAction* entry = menu->addAction(QStringLiteral("Entry"));
         EXPECT_TRUE(menu->menuAction()->isVisible()) << menu->title().toStdString();

@@ -1,6 +1,8 @@
 // Saves a picture of the main window as the display shows it: at start-up, after the telemetry
 // frames given as further arguments have been fed to it, or with "--demo SECONDS" after that
-// long connected to the demo module. For inspection by eye.
+// long connected to the demo module. TELVIX_SHOT_PALETTE=dark shows it on a dark desktop
+// palette; TELVIX_SHOT_WHAT=legend takes the Indicator Legend window instead. For inspection
+// by eye.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -10,6 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "DarkPalette.h"
+#include "IndicatorLegend.h"
 #include "MonitorApp.h"
 #include "MonitorDialog.h"
 #include "Resources.h"
@@ -34,9 +38,18 @@ void SettleEvents(int milliseconds) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     telvix::UseDialogStyle();
+    if (qEnvironmentVariable("TELVIX_SHOT_PALETTE") == QStringLiteral("dark")) {
+        QApplication::setPalette(telvix::test::DarkPalette());
+    }
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s out.png [frame-text...]\n", argv[0]);
         return 2;
+    }
+    if (qEnvironmentVariable("TELVIX_SHOT_WHAT") == QStringLiteral("legend")) {
+        telvix::IndicatorLegend legend;
+        legend.show();
+        SettleEvents(300);
+        return legend.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
     }
     const bool demo = argc == 4 && std::string(argv[2]) == "--demo";
     std::optional<telvix::SimulatorRunner> module;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,46 @@ TEST(ArgumentHelp, ListsEverythingACommandTakesAndWhatExcludesWhat) {
     EXPECT_NE(runHelp.find("A level (required)"), std::string::npos) << runHelp;
     // The program's options may follow the subcommand's name, so its help lists them too.
     EXPECT_NE(runHelp.find("Options of tool:\n  -l, --loud"), std::string::npos) << runHelp;
+}
+
+// Every note starts in the notes' column, on the option's line or, for a name too long to leave
+// room, on the next; no line is wider than a terminal; wrapped notes keep every word.
+TEST(ArgumentHelp, KeepsOptionNamesApartFromTheirNotesAndFitsEightyColumns) {
+    Command program("tool",
+                    "A tool with a description longer than a line of a terminal, which is "
+                    "therefore wrapped like the notes of its options are");
+    std::string file;
+    std::uint64_t rate = 0;
+    const std::string longNote =
+        "Frames per second (default 1); 0 sends as fast as the port takes them. Rates beyond "
+        "9600 baud speed the line up";
+    program.AddOption("--rate", "FRAMES_PER_SECOND", longNote, WholeNumber(rate));
+    program.AddOption("--a-very-long-option-name-indeed", "SOME_LONG_VALUE_NAME", "Short note",
+                      Text(file));
+    const std::string help = HelpText(program);
+
+    std::istringstream lines(help);
+    std::string line;
+    std::string rateNote;
+    std::size_t column = 0;
+    const std::string rateName = "  --rate FRAMES_PER_SECOND";
+    while (std::getline(lines, line)) {
+        EXPECT_LE(line.size(), 80u) << line;
+        if (line.rfind(rateName, 0) == 0) {
+            column = line.find_first_not_of(' ', rateName.size());
+            // Two blanks at least between the name and its note.
+            EXPECT_GE(column, rateName.size() + 2) << line;
+            rateNote = line.substr(column);
+        } else if (!rateNote.empty() && column > 0 && line.find_first_not_of(' ') == column) {
+            rateNote += " " + line.substr(column);
+        } else if (!rateNote.empty()) {
+            column = 0;
+        }
+    }
+    EXPECT_EQ(rateNote, longNote);
+    EXPECT_NE(help.find("--a-very-long-option-name-indeed SOME_LONG_VALUE_NAME\n"),
+              std::string::npos)
+        << help;
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputWithStatus0) {
         EXPECT_FALSE(parsed.output.empty());
         EXPECT_TRUE(parsed.error.empty());
     }
-    EXPECT_EQ(ParseCliCommandLine({"--version"}).output, "1.62\n");
+    EXPECT_EQ(ParseCliCommandLine({"--version"}).output, "telvix-cli 1.62\n");
     EXPECT_NE(ParseCliCommandLine({"monitor", "--help"}).output.find("csv"), std::string::npos);
     EXPECT_NE(ParseCliCommandLine({"--help"}).output.find("Exit status: 0 done"),
               std::string::npos);

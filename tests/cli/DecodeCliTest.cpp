@@ -230,7 +230,7 @@ TEST(DecodeCli, ReportsAMissingFileWithStatus2) {
 TEST(DecodeCli, PrintsItsVersion) {
     const Finished run = RunToEnd({TELVIX_CLI, "--version"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output, "1.62\n");
+    EXPECT_EQ(run.output, "telvix-cli 1.62\n");
 }
 
 }  // namespace

@@ -192,19 +192,19 @@ TEST_F(LiveCliTest, SendWritesAProgramNumberThatReadProgramThenReturns) {
     Simulator sim({"--rate", "4", "--program", "123"});
     const Finished before = RunToEnd(Cli({"send", "--port", sim.Device(), "read-program"}));
     EXPECT_EQ(before.status, 0) << before.errors;
-    EXPECT_EQ(before.output, "reply: 0xB6 0x41 0x01 0x02 0x03 0x7D\nprogram: 123\n");
+    EXPECT_EQ(before.output, "reply: B6 41 01 02 03 7D\nprogram: 123\n");
 
     const Finished write = RunToEnd(Cli({"send", "--port", sim.Device(), "write-program", "456"}));
     EXPECT_EQ(write.status, 0) << write.errors;
-    EXPECT_EQ(write.output, "reply: 0xB6 0x40 0x04 0x05 0x06 0x05\n");
+    EXPECT_EQ(write.output, "reply: B6 40 04 05 06 05\n");
 
     const Finished after = RunToEnd(Cli({"send", "read-program", "--port", sim.Device()}));
     EXPECT_EQ(after.status, 0) << after.errors;
-    EXPECT_EQ(after.output, "reply: 0xB6 0x41 0x04 0x05 0x06 0x06\nprogram: 456\n");
+    EXPECT_EQ(after.output, "reply: B6 41 04 05 06 06\nprogram: 456\n");
 
     const Finished clear = RunToEnd(Cli({"send", "--port", sim.Device(), "clear-d"}));
     EXPECT_EQ(clear.status, 0) << clear.errors;
-    EXPECT_EQ(clear.output, "reply: 0xB6 0x40 0x0D 0x0D 0x0D 0x1D\n");
+    EXPECT_EQ(clear.output, "reply: B6 40 0D 0D 0D 1D\n");
 }
 
 // Reads the module's output until a frame reports it asleep (event code 7).
@@ -236,7 +236,7 @@ TEST_F(LiveCliTest, SendWakesAModuleThatReportsItIsAsleep) {
     ASSERT_TRUE(WaitUntilAsleep(sim.Device()));
     const Finished read = RunToEnd(Cli({"send", "-v", "--port", sim.Device(), "read-program"}));
     EXPECT_EQ(read.status, 0) << read.errors;
-    EXPECT_EQ(read.output, "reply: 0xB6 0x41 0x07 0x08 0x09 0x0F\nprogram: 789\n");
+    EXPECT_EQ(read.output, "reply: B6 41 07 08 09 0F\nprogram: 789\n");
     EXPECT_EQ(read.errors, "00 5ms delay to wake the module\nB6 41 00 00 00 77\n");
 }
 

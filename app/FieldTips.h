@@ -1,0 +1,11 @@
+#pragma once
+
+namespace telvix {
+
+class ControlRegistry;
+
+// Tooltips that say what the fields without a caption of their own are: the program number
+// entry and its read-back, the CRC error counter and the port box.
+void DescribeFields(const ControlRegistry& controls);
+
+}  // namespace telvix

@@ -1,0 +1,55 @@
+#include "shell/CommandMenus.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "MonitorDialog.h"
+#include "display/ControlIds.h"
+#include "shell/HideEmptyMenu.h"
+#include "shell/MainWindow.h"
+
+namespace telvix {
+namespace {
+
+struct CommandEntry {
+    int buttonId;
+    const char* text;
+    QKeyCombination shortcut;
+};
+
+constexpr CommandEntry kStartStop{ids::kStartStopButton, "&Start/Stop", Qt::Key_F5};
+
+const CommandEntry kModuleCommands[] = {
+    {ids::kReadProgramButton, "&Read Program", Qt::CTRL | Qt::Key_R},
+    {ids::kWriteProgramButton, "&Write Program", Qt::CTRL | Qt::Key_W},
+    {ids::kResetButton, "R&eset Module", Qt::CTRL | Qt::SHIFT | Qt::Key_R},
+    {ids::kClearBButton, "Clear &B", Qt::CTRL | Qt::SHIFT | Qt::Key_B},
+    {ids::kClearFButton, "Clear &F", Qt::CTRL | Qt::SHIFT | Qt::Key_F},
+    {ids::kClearDButton, "Clear &D", Qt::CTRL | Qt::SHIFT | Qt::Key_D},
+};
+
+void AddEntry(QMenu& menu, MainWindow& window, const CommandEntry& entry) {
+    auto* button = window.Dialog().Controls().Get<QAbstractButton>(entry.buttonId);
+    QAction* action = menu.addAction(QString::fromLatin1(entry.text));
+    action->setShortcut(QKeySequence(entry.shortcut));
+    // Window-wide, so a shortcut works whichever control of the dialog area has the focus.
+    action->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(action, &QAction::triggered, button, [button] { button->click(); });
+}
+
+}  // namespace
+
+QMenu& AddCommandMenus(MainWindow& window) {
+    AddEntry(window.ConnectionMenu(), window, kStartStop);
+    auto* module = new QMenu(QStringLiteral("&Module"), &window);
+    new HideEmptyMenu(*module);
+    window.menuBar()->insertMenu(window.ViewMenu().menuAction(), module);
+    for (const CommandEntry& entry : kModuleCommands) {
+        AddEntry(*module, window, entry);
+    }
+    return *module;
+}
+
+}  // namespace telvix
