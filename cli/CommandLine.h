@@ -18,6 +18,7 @@ struct MonitorSettings {
     std::string port;  // a device path, or a name as `ports` lists it
     OutputFormat format = OutputFormat::Jsonl;
     std::string recordPath;  // empty: no recording
+    bool reconnect = false;  // wait for the same device after a loss instead of ending
 };
 
 enum class ModuleCommand { ReadProgram, WriteProgram, Reset, ClearB, ClearF, ClearD };
@@ -29,7 +30,9 @@ struct SendSettings {
     bool verbose = false;       // also print the transmit log on standard error
 };
 
-struct PortsSettings {};
+struct PortsSettings {
+    bool longListing = false;  // each port with the device behind it
+};
 
 using CliSettings = std::variant<DecodeSettings, MonitorSettings, SendSettings, PortsSettings>;
 

@@ -26,7 +26,7 @@ int Run(const telvix::cli::CliSettings& settings) {
             } else if constexpr (std::is_same_v<Selected, SendSettings>) {
                 return RunSend(selected);
             } else {
-                return RunPorts();
+                return RunPorts(selected);
             }
         },
         settings);
