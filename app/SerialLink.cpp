@@ -36,15 +36,22 @@ SerialLink::SerialLink(QWidget& window, PortListBox& portList, QWidget& startBut
       m_list(portList),
       // The worker calls from its own thread and waits until this thread has run the call.
       m_session(*this, m_calls.Poster(), m_clock),
-      m_messageSink(m_session.Invoker(),
-                    [this](const std::string& text) { ShowMessageBox(text); }) {
-    SerialPort::Instance().SetMessageSink(&m_messageSink);
+      m_messageSink(m_session.Invoker(), [this](const std::string& text) { ShowMessageBox(text); }),
+      m_reconnector(m_session, m_gate, *this, m_clock,
+                    m_options.portNames != nullptr ? *m_options.portNames : m_session.PortNames()) {
+    SerialPort::Instance().SetMessageSink(&m_gate);
     m_session.SetPortNameSource(m_options.portNames);
+    m_reconnector.SetEnabled(false);
+    // How soon a device that is back is noticed; the search costs next to nothing while the
+    // list of ports stays the same.
+    m_reconnectTimer.setInterval(std::chrono::milliseconds(250));
+    connect(&m_reconnectTimer, &QTimer::timeout, this, &SerialLink::OnReconnectTimer);
+    m_reconnectTimer.start();
 }
 
 SerialLink::~SerialLink() {
     Shutdown();
-    if (&SerialPort::Instance().Messages() == &m_messageSink) {
+    if (&SerialPort::Instance().Messages() == &m_gate) {
         SerialPort::Instance().SetMessageSink(nullptr);
     }
 }
@@ -66,11 +73,57 @@ void SerialLink::Start() {
     const int selected = m_portList.currentIndex();
     // Only a listed entry counts; text typed into the list's edit field is not used.
     const std::string name = selected >= 0 ? m_portList.itemText(selected).toStdString() : "";
+    if (m_session.Running()) {
+        return;
+    }
+    m_reconnector.Started(name);
     m_session.Start(DevicePathForPort(name));
+}
+
+void SerialLink::Stop() {
+    if (m_reconnector.Waiting()) {
+        m_reconnector.Stopped();
+        m_health.SetWaiting(false);
+        if (!m_session.Running()) {
+            ShowStopped();
+        }
+    }
+    m_reconnector.Stopped();
+    m_session.Stop();
+}
+
+void SerialLink::SetReconnect(bool enabled) {
+    const bool wasWaiting = m_reconnector.Waiting();
+    m_reconnector.SetEnabled(enabled);
+    if (wasWaiting && !m_reconnector.Waiting()) {
+        m_health.SetWaiting(false);
+        if (!m_session.Running()) {
+            ShowStopped();
+        }
+    }
+}
+
+void SerialLink::OnReconnectTimer() {
+    if (m_reconnector.Waiting()) {
+        m_reconnector.Retry();
+    }
+    m_health.Check();
+}
+
+void SerialLink::OnLinkEvent(const LinkEvent& event) {
+    if (m_onLinkEvent) {
+        m_onLinkEvent(event);
+    }
+}
+
+void SerialLink::ShowStopped() {
+    m_portList.setEnabled(true);
+    SetCaption(text::kStartCaption);
 }
 
 void SerialLink::Shutdown() {
     m_rescanTimer.stop();
+    m_reconnectTimer.stop();
     m_session.Shutdown();
     // The worker no longer waits for it; the operator need not dismiss it either.
     if (m_openBox) {
@@ -80,14 +133,23 @@ void SerialLink::Shutdown() {
 
 // Runs on the window's thread while the worker waits for it to return.
 void SerialLink::OnLinkStateChanged(LinkState state) {
+    if (state == LinkState::Connected && m_reconnector.Waiting()) {
+        // A frame the lost line cut short must not take the first bytes of the new one.
+        m_monitor.ResetReceivePosition();
+    }
+    m_reconnector.OnLinkStateChanged(state);
+    m_health.OnLinkStateChanged(state);
+    m_health.SetWaiting(m_reconnector.Waiting());
     switch (state) {
         case LinkState::Connected:
             m_portList.setEnabled(false);
             SetCaption(text::kStopCaption);
             break;
         case LinkState::Stopped:
-            m_portList.setEnabled(true);
-            SetCaption(text::kStartCaption);
+            // A link that waits for its device is still in use: Stop ends the wait.
+            if (!m_reconnector.Waiting()) {
+                ShowStopped();
+            }
             break;
         case LinkState::Opening:
         case LinkState::Failed:
@@ -103,6 +165,9 @@ void SerialLink::OnBytesReceived(std::span<const std::uint8_t> bytes, std::chron
 
 void SerialLink::OnDeviceChange() {
     m_startButton.setEnabled(RebuildPortList());
+    if (m_reconnector.Waiting()) {
+        m_reconnector.Retry();
+    }
 }
 
 void SerialLink::ShowMessageBox(const std::string& text) {

@@ -1,13 +1,17 @@
 #include "MainWindow.h"
 
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
 
 #include "MonitorDialog.h"
+#include "TelemetryMonitor.h"
 #include "shell/HideEmptyMenu.h"
+#include "shell/LinkStatusView.h"
+#include "shell/ReconnectSetting.h"
 
 namespace telvix {
 
@@ -25,13 +29,36 @@ MainWindow::MainWindow(LinkOptions options, QWidget* parent)
     m_viewMenu = AddMenu("&View");
     m_helpMenu = AddMenu("&Help");
     statusBar()->setSizeGripEnabled(true);
+    AddLinkHealth();
     setWindowTitle(m_dialog->windowTitle());
     setWindowIcon(m_dialog->windowIcon());
     connect(m_dialog, &QDialog::finished, this, &MainWindow::OnDialogFinished);
     resize(InitialSize());
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    m_dialog->Monitor().ClearListener();
+    m_dialog->Link().SetLinkEventHandler(nullptr);
+}
+
+// The link's health from the reception events, shown in the status bar; the reconnection switch
+// in the Connection menu. A lost device is also told for a while in the status bar's message.
+void MainWindow::AddLinkHealth() {
+    SerialLink& link = m_dialog->Link();
+    m_dialog->Monitor().SetListener(link.Health(), m_eventClock);
+    auto* label = new QLabel(statusBar());
+    statusBar()->addPermanentWidget(label, 1);
+    m_linkStatus = std::make_unique<LinkStatusView>(link, *label);
+    m_reconnect = std::make_unique<ReconnectSetting>(link, *m_connectionMenu);
+    link.SetLinkEventHandler([this](const LinkEvent& event) {
+        if (event.condition == LinkCondition::Lost) {
+            statusBar()->showMessage(
+                QStringLiteral("Device lost: ") + QString::fromStdString(std::string(event.detail)),
+                10000);
+        }
+        m_linkStatus->Refresh();
+    });
+}
 
 bool MainWindow::StartedUp() const {
     return m_dialog->StartedUp();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <memory>
 
 #include "SerialLink.h"
 
@@ -9,7 +10,9 @@ class QScrollArea;
 
 namespace telvix {
 
+class LinkStatusView;
 class MonitorDialog;
+class ReconnectSetting;
 
 // The application window: the monitor's dialog area in the middle, unchanged, with a menu bar
 // above it and a status bar below. Menus are filled by the features that own their entries; a
@@ -32,12 +35,16 @@ class MainWindow : public QMainWindow {
     QMenu& HelpMenu() const { return *m_helpMenu; }
     // Holds the dialog area; scrolls it when the window is smaller than its natural size.
     QScrollArea& DialogScrollArea() const { return *m_scrollArea; }
+    // The link's health in the status bar, and the Connection menu's reconnection switch.
+    LinkStatusView& LinkStatus() const { return *m_linkStatus; }
+    ReconnectSetting& Reconnection() const { return *m_reconnect; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
 
   private:
     QMenu* AddMenu(const char* title);
+    void AddLinkHealth();
     QSize InitialSize() const;
     void OnDialogFinished();
 
@@ -48,6 +55,9 @@ class MainWindow : public QMainWindow {
     QMenu* m_viewMenu = nullptr;
     QMenu* m_helpMenu = nullptr;
     bool m_dialogFinished = false;
+    std::unique_ptr<LinkStatusView> m_linkStatus;
+    std::unique_ptr<ReconnectSetting> m_reconnect;
+    SteadyClock m_eventClock;
 };
 
 }  // namespace telvix

@@ -49,14 +49,21 @@ class MainWindowTest : public ::testing::Test {
 };
 
 TEST_F(MainWindowTest, AMenuAppearsInTheMenuBarOnlyWhileItHasEntries) {
+    // The Connection menu comes with its reconnection switch; the others start empty.
+    EXPECT_TRUE(window.ConnectionMenu().menuAction()->isVisible());
     for (QMenu* menu :
          {&window.FileMenu(), &window.ConnectionMenu(), &window.ViewMenu(), &window.HelpMenu()}) {
+        const std::vector<QAction*> own(menu->actions().begin(), menu->actions().end());
+        for (QAction* action : own) {
+            menu->removeAction(action);
+        }
         EXPECT_FALSE(menu->menuAction()->isVisible()) << menu->title().toStdString();
         QAction* entry = menu->addAction(QStringLiteral("Entry"));
         EXPECT_TRUE(menu->menuAction()->isVisible()) << menu->title().toStdString();
         menu->removeAction(entry);
         EXPECT_FALSE(menu->menuAction()->isVisible()) << menu->title().toStdString();
         delete entry;
+        menu->addActions(QList<QAction*>(own.begin(), own.end()));
     }
 }
 

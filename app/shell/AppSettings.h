@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QSettings>
+
+namespace telvix {
+
+// Telvix's own settings file: telvix.ini in the Telvix folder under the user's configuration
+// folder (~/.config/Telvix/telvix.ini). Tests point the user scope elsewhere with
+// QSettings::setPath.
+inline QSettings AppSettingsFile() {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, "Telvix", "telvix");
+}
+
+}  // namespace telvix
