@@ -11,7 +11,9 @@
 #include "SimulatorRunner.h"
 #include "StartupProbe.h"
 #include "TelvixApplicationId.h"
+#include "discovery/UdevPortNameSource.h"
 #include "shell/MainWindow.h"
+#include "shell/RememberedPort.h"
 
 namespace telvix {
 
@@ -35,13 +37,22 @@ int MonitorApp::Run(const AppOptions& options) {
         }
         demo->Start();
     }
-    MainWindow window(LinkOptionsFor(options, demo ? demo->DevicePath() : std::string(),
-                                     QDir::currentPath().toStdString()));
+    LinkOptions link = LinkOptionsFor(options, demo ? demo->DevicePath() : std::string(),
+                                      QDir::currentPath().toStdString());
+    // Ports given on the command line come first; otherwise the device used last, if present.
+    if (link.selectAtStartUp.empty() && options.ports.empty()) {
+        UdevPortNameSource ports;
+        link.selectAtStartUp = RememberedPortToSelect(ports);
+    }
+    MainWindow window(std::move(link));
     if (!window.StartedUp()) {
         return 1;
     }
     WatchFirstPaint(window.Dialog());
     window.show();
+    if (options.connect) {
+        window.StartLink();
+    }
     exec();
     return 0;
 }

@@ -8,7 +8,9 @@
 
 #include "AppText.h"
 #include "TelemetryMonitor.h"
+#include "controls/PortDescriptionDelegate.h"
 #include "controls/PortListBox.h"
+#include "discovery/PortIdentification.h"
 #include "layout/ControlText.h"
 #include "port/DevicePath.h"
 
@@ -19,7 +21,13 @@ void SerialLink::ComboPortList::Reset() {
 }
 
 void SerialLink::ComboPortList::Add(const std::string& name) {
-    m_box.AddString(QString::fromStdString(name));
+    const int index = m_box.AddString(QString::fromStdString(name));
+    const DeviceIdentity identity = IdentifyPort(name);
+    if (!identity.IsGivenPath() && !identity.Description().empty()) {
+        m_box.setItemData(index, QString::fromStdString(identity.Description()),
+                          PortDescriptionDelegate::kDescriptionRole);
+        m_box.setItemData(index, QString::fromStdString(identity.Description()), Qt::ToolTipRole);
+    }
 }
 
 void SerialLink::ComboPortList::SelectFirst() {
@@ -40,6 +48,7 @@ SerialLink::SerialLink(QWidget& window, PortListBox& portList, QWidget& startBut
       m_reconnector(m_session, m_gate, *this, m_clock,
                     m_options.portNames != nullptr ? *m_options.portNames : m_session.PortNames()) {
     SerialPort::Instance().SetMessageSink(&m_gate);
+    m_portList.setItemDelegate(new PortDescriptionDelegate(&m_portList));
     m_session.SetPortNameSource(m_options.portNames);
     m_reconnector.SetEnabled(false);
     // How soon a device that is back is noticed; the search costs next to nothing while the

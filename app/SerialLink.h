@@ -78,6 +78,8 @@ class SerialLink : public QObject, public LinkListener, private LinkEventListene
     void SetReconnect(bool enabled);
     bool Reconnects() const { return m_reconnector.Enabled(); }
     bool WaitingForDevice() const { return m_reconnector.Waiting(); }
+    // The device last started (what a reconnection looks for).
+    const DeviceIdentity& DeviceInUse() const { return m_reconnector.Identity(); }
     // Fed by the reception events (see TelemetryListener) and the link's state.
     LinkHealth& Health() { return m_health; }
     // The link's events (connected, lost, waiting) as they happen, for a status bar.

@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -9,11 +10,20 @@
 
 #include "MonitorDialog.h"
 #include "TelemetryMonitor.h"
+#include "display/ControlIds.h"
+#include "shell/AppSettings.h"
 #include "shell/HideEmptyMenu.h"
 #include "shell/LinkStatusView.h"
 #include "shell/ReconnectSetting.h"
+#include "shell/RememberedPort.h"
 
 namespace telvix {
+
+namespace {
+
+constexpr const char* kGeometryKey = "window/geometry";
+
+}  // namespace
 
 MainWindow::MainWindow(LinkOptions options, QWidget* parent)
     : QMainWindow(parent), m_dialog(new MonitorDialog(std::move(options))) {
@@ -34,6 +44,8 @@ MainWindow::MainWindow(LinkOptions options, QWidget* parent)
     setWindowIcon(m_dialog->windowIcon());
     connect(m_dialog, &QDialog::finished, this, &MainWindow::OnDialogFinished);
     resize(InitialSize());
+    // Where the operator left it last time, when that fits the screens there are now.
+    restoreGeometry(AppSettingsFile().value(kGeometryKey).toByteArray());
 }
 
 MainWindow::~MainWindow() {
@@ -51,6 +63,9 @@ void MainWindow::AddLinkHealth() {
     m_linkStatus = std::make_unique<LinkStatusView>(link, *label);
     m_reconnect = std::make_unique<ReconnectSetting>(link, *m_connectionMenu);
     link.SetLinkEventHandler([this](const LinkEvent& event) {
+        if (event.condition == LinkCondition::Connected) {
+            RememberDevice(m_dialog->Link().DeviceInUse());
+        }
         if (event.condition == LinkCondition::Lost) {
             statusBar()->showMessage(
                 QStringLiteral("Device lost: ") + QString::fromStdString(std::string(event.detail)),
@@ -62,6 +77,13 @@ void MainWindow::AddLinkHealth() {
 
 bool MainWindow::StartedUp() const {
     return m_dialog->StartedUp();
+}
+
+void MainWindow::StartLink() {
+    auto* button = qobject_cast<QAbstractButton*>(m_dialog->Control(ids::kStartStopButton));
+    if (button != nullptr && button->isEnabled() && !m_dialog->Link().Running()) {
+        button->click();
+    }
 }
 
 QMenu* MainWindow::AddMenu(const char* title) {
@@ -80,6 +102,7 @@ QSize MainWindow::InitialSize() const {
 
 // The dialog area's close sequence runs once, whichever way the window is closed.
 void MainWindow::closeEvent(QCloseEvent* event) {
+    AppSettingsFile().setValue(kGeometryKey, saveGeometry());
     if (!m_dialogFinished) {
         m_dialogFinished = true;
         m_dialog->reject();

@@ -27,6 +27,8 @@ class MainWindow : public QMainWindow {
 
     // False when the dialog area had to give up at start-up (already reported).
     bool StartedUp() const;
+    // As if Start were pressed, when it can be (a port is listed and the link is not in use).
+    void StartLink();
 
     MonitorDialog& Dialog() const { return *m_dialog; }
     QMenu& FileMenu() const { return *m_fileMenu; }

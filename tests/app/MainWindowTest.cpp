@@ -53,7 +53,7 @@ TEST_F(MainWindowTest, AMenuAppearsInTheMenuBarOnlyWhileItHasEntries) {
     EXPECT_TRUE(window.ConnectionMenu().menuAction()->isVisible());
     for (QMenu* menu :
          {&window.FileMenu(), &window.ConnectionMenu(), &window.ViewMenu(), &window.HelpMenu()}) {
-        const std::vector<QAction*> own(menu->actions().begin(), menu->actions().end());
+        const QList<QAction*> own = menu->actions();
         for (QAction* action : own) {
             menu->removeAction(action);
         }
@@ -63,7 +63,7 @@ TEST_F(MainWindowTest, AMenuAppearsInTheMenuBarOnlyWhileItHasEntries) {
         menu->removeAction(entry);
         EXPECT_FALSE(menu->menuAction()->isVisible()) << menu->title().toStdString();
         delete entry;
-        menu->addActions(QList<QAction*>(own.begin(), own.end()));
+        menu->addActions(own);
     }
 }
 
