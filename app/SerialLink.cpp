@@ -90,14 +90,13 @@ void SerialLink::Start() {
 }
 
 void SerialLink::Stop() {
-    if (m_reconnector.Waiting()) {
-        m_reconnector.Stopped();
-        m_health.SetWaiting(false);
-        if (!m_session.Running()) {
-            ShowStopped();
-        }
-    }
+    const bool wasWaiting = m_reconnector.Waiting();
     m_reconnector.Stopped();
+    m_health.SetWaiting(false);
+    // A wait between two attempts has no port to close, so no Stopped state follows.
+    if (wasWaiting && !m_session.Running()) {
+        ShowStopped();
+    }
     m_session.Stop();
 }
 
