@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QMessageBox>
-#include <QSettings>
 #include <optional>
 #include <system_error>
 
@@ -12,8 +11,9 @@
 #include "SimulatorRunner.h"
 #include "StartupProbe.h"
 #include "TelvixApplicationId.h"
+#include "discovery/UdevPortNameSource.h"
 #include "shell/MainWindow.h"
-#include "shell/WindowPlacement.h"
+#include "shell/RememberedPort.h"
 #include "trends/TrendsFeature.h"
 
 namespace telvix {
@@ -38,16 +38,23 @@ int MonitorApp::Run(const AppOptions& options) {
         }
         demo->Start();
     }
-    MainWindow window(LinkOptionsFor(options, demo ? demo->DevicePath() : std::string(),
-                                     QDir::currentPath().toStdString()));
+    LinkOptions link = LinkOptionsFor(options, demo ? demo->DevicePath() : std::string(),
+                                      QDir::currentPath().toStdString());
+    // Ports given on the command line come first; otherwise the device used last, if present.
+    if (link.selectAtStartUp.empty() && options.ports.empty()) {
+        UdevPortNameSource ports;
+        link.selectAtStartUp = RememberedPortToSelect(ports);
+    }
+    MainWindow window(std::move(link));
     if (!window.StartedUp()) {
         return 1;
     }
     TrendsFeature trends(window);
     WatchFirstPaint(window.Dialog());
-    QSettings settings(QStringLiteral("telvix"), QStringLiteral("telvix"));
-    WindowPlacement placement(window, settings);
     window.show();
+    if (options.connect) {
+        window.StartLink();
+    }
     exec();
     return 0;
 }

@@ -24,6 +24,10 @@ void AddOptions(args::Command& program, AppOptions& options) {
                       "Also list this device path (a socat pair, a pseudo-terminal, a port that "
                       "discovery does not find); may be given more than once",
                       args::AppendText(options.ports), args::Use::Repeatable);
+    program.AddFlag("--connect",
+                    "Start the link at once, as if Start were pressed, on the first --port or "
+                    "else the port last used when it is present",
+                    options.connect);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@ struct AppOptions {
     bool demo = false;
     // Ports added to the list after every enumeration, as given (see ResolvePortArgument).
     std::vector<std::string> ports;
+    // Start the link at once on the selected port, as if Start were pressed.
+    bool connect = false;
 };
 
 struct AppCommandLine {

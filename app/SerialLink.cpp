@@ -11,7 +11,9 @@
 #include "AppText.h"
 #include "Options.h"
 #include "TelemetryMonitor.h"
+#include "controls/PortDescriptionDelegate.h"
 #include "controls/PortListBox.h"
+#include "discovery/PortIdentification.h"
 #include "layout/ControlText.h"
 #include "port/DevicePath.h"
 
@@ -22,7 +24,13 @@ void SerialLink::ComboPortList::Reset() {
 }
 
 void SerialLink::ComboPortList::Add(const std::string& name) {
-    m_box.AddString(QString::fromStdString(name));
+    const int index = m_box.AddString(QString::fromStdString(name));
+    const DeviceIdentity identity = IdentifyPort(name);
+    if (!identity.IsGivenPath() && !identity.Description().empty()) {
+        m_box.setItemData(index, QString::fromStdString(identity.Description()),
+                          PortDescriptionDelegate::kDescriptionRole);
+        m_box.setItemData(index, QString::fromStdString(identity.Description()), Qt::ToolTipRole);
+    }
 }
 
 void SerialLink::ComboPortList::SelectFirst() {
@@ -39,15 +47,23 @@ SerialLink::SerialLink(QWidget& window, PortListBox& portList, QWidget& startBut
       m_list(portList),
       // The worker calls from its own thread and waits until this thread has run the call.
       m_session(*this, m_calls.Poster(), m_clock),
-      m_messageSink(m_session.Invoker(),
-                    [this](const std::string& text) { ShowMessageBox(text); }) {
-    SerialPort::Instance().SetMessageSink(&m_messageSink);
+      m_messageSink(m_session.Invoker(), [this](const std::string& text) { ShowMessageBox(text); }),
+      m_reconnector(m_session, m_gate, *this, m_clock,
+                    m_options.portNames != nullptr ? *m_options.portNames : m_session.PortNames()) {
+    SerialPort::Instance().SetMessageSink(&m_gate);
+    m_portList.setItemDelegate(new PortDescriptionDelegate(&m_portList));
     m_session.SetPortNameSource(m_options.portNames);
+    m_reconnector.SetEnabled(false);
+    // How soon a device that is back is noticed; the search costs next to nothing while the
+    // list of ports stays the same.
+    m_reconnectTimer.setInterval(std::chrono::milliseconds(250));
+    connect(&m_reconnectTimer, &QTimer::timeout, this, &SerialLink::OnReconnectTimer);
+    m_reconnectTimer.start();
 }
 
 SerialLink::~SerialLink() {
     Shutdown();
-    if (&SerialPort::Instance().Messages() == &m_messageSink) {
+    if (&SerialPort::Instance().Messages() == &m_gate) {
         SerialPort::Instance().SetMessageSink(nullptr);
     }
 }
@@ -66,7 +82,12 @@ void SerialLink::FillPortList() {
 }
 
 void SerialLink::Start() {
-    m_session.Start(DevicePathForPort(ChosenPort()));
+    if (m_session.Running()) {
+        return;
+    }
+    const std::string name = ChosenPort();
+    m_reconnector.Started(name);
+    m_session.Start(DevicePathForPort(name));
 }
 
 // What the box shows is what Start opens. Typed text that differs from the selected entry is
@@ -96,8 +117,49 @@ void SerialLink::AdoptTypedPort(const std::string& name) {
     m_portList.setCurrentIndex(m_portList.findText(entry));
 }
 
+void SerialLink::Stop() {
+    const bool wasWaiting = m_reconnector.Waiting();
+    m_reconnector.Stopped();
+    m_health.SetWaiting(false);
+    // A wait between two attempts has no port to close, so no Stopped state follows.
+    if (wasWaiting && !m_session.Running()) {
+        ShowStopped();
+    }
+    m_session.Stop();
+}
+
+void SerialLink::SetReconnect(bool enabled) {
+    const bool wasWaiting = m_reconnector.Waiting();
+    m_reconnector.SetEnabled(enabled);
+    if (wasWaiting && !m_reconnector.Waiting()) {
+        m_health.SetWaiting(false);
+        if (!m_session.Running()) {
+            ShowStopped();
+        }
+    }
+}
+
+void SerialLink::OnReconnectTimer() {
+    if (m_reconnector.Waiting()) {
+        m_reconnector.Retry();
+    }
+    m_health.Check();
+}
+
+void SerialLink::OnLinkEvent(const LinkEvent& event) {
+    if (m_onLinkEvent) {
+        m_onLinkEvent(event);
+    }
+}
+
+void SerialLink::ShowStopped() {
+    m_portList.setEnabled(true);
+    SetCaption(text::kStartCaption);
+}
+
 void SerialLink::Shutdown() {
     m_rescanTimer.stop();
+    m_reconnectTimer.stop();
     m_session.Shutdown();
     // The worker no longer waits for it; the operator need not dismiss it either.
     if (m_openBox) {
@@ -107,14 +169,23 @@ void SerialLink::Shutdown() {
 
 // Runs on the window's thread while the worker waits for it to return.
 void SerialLink::OnLinkStateChanged(LinkState state) {
+    if (state == LinkState::Connected && m_reconnector.Waiting()) {
+        // A frame the lost line cut short must not take the first bytes of the new one.
+        m_monitor.ResetReceivePosition();
+    }
+    m_reconnector.OnLinkStateChanged(state);
+    m_health.OnLinkStateChanged(state);
+    m_health.SetWaiting(m_reconnector.Waiting());
     switch (state) {
         case LinkState::Connected:
             m_portList.setEnabled(false);
             SetCaption(text::kStopCaption);
             break;
         case LinkState::Stopped:
-            m_portList.setEnabled(true);
-            SetCaption(text::kStartCaption);
+            // A link that waits for its device is still in use: Stop ends the wait.
+            if (!m_reconnector.Waiting()) {
+                ShowStopped();
+            }
             break;
         case LinkState::Opening:
         case LinkState::Failed:
@@ -130,6 +201,9 @@ void SerialLink::OnBytesReceived(std::span<const std::uint8_t> bytes, std::chron
 
 void SerialLink::OnDeviceChange() {
     m_startButton.setEnabled(RebuildPortList());
+    if (m_reconnector.Waiting()) {
+        m_reconnector.Retry();
+    }
 }
 
 void SerialLink::ShowMessageBox(const std::string& text) {

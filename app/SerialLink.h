@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -16,7 +17,10 @@
 #include "discovery/PortRescan.h"
 #include "owner/OwnerThreadMessageSink.h"
 #include "protocol/MonotonicClock.h"
+#include "session/LinkHealth.h"
+#include "session/LinkMessageGate.h"
 #include "session/LinkSession.h"
+#include "session/Reconnector.h"
 
 class QMessageBox;
 class QSocketNotifier;
@@ -46,7 +50,11 @@ struct LinkOptions {
 //   Connected  port list disabled, caption "Stop";
 //   Stopped    port list enabled, caption "Start";
 //   Opening and Failed leave both alone (a failed open keeps "Start" and the list enabled).
-class SerialLink : public QObject, public LinkListener {
+//
+// With reconnection on (off unless the owner turns it on), a lost device shows no message box:
+// the link waits for the same device, Stop ending the wait, and reopens it by itself; the
+// caption stays "Stop" and the port list disabled meanwhile.
+class SerialLink : public QObject, public LinkListener, private LinkEventListener {
     Q_OBJECT
 
   public:
@@ -60,11 +68,25 @@ class SerialLink : public QObject, public LinkListener {
     // Start-up: the first enumeration; Start is enabled only when a port is listed.
     void FillPortList();
 
-    bool Running() const { return m_session.Running(); }
+    // The link is in use: open, opening, or waiting for its device to come back.
+    bool Running() const { return m_session.Running() || m_reconnector.Waiting(); }
     // The Start branch of the Start/Stop button: opens the device of the entry the box shows,
     // a port name or device path typed into it included.
     void Start();
-    void Stop() { m_session.Stop(); }
+    // Closes the port, or ends a wait for the device.
+    void Stop();
+
+    void SetReconnect(bool enabled);
+    bool Reconnects() const { return m_reconnector.Enabled(); }
+    bool WaitingForDevice() const { return m_reconnector.Waiting(); }
+    // The device last started (what a reconnection looks for).
+    const DeviceIdentity& DeviceInUse() const { return m_reconnector.Identity(); }
+    // Fed by the reception events (see TelemetryListener) and the link's state.
+    LinkHealth& Health() { return m_health; }
+    // The link's events (connected, lost, waiting) as they happen, for a status bar.
+    void SetLinkEventHandler(std::function<void(const LinkEvent&)> handler) {
+        m_onLinkEvent = std::move(handler);
+    }
     // The close sequence: no notification reaches the window afterwards, and a message box
     // still shown is closed. Idempotent.
     void Shutdown();
@@ -94,6 +116,9 @@ class SerialLink : public QObject, public LinkListener {
     std::string ChosenPort();
     void AdoptTypedPort(const std::string& name);
     void ShowMessageBox(const std::string& text);
+    void OnLinkEvent(const LinkEvent& event) override;
+    void ShowStopped();
+    void OnReconnectTimer();
     bool RebuildPortList();
     void AddExtraPorts();
     void SelectAtStartUp();
@@ -116,6 +141,12 @@ class SerialLink : public QObject, public LinkListener {
     SteadyClock m_clock;
     LinkSession m_session;
     OwnerThreadMessageSink m_messageSink;
+    // Keeps the port's failures from the operator while the link waits for its device.
+    LinkMessageGate m_gate{m_messageSink};
+    Reconnector m_reconnector;
+    LinkHealth m_health{m_clock};
+    std::function<void(const LinkEvent&)> m_onLinkEvent;
+    QTimer m_reconnectTimer;
 
     std::unique_ptr<DeviceMonitor> m_devices;
     std::unique_ptr<QSocketNotifier> m_deviceEvents;

@@ -19,7 +19,8 @@ namespace {
 
 constexpr const char* kExitFooter =
     R"(Exit status: 0 done; 1 the work failed (the port failed, no reply came, a file could not
-be written); 2 the command line or a named input was not usable.)";
+be written); 2 the command line or a named input was not usable; 3 (monitor) the device was
+lost.)";
 
 constexpr const char* kMonitorFooter =
     R"(Formats (one line per event, written as it happens):
@@ -39,7 +40,13 @@ The pulse LEDs (remote lock, unlock, trunk, re-arm) go off after their pulse as 
 --record writes every byte as received, for a later `decode`; it is flushed at each event
 and once a second, and closed on Ctrl+C or SIGTERM, which end the monitor with status 0. A
 failing port, or standard output that cannot be written, ends it with status 1 and a message
-naming the reason.)";
+naming the reason.
+Link events (both formats, as they happen): {"event":"link","state":S,"port":...,"detail":...}
+with S one of connected, lost, waiting, stale (no frame for 3 s), receiving (frames again);
+in CSV a row with event "link" and the columns link_state, link_port and link_detail.
+Without --reconnect a lost device ends the monitor with status 3 after its "lost" event; with
+it the monitor waits for the same device (same USB ids and serial number, the same given
+path) and goes on when it is back, under whatever name.)";
 
 constexpr const char* kSendFooter =
     R"(Before sending, send listens for up to 1.5 s for a telemetry frame and sends right after
@@ -81,6 +88,7 @@ struct ParsedValues {
     SendSettings send;
     PlotSettings plot;
     args::Command* plotCommand = nullptr;
+    PortsSettings ports;
     std::string formatText = "jsonl";
     args::Command* decodeCommand = nullptr;
     args::Command* monitorCommand = nullptr;
@@ -104,6 +112,10 @@ void AddMonitor(args::Command& program, ParsedValues& values) {
                       args::OneOf(values.formatText, {"jsonl", "csv"}));
     monitor.AddOption("--record", "FILE", "Also write the raw bytes as received to this file",
                       args::Text(values.monitor.recordPath));
+    monitor.AddFlag("--reconnect",
+                    "After the device is lost, wait for it (the same device, under any name) "
+                    "and go on",
+                    values.monitor.reconnect);
     AddPublishOptions(monitor, values.monitor.publish);
     monitor.SetFooter(std::string(kMonitorFooter) + kPublishFooter);
     values.monitorCommand = &monitor;
@@ -132,6 +144,10 @@ void AddSend(args::Command& program, ParsedValues& values) {
 void AddPorts(args::Command& program, ParsedValues& values) {
     values.portsCommand = &program.AddCommand(
         "ports", "List the serial ports that discovery finds, one name per line, sorted");
+    values.portsCommand->AddFlag("-l,--long",
+                                 "Also the device behind each port, tab-separated: name, "
+                                 "vendor:product id, serial number, description",
+                                 values.ports.longListing);
 }
 
 // The settings of the subcommand that was given.
@@ -145,7 +161,7 @@ CliSettings Settings(ParsedValues& values) {
         return values.monitor;
     }
     if (values.portsCommand->Chosen()) {
-        return PortsSettings{};
+        return values.ports;
     }
     if (values.plotCommand->Chosen()) {
         return values.plot;

@@ -22,6 +22,7 @@ struct MonitorSettings {
     OutputFormat format = OutputFormat::Jsonl;
     std::string recordPath;           // empty: no recording
     publish::PublishOptions publish;  // no URL: no publishing
+    bool reconnect = false;           // wait for the same device after a loss instead of ending
 };
 
 enum class ModuleCommand { ReadProgram, WriteProgram, Reset, ClearB, ClearF, ClearD };
@@ -33,7 +34,9 @@ struct SendSettings {
     bool verbose = false;       // also print the transmit log on standard error
 };
 
-struct PortsSettings {};
+struct PortsSettings {
+    bool longListing = false;  // each port with the device behind it
+};
 
 struct PlotSettings {
     std::string file;                 // a recording: raw capture

@@ -8,5 +8,7 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;
 // The command line or an input the user named was not usable.
 inline constexpr int kExitInputError = 2;
+// The connected device went away (unplugged, a read failed) and nothing waited for it.
+inline constexpr int kExitDeviceLost = 3;
 
 }  // namespace telvix::cli

@@ -42,6 +42,9 @@ void LiveLink::OnLinkStateChanged(LinkState state) {
     } else if (state == LinkState::Failed) {
         m_failed = true;
     }
+    if (m_observer) {
+        m_observer(state);
+    }
 }
 
 void LiveLink::OnBytesReceived(std::span<const std::uint8_t> bytes, std::chrono::nanoseconds) {

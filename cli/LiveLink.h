@@ -5,6 +5,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "OwnerLoop.h"
 #include "port/MessageSink.h"
@@ -21,6 +22,7 @@ namespace telvix::cli {
 class LiveLink : public LinkListener {
   public:
     using BytesHandler = std::function<void(std::span<const std::uint8_t>)>;
+    using StateObserver = std::function<void(LinkState)>;
 
     LiveLink(OwnerLoop& loop, std::string portPath, MessageSink& messages, BytesHandler onBytes,
              SerialPort& port = SerialPort::Instance());
@@ -40,6 +42,9 @@ class LiveLink : public LinkListener {
     const std::string& PortPath() const { return m_portPath; }
     // Where commands are queued.
     TransmitQueue& Queue() { return m_session; }
+    LinkSession& Session() { return m_session; }
+    // Also told of every state the session enters, after the link has noted it.
+    void SetStateObserver(StateObserver observer) { m_observer = std::move(observer); }
 
     void OnLinkStateChanged(LinkState state) override;
     void OnBytesReceived(std::span<const std::uint8_t> bytes,
@@ -49,6 +54,7 @@ class LiveLink : public LinkListener {
     OwnerLoop& m_loop;
     std::string m_portPath;
     BytesHandler m_onBytes;
+    StateObserver m_observer;
     SerialPort& m_port;
     SteadyClock m_clock;
     LinkSession m_session;

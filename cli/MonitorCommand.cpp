@@ -3,24 +3,28 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <span>
+#include <utility>
 
 #include "CaptureRecorder.h"
 #include "CsvEventWriter.h"
 #include "ExitStatus.h"
 #include "FlushingListener.h"
 #include "JsonEventWriter.h"
+#include "LinkWatch.h"
 #include "LiveDecoder.h"
 #include "LiveLink.h"
 #include "MonitorPublishing.h"
 #include "OwnerLoop.h"
 #include "PortMessageSink.h"
 #include "StopSignals.h"
-#include "TeeListener.h"
+#include "model/TelemetryFanOut.h"
 #include "port/DevicePath.h"
 #include "protocol/MonotonicClock.h"
+#include "session/LinkMessageGate.h"
 
 namespace telvix::cli {
 
@@ -31,7 +35,7 @@ constexpr const char* kTool = "telvix-cli monitor";
 constexpr int kRecordFlushTimer = -1;
 constexpr std::chrono::milliseconds kRecordFlushPeriod{1000};
 
-std::unique_ptr<TelemetryListener> MakeWriter(OutputFormat format) {
+std::unique_ptr<EventWriter> MakeWriter(OutputFormat format) {
     if (format == OutputFormat::Csv) {
         return std::make_unique<CsvEventWriter>(std::cout);
     }
@@ -44,6 +48,21 @@ int ReportOutputFailure(int error) {
               << (error != 0 ? std::strerror(error) : "write failed") << '\n';
     return kExitFailure;
 }
+
+// Link events as they happen, each written out at once like the reception events.
+class FlushingLinkEvents : public LinkEventListener {
+  public:
+    FlushingLinkEvents(LinkEventListener& inner, std::function<void()> flush)
+        : m_inner(inner), m_flush(std::move(flush)) {}
+    void OnLinkEvent(const LinkEvent& event) override {
+        m_inner.OnLinkEvent(event);
+        m_flush();
+    }
+
+  private:
+    LinkEventListener& m_inner;
+    std::function<void()> m_flush;
+};
 
 int ReportRecordingFailure(const CaptureRecorder& recorder, int status) {
     std::cerr << kTool << ": cannot write '" << recorder.Path() << "': " << recorder.Error()
@@ -68,44 +87,54 @@ int RunMonitor(const MonitorSettings& settings) {
     // Before the serial worker exists, which must inherit the blocked signals.
     StopSignals signals(loop.Queue());
     LiveDecoder decoder(loop.Timers());
-    const std::unique_ptr<TelemetryListener> writer = MakeWriter(settings.format);
+    const std::unique_ptr<EventWriter> writer = MakeWriter(settings.format);
     int outputError = 0;
-    FlushingListener listener(*writer, [&recorder, &outputError] {
+    const auto flush = [&recorder, &outputError] {
         std::cout.flush();
         if (!std::cout && outputError == 0) {
             outputError = errno != 0 ? errno : EIO;
         }
         recorder.Flush();
-    });
-    TeeListener listeners;
+    };
+    FlushingListener listener(*writer, flush);
+    FlushingLinkEvents linkEvents(*writer, flush);
+    TelemetryFanOut receptions;
     SteadyClock clock;
     std::cout.flush();
 
     PortMessageSink messages(kTool, DevicePathForPort(settings.port));
-    LiveLink link(loop, settings.port, messages, [&](std::span<const std::uint8_t> bytes) {
+    // With reconnection on, a loss is told as a link event rather than as an error.
+    LinkMessageGate gate(messages);
+    LiveLink link(loop, settings.port, gate, [&](std::span<const std::uint8_t> bytes) {
         for (const std::uint8_t byte : bytes) {
             recorder.Write(byte);
             decoder.OnByte(byte);
         }
     });
+    LinkWatch watch(loop, link, gate, linkEvents, clock, settings.reconnect);
     std::unique_ptr<MonitorPublishing> publishing;
     if (settings.publish.url) {
         publishing = std::make_unique<MonitorPublishing>(settings.publish, loop, link, decoder);
         if (!publishing->Start()) {
             return kExitInputError;
         }
-        publishing->ListenTo(listeners);
+        publishing->ListenTo(receptions);
     }
     // Queued for the broker before it is printed: an event a reader saw is never lost to it,
     // even when the monitor is killed in between.
-    listeners.Add(listener);
-    decoder.Monitor().SetListener(listeners, clock);
+    receptions.Add(listener);
+    receptions.Add(watch.Health());
+    decoder.Monitor().SetListener(receptions, clock);
+    // A frame the lost line cut short must not take the first bytes of the new one.
+    watch.SetOnConnected([&decoder] { decoder.Monitor().ResetReceivePosition(); });
+    watch.Started(settings.port);
     // Bytes that make no event (noise, a frame cut short) reach the file as well.
     loop.Timers().Start(kRecordFlushTimer, kRecordFlushPeriod, OwnerLoop::Clock::now(),
                         [&recorder](int) { recorder.Flush(); });
-    if (link.Open()) {
+    const bool opened = link.Open();
+    if (opened) {
         loop.RunUntil([&] {
-            return signals.Requested() || link.Failed() || !recorder.Error().empty() ||
+            return signals.Requested() || watch.DeviceGone() || !recorder.Error().empty() ||
                    outputError != 0 || (publishing && publishing->Failed());
         });
     }
@@ -125,7 +154,10 @@ int RunMonitor(const MonitorSettings& settings) {
     if (outputError != 0) {
         return ReportOutputFailure(outputError);
     }
-    return link.Failed() ? kExitFailure : kExitOk;
+    if (watch.DeviceGone()) {
+        return kExitDeviceLost;
+    }
+    return opened ? kExitOk : kExitFailure;
 }
 
 }  // namespace telvix::cli

@@ -58,7 +58,7 @@ bool MonitorPublishing::Start() {
     return true;
 }
 
-void MonitorPublishing::ListenTo(TeeListener& tee) {
+void MonitorPublishing::ListenTo(TelemetryFanOut& tee) {
     tee.Add(*m_publisher);
     if (m_runner) {
         tee.Add(*m_runner);

@@ -8,7 +8,7 @@
 #include "OwnerLoop.h"
 #include "PublishOptions.h"
 #include "RemoteCommandRunner.h"
-#include "TeeListener.h"
+#include "model/TelemetryFanOut.h"
 #include "VehiclePublisher.h"
 
 namespace telvix::cli {
@@ -24,7 +24,7 @@ class MonitorPublishing {
     // Opens the queue and starts connecting; false after printing why not.
     bool Start();
     // Adds the listeners that must hear every event.
-    void ListenTo(TeeListener& tee);
+    void ListenTo(TelemetryFanOut& tee);
     // A queue that cannot be written: the monitor should end.
     bool Failed() const { return !m_publisher->Error().empty(); }
     const std::string& Error() const { return m_publisher->Error(); }

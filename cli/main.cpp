@@ -29,7 +29,7 @@ int Run(const telvix::cli::CliSettings& settings) {
             } else if constexpr (std::is_same_v<Selected, PlotSettings>) {
                 return RunPlot(selected);
             } else {
-                return RunPorts();
+                return RunPorts(selected);
             }
         },
         settings);

@@ -80,8 +80,9 @@ CsvEventWriter::CsvEventWriter(std::ostream& out) : m_out(out) {
     std::string header = "event,text,log";
     for (const auto& [name, value] : StateColumns(StateJson(TelemetrySnapshot{}))) {
         header += "," + CsvValue(name);
+        ++m_stateColumns;
     }
-    m_out << header << '\n';
+    m_out << header << ",link_state,link_port,link_detail\n";
 }
 
 void CsvEventWriter::OnFrame(const FrameEvent& event) {
@@ -102,7 +103,24 @@ void CsvEventWriter::WriteRow(std::string_view event, std::string_view text, std
     for (const auto& [name, value] : StateColumns(StateJson(state))) {
         row += "," + CsvValue(value);
     }
+    WriteLinkColumns(row, nullptr);
     m_out << row << '\n';
+}
+
+void CsvEventWriter::OnLinkEvent(const LinkEvent& event) {
+    std::string row = "link,,";
+    row.append(m_stateColumns, ',');
+    WriteLinkColumns(row, &event);
+    m_out << row << '\n';
+}
+
+void CsvEventWriter::WriteLinkColumns(std::string& row, const LinkEvent* event) {
+    if (event == nullptr) {
+        row += ",,,";
+        return;
+    }
+    row += "," + CsvValue(LinkConditionName(event->condition)) + "," + CsvValue(event->port) + "," +
+           CsvValue(event->detail);
 }
 
 }  // namespace telvix

@@ -4,24 +4,30 @@
 #include <string>
 #include <string_view>
 
-#include "model/TelemetryListener.h"
+#include "EventWriter.h"
 
 namespace telvix {
 
 // Writes reception events as CSV: a header line when constructed, then one row per event with
 // the whole display state after it (the columns are listed in the monitor's help). Built from
 // the same state object as the JSON events, so both formats always carry the same values.
-class CsvEventWriter : public TelemetryListener {
+// Link events are rows of their own: event "link", the state columns empty, and the link's
+// condition, port and detail in the last three columns (empty in every other row).
+class CsvEventWriter : public EventWriter {
   public:
     explicit CsvEventWriter(std::ostream& out);
 
     void OnFrame(const FrameEvent& event) override;
     void OnCrcError(const CrcErrorEvent& event) override;
     void OnReply(const ReplyEvent& event) override;
+    void OnLinkEvent(const LinkEvent& event) override;
 
   private:
     void WriteRow(std::string_view event, std::string_view text, std::string_view log,
                   const TelemetrySnapshot& state);
+    void WriteLinkColumns(std::string& row, const LinkEvent* event);
+
+    std::size_t m_stateColumns = 0;
 
     std::ostream& m_out;
 };

@@ -40,4 +40,15 @@ void JsonEventWriter::OnReply(const ReplyEvent& event) {
     WriteLine(m_out, line);
 }
 
+void JsonEventWriter::OnLinkEvent(const LinkEvent& event) {
+    nlohmann::ordered_json line;
+    line["event"] = "link";
+    line["state"] = LinkConditionName(event.condition);
+    line["port"] = event.port;
+    line["detail"] = event.detail;
+    // Paths and device names are the system's bytes, normally UTF-8; any that are not must not
+    // cost the event.
+    m_out << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+}
+
 }  // namespace telvix

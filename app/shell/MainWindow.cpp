@@ -1,6 +1,8 @@
 #include "MainWindow.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
@@ -8,13 +10,21 @@
 
 #include "MonitorDialog.h"
 #include "TelemetryMonitor.h"
+#include "display/ControlIds.h"
+#include "shell/AppSettings.h"
 #include "shell/HideEmptyMenu.h"
+#include "shell/LinkStatusView.h"
+#include "shell/ReconnectSetting.h"
+#include "shell/RememberedPort.h"
 #include "shell/WindowGuidance.h"
+#include "shell/WindowPlacement.h"
 
 namespace telvix {
 
 MainWindow::MainWindow(LinkOptions options, QWidget* parent)
-    : QMainWindow(parent), m_dialog(new MonitorDialog(std::move(options))) {
+    : QMainWindow(parent),
+      m_dialog(new MonitorDialog(std::move(options))),
+      m_settings(NewAppSettingsFile()) {
     // The dialog area becomes a part of this window instead of a window of its own.
     m_dialog->setWindowFlags(Qt::Widget);
     m_scrollArea = new QScrollArea(this);
@@ -28,20 +38,53 @@ MainWindow::MainWindow(LinkOptions options, QWidget* parent)
     m_helpMenu = AddMenu("&Help");
     statusBar()->setSizeGripEnabled(true);
     AddWindowGuidance(*this);
+    AddLinkHealth();
     setWindowTitle(m_dialog->windowTitle());
     setWindowIcon(m_dialog->windowIcon());
     connect(m_dialog, &QDialog::finished, this, &MainWindow::OnDialogFinished);
     resize(InitialSize());
     m_dialog->Monitor().SetListener(m_listeners, m_eventClock);
+    // Where the operator left it last time, fitted to the screens there are now.
+    m_placement = std::make_unique<WindowPlacement>(*this, *m_settings);
 }
 
 // The dialog area, a child widget, goes after the members: it must not reach them then.
 MainWindow::~MainWindow() {
     m_dialog->Monitor().ClearListener();
+    m_dialog->Link().SetLinkEventHandler(nullptr);
+}
+
+// The link's health from the reception events, shown in the status bar; the reconnection switch
+// in the Connection menu. A lost device is also told for a while in the status bar's message.
+void MainWindow::AddLinkHealth() {
+    SerialLink& link = m_dialog->Link();
+    m_listeners.Add(link.Health());
+    auto* label = new QLabel(statusBar());
+    statusBar()->addPermanentWidget(label, 1);
+    m_linkStatus = std::make_unique<LinkStatusView>(link, *label);
+    m_reconnect = std::make_unique<ReconnectSetting>(link, *m_connectionMenu);
+    link.SetLinkEventHandler([this](const LinkEvent& event) {
+        if (event.condition == LinkCondition::Connected) {
+            RememberDevice(m_dialog->Link().DeviceInUse());
+        }
+        if (event.condition == LinkCondition::Lost) {
+            statusBar()->showMessage(
+                QStringLiteral("Device lost: ") + QString::fromStdString(std::string(event.detail)),
+                10000);
+        }
+        m_linkStatus->Refresh();
+    });
 }
 
 bool MainWindow::StartedUp() const {
     return m_dialog->StartedUp();
+}
+
+void MainWindow::StartLink() {
+    auto* button = qobject_cast<QAbstractButton*>(m_dialog->Control(ids::kStartStopButton));
+    if (button != nullptr && button->isEnabled() && !m_dialog->Link().Running()) {
+        button->click();
+    }
 }
 
 QMenu* MainWindow::AddMenu(const char* title) {

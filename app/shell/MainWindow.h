@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <memory>
 
 #include "SerialLink.h"
 #include "model/TelemetryFanOut.h"
@@ -8,10 +9,14 @@
 
 class QMenu;
 class QScrollArea;
+class QSettings;
 
 namespace telvix {
 
+class LinkStatusView;
 class MonitorDialog;
+class ReconnectSetting;
+class WindowPlacement;
 
 // The application window: the monitor's dialog area in the middle, unchanged, with a menu bar
 // above it and a status bar below. Menus are filled by the features that own their entries; a
@@ -26,6 +31,8 @@ class MainWindow : public QMainWindow {
 
     // False when the dialog area had to give up at start-up (already reported).
     bool StartedUp() const;
+    // As if Start were pressed, when it can be (a port is listed and the link is not in use).
+    void StartLink();
 
     MonitorDialog& Dialog() const { return *m_dialog; }
     QMenu& FileMenu() const { return *m_fileMenu; }
@@ -37,12 +44,16 @@ class MainWindow : public QMainWindow {
     // Every reception event of the dialog area's monitor, stamped with the steady clock, goes
     // to each listener added here.
     TelemetryFanOut& Listeners() { return m_listeners; }
+    // The link's health in the status bar, and the Connection menu's reconnection switch.
+    LinkStatusView& LinkStatus() const { return *m_linkStatus; }
+    ReconnectSetting& Reconnection() const { return *m_reconnect; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
 
   private:
     QMenu* AddMenu(const char* title);
+    void AddLinkHealth();
     QSize InitialSize() const;
     void OnDialogFinished();
 
@@ -54,6 +65,11 @@ class MainWindow : public QMainWindow {
     QMenu* m_helpMenu = nullptr;
     bool m_dialogFinished = false;
     TelemetryFanOut m_listeners;
+    std::unique_ptr<LinkStatusView> m_linkStatus;
+    std::unique_ptr<ReconnectSetting> m_reconnect;
+    // The settings file outlives the placement that stores the window's geometry in it.
+    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<WindowPlacement> m_placement;
     SteadyClock m_eventClock;
 };
 

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <thread>
 
+#include "port/AccessHelp.h"
 #include "port/PortMessages.h"
 #include "port/StderrMessageSink.h"
 #include "port/SystemReason.h"
@@ -109,7 +110,10 @@ int SerialPort::Open(const PortSettings& settings, const std::string& path) {
     int error = 0;
     const int fd = OpenDevice(path, error);
     if (fd < 0) {
-        return ReportFailure(kGetConfigurationProblem, error);
+        // What the operator can do about it: join the device's group, close the holder.
+        Messages().ShowMessage(std::string(kGetConfigurationProblem) + '\n' +
+                               OpenFailureReason(error, path));
+        return 0;
     }
     termios tio{};
     if (tcgetattr(fd, &tio) != 0) {

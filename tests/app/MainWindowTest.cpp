@@ -49,11 +49,14 @@ class MainWindowTest : public ::testing::Test {
 };
 
 TEST_F(MainWindowTest, AMenuAppearsInTheMenuBarOnlyWhileItHasEntries) {
+    // The Connection menu comes with its entries (Start/Stop, reconnection).
+    EXPECT_TRUE(window.ConnectionMenu().menuAction()->isVisible());
     for (QMenu* menu :
          {&window.FileMenu(), &window.ConnectionMenu(), &window.ViewMenu(), &window.HelpMenu()}) {
         // Without the entries that features put there.
-        for (QAction* feature : menu->actions()) {
-            menu->removeAction(feature);
+        const QList<QAction*> entries = menu->actions();
+        for (QAction* action : entries) {
+            menu->removeAction(action);
         }
         EXPECT_FALSE(menu->menuAction()->isVisible()) << menu->title().toStdString();
         QAction* entry = menu->addAction(QStringLiteral("Entry"));
@@ -61,6 +64,7 @@ TEST_F(MainWindowTest, AMenuAppearsInTheMenuBarOnlyWhileItHasEntries) {
         menu->removeAction(entry);
         EXPECT_FALSE(menu->menuAction()->isVisible()) << menu->title().toStdString();
         delete entry;
+        menu->addActions(own);
     }
 }
 

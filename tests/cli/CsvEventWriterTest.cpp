@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -89,7 +91,7 @@ TEST(CsvEventWriterTest, RowsCarryTheSameStateAsTheJsonEvents) {
     ASSERT_EQ(events.size(), 4u);
     ASSERT_EQ(rows.size(), events.size() + 1);
     const std::vector<std::string> header = SplitCsv(rows[0]);
-    ASSERT_EQ(header.size(), 3u + 6u + 18u + 16u + 25u + 18u);
+    ASSERT_EQ(header.size(), 3u + 6u + 18u + 16u + 25u + 18u + 3u);
     EXPECT_EQ(header[0], "event");
 
     for (std::size_t i = 0; i < events.size(); ++i) {
@@ -137,7 +139,54 @@ TEST(CsvEventWriterTest, RowsCarryTheSameStateAsTheJsonEvents) {
     EXPECT_EQ(last["value.speed"], "45");
     // The value columns come after every earlier column.
     EXPECT_EQ(header[3 + 6 + 18 + 16 + 25], "value.tacho");
-    EXPECT_EQ(header.back(), "value.grain_moisture");
+    EXPECT_EQ(header[3 + 6 + 18 + 16 + 25 + 17], "value.grain_moisture");
+    EXPECT_EQ(header.back(), "link_detail");
+}
+
+// A link event is a row of its own in CSV, with the same condition, port and detail as the
+// JSON line, whatever characters the detail holds.
+TEST(CsvEventWriterTest, LinkEventsCarryTheSameConditionPortAndDetailAsJson) {
+    std::ostringstream csv;
+    CsvEventWriter csvWriter(csv);
+    std::ostringstream json;
+    JsonEventWriter jsonWriter(json);
+    const LinkEvent events[] = {
+        {{}, LinkCondition::Connected, "/dev/ttyUSB1", "FT232R USB UART (A50285BI)"},
+        {{}, LinkCondition::Lost, "/dev/ttyUSB1", "Reading failed, \"gone\"\nunplugged"},
+        {{}, LinkCondition::Waiting, "/dev/ttyUSB1", ""},
+        {{}, LinkCondition::Stale, "/tmp/module", "no frame for 3 s"},
+        {{}, LinkCondition::Receiving, "/tmp/module", ""},
+    };
+    for (const LinkEvent& event : events) {
+        csvWriter.OnLinkEvent(event);
+        jsonWriter.OnLinkEvent(event);
+    }
+
+    const std::vector<std::string> lines = Lines(json.str());
+    ASSERT_EQ(lines.size(), std::size(events));
+    const std::string text = csv.str();
+    const std::vector<std::string> header = SplitCsv(text.substr(0, text.find('\n')));
+    std::istringstream rows(text.substr(text.find('\n') + 1));
+    for (const std::string& line : lines) {
+        const Json event = Json::parse(line);
+        EXPECT_EQ(event["event"], "link");
+        std::string row;
+        std::getline(rows, row);
+        // The one quoted line break continues the row.
+        while (std::count(row.begin(), row.end(), '"') % 2 != 0) {
+            std::string rest;
+            std::getline(rows, rest);
+            row += "\n" + rest;
+        }
+        ASSERT_EQ(SplitCsv(row).size(), header.size()) << row;
+        std::map<std::string, std::string> columns = RowMap(header, row);
+        EXPECT_EQ(columns["event"], "link");
+        EXPECT_EQ(columns["link_state"], event["state"]);
+        EXPECT_EQ(columns["link_port"], event["port"]);
+        EXPECT_EQ(columns["link_detail"], event["detail"]);
+        EXPECT_EQ(columns["crc_errors"], "");
+    }
+    EXPECT_EQ(Json::parse(lines[3])["state"], "stale");
 }
 
 }  // namespace

@@ -130,9 +130,14 @@ TEST_P(GoldenOutputTest, CsvHasTheSameColumnsFollowedByTheValues) {
     for (std::string_view name : kTelemetryFieldNames) {
         valueColumns += ",value." + std::string(name);
     }
-    EXPECT_TRUE(records[0].ends_with(valueColumns)) << records[0];
+    // The link columns came after the values, and are empty in every reception row.
+    const std::string linkColumns = ",link_state,link_port,link_detail";
+    EXPECT_TRUE(records[0].ends_with(valueColumns + linkColumns)) << records[0];
     for (std::size_t i = 0; i < records.size(); ++i) {
-        EXPECT_EQ(WithoutLastColumns(records[i], kTelemetryFieldCount), golden[i])
+        if (i > 0) {
+            EXPECT_TRUE(records[i].ends_with(",,,")) << "record " << i + 1;
+        }
+        EXPECT_EQ(WithoutLastColumns(records[i], kTelemetryFieldCount + 3), golden[i])
             << "record " << i + 1;
     }
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -59,6 +60,21 @@ class Simulator {
     std::string m_device;
 };
 
+bool IsLinkEvent(const std::string& line) {
+    return line.starts_with("{\"event\":\"link\"") || line.starts_with("link,");
+}
+
+// The monitor's output without its link events: what a decode of its recording prints.
+std::string ReceptionEvents(const std::string& output) {
+    std::string kept;
+    for (const std::string& line : Lines(output)) {
+        if (!IsLinkEvent(line)) {
+            kept += line + "\n";
+        }
+    }
+    return kept;
+}
+
 class LiveCliTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -104,7 +120,10 @@ TEST_F(LiveCliTest, MonitorRecordsACaptureThatDecodesToTheEventsItPrinted) {
 
     const Finished decoded = RunToEnd(Cli({"decode", capture}));
     ASSERT_EQ(decoded.status, 0) << decoded.errors;
-    EXPECT_EQ(decoded.output, monitor.Output());
+    EXPECT_EQ(decoded.output, ReceptionEvents(monitor.Output()));
+    EXPECT_EQ(Lines(monitor.Output())[0], R"({"event":"link","state":"connected","port":")" +
+                                              sim.Device() + R"(","detail":")" + sim.Device() +
+                                              R"("})");
     // Two CRC errors and two frames after them, at the least.
     EXPECT_GE(Lines(monitor.Output()).size(), 4u);
 }
@@ -121,7 +140,11 @@ TEST_F(LiveCliTest, MonitorWritesCsvRowsOfTheSameEventsAndEndsOnCtrlC) {
 
     const Finished decoded = RunToEnd(Cli({"decode", capture}));
     ASSERT_EQ(decoded.status, 0);
-    const std::vector<std::string> rows = Lines(monitor.Output());
+    std::vector<std::string> rows = Lines(monitor.Output());
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_TRUE(rows[1].starts_with("link,")) << rows[1];
+    EXPECT_TRUE(rows[1].ends_with(",connected," + sim.Device() + "," + sim.Device())) << rows[1];
+    std::erase_if(rows, IsLinkEvent);
     const std::vector<std::string> events = Lines(decoded.output);
     ASSERT_EQ(rows.size(), events.size() + 1);
     ASSERT_TRUE(rows[0].starts_with("event,text,log,crc_errors,")) << rows[0];
@@ -147,17 +170,21 @@ TEST_F(LiveCliTest, MonitorEndsWithThePortAndTheReasonWhenTheModuleGoesAway) {
     ASSERT_TRUE(ReadEvents(monitor, "frame", 2)) << monitor.Errors();
     sim.Kill();
 
-    EXPECT_EQ(monitor.WaitForExit(kPatience), 1);
-    EXPECT_EQ(monitor.Errors(), "telvix-cli monitor: " + sim.Device() +
-                                    ": Reading of serial communication has problem. (The device "
-                                    "has been disconnected)\n");
+    EXPECT_EQ(monitor.WaitForExit(kPatience), 3);
+    const std::string reason =
+        "Reading of serial communication has problem. (The device has been disconnected)";
+    EXPECT_EQ(monitor.Errors(), "telvix-cli monitor: " + sim.Device() + ": " + reason + "\n");
+    // The loss is the last event, with the same reason.
+    EXPECT_EQ(Lines(monitor.Output()).back(), R"({"event":"link","state":"lost","port":")" +
+                                                  sim.Device() + R"(","detail":")" + reason +
+                                                  R"("})");
     // What was printed before the failure is in the recording as well.
     const Finished decoded = RunToEnd(Cli({"decode", capture}));
-    EXPECT_EQ(decoded.output, monitor.Output());
+    EXPECT_EQ(decoded.output, ReceptionEvents(monitor.Output()));
 }
 
 // Standard output on a full disk: the monitor ends and says so instead of running on, losing
-// every event; what it recorded is kept.
+// every event; what it recorded is kept. Its first event is the connection, so it ends there.
 TEST_F(LiveCliTest, MonitorEndsWithStatus1WhenItsOutputCannotBeWritten) {
     Simulator sim({"--rate", "20"});
     const std::string capture = TempFile("capture.bin");
@@ -169,7 +196,7 @@ TEST_F(LiveCliTest, MonitorEndsWithStatus1WhenItsOutputCannotBeWritten) {
     EXPECT_EQ(run.errors,
               "telvix-cli monitor: cannot write standard output: No space left on "
               "device\n");
-    EXPECT_GT(fs::file_size(capture), 0u);
+    EXPECT_TRUE(fs::is_regular_file(capture));
 }
 
 TEST_F(LiveCliTest, MonitorAndSendNameAPortThatCannotBeOpened) {
@@ -289,6 +316,16 @@ TEST(CliPorts, ListsWhatDiscoveryFindsSorted) {
     const Finished run = RunToEnd(Cli({"ports"}));
     EXPECT_EQ(run.status, scan.error == 0 ? 0 : 1) << run.errors;
     EXPECT_EQ(run.output, listing);
+
+    // The long listing: the same ports in the same order, four tab-separated fields each.
+    const Finished longRun = RunToEnd(Cli({"ports", "--long"}));
+    EXPECT_EQ(longRun.status, run.status);
+    std::string names;
+    for (const std::string& line : Lines(longRun.output)) {
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 3) << line;
+        names += line.substr(0, line.find('\t')) + "\n";
+    }
+    EXPECT_EQ(names, listing);
 }
 
 }  // namespace

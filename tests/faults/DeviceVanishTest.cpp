@@ -1,5 +1,7 @@
 // The module's line disappearing under a connected window in the middle of a frame, again and
-// again: every time one message, the Stopped look, and nothing left behind.
+// again: without reconnection every time one message, the Stopped look, and nothing left
+// behind; with it no message at all, the link back by itself each time, and nothing left
+// behind either.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -36,8 +38,12 @@ class PortLink {
     }
     std::string Path() const { return (m_dir / "module").string(); }
     void PointTo(const std::string& device) {
-        fs::remove(Path());
+        Remove();
         fs::create_symlink(device, Path());
+    }
+    void Remove() {
+        std::error_code ignored;
+        fs::remove(Path(), ignored);
     }
 
   private:
@@ -84,6 +90,66 @@ TEST(DeviceVanishTest, HundredCutsMidFrameGiveOneMessageEachAndLeaveNothingBehin
 
     EXPECT_EQ(test.boxes.Seen().size(), static_cast<std::size_t>(kCycles));
     EXPECT_EQ(OpenDescriptors(), fdsAfterFirst);
+    EXPECT_TRUE(WaitUntil([&] { return ProgramThreads() == threadsBefore; }, 2000))
+        << ProgramThreads() << " threads, " << threadsBefore << " before";
+}
+
+TEST(DeviceVanishTest, HundredCutsWithReconnectionComeBackBySelfWithoutAMessage) {
+    PortLink link;
+    WindowUnderTest test({link.Path()});
+    MonitorDialog& window = test.Window();
+    window.Link().SetReconnect(true);
+    const int threadsBefore = ProgramThreads();
+    int fdsAfterFirst = 0;
+    const auto reconnected = [&] {
+        return test.ConnectedLook() && !window.Link().WaitingForDevice() &&
+               window.Link().Session().State() == LinkState::Connected;
+    };
+
+    std::optional<PtyModule> line(std::in_place);
+    link.PointTo(line->DevicePath());
+    ASSERT_TRUE(test.Connect());
+    for (int cycle = 1; cycle <= kCycles; ++cycle) {
+        SCOPED_TRACE("cycle " + std::to_string(cycle));
+        ASSERT_TRUE(WaitUntil(reconnected, kHangGuardMs));
+        // Sent after the device came back: it arrives, whole, the cut frame before it dropped.
+        const std::string text = "S000000 H" + std::to_string(1000 + cycle) + " ";
+        ASSERT_TRUE(WriteAll(line->MasterFd(), EncodeTelemetryFrame(text)));
+        ASSERT_TRUE(WaitUntil(
+            [&] { return test.counter.accepted.size() == static_cast<std::size_t>(cycle); },
+            kHangGuardMs));
+        EXPECT_EQ(test.counter.accepted.back(), EncodeTelemetryFrame(text));
+
+        ASSERT_TRUE(WriteAll(line->MasterFd(), kHalfFrame));
+        ASSERT_TRUE(
+            WaitUntil([&] { return window.Monitor().ReceiveWriteOffset() == kHalfFrame.size(); },
+                      kHangGuardMs));
+        line.reset();
+        link.Remove();
+
+        // Waiting for the device: still "Stop", the list still locked, no message.
+        ASSERT_TRUE(WaitUntil([&] { return window.Link().WaitingForDevice(); }, kHangGuardMs));
+        EXPECT_TRUE(test.ConnectedLook());
+        EXPECT_TRUE(test.Messages().empty());
+        if (cycle == 1) {
+            fdsAfterFirst = OpenDescriptors();
+        }
+        line.emplace();
+        link.PointTo(line->DevicePath());
+    }
+    ASSERT_TRUE(WaitUntil(reconnected, kHangGuardMs));
+    EXPECT_EQ(test.counter.rejected, 0);
+    EXPECT_TRUE(test.boxes.Seen().empty());
+
+    // Stop while waiting ends the wait.
+    line.reset();
+    link.Remove();
+    ASSERT_TRUE(WaitUntil([&] { return window.Link().WaitingForDevice(); }, kHangGuardMs));
+    EXPECT_EQ(OpenDescriptors(), fdsAfterFirst);
+    test.PressStartStop();
+    ASSERT_TRUE(test.WaitForStopped());
+    EXPECT_FALSE(window.Link().WaitingForDevice());
+    EXPECT_TRUE(test.boxes.Seen().empty());
     EXPECT_TRUE(WaitUntil([&] { return ProgramThreads() == threadsBefore; }, 2000))
         << ProgramThreads() << " threads, " << threadsBefore << " before";
 }

@@ -1,0 +1,26 @@
+#include "shell/LinkStatusView.h"
+
+#include "SerialLink.h"
+
+namespace telvix {
+
+LinkStatusView::LinkStatusView(SerialLink& link, QLabel& label) : m_link(link), m_label(label) {
+    m_timer.setInterval(kRefreshMs);
+    connect(&m_timer, &QTimer::timeout, this, &LinkStatusView::Refresh);
+    m_timer.start();
+    Refresh();
+}
+
+void LinkStatusView::Refresh() {
+    const HealthFigures figures = m_link.Health().Figures();
+    const bool warning =
+        figures.state == HealthState::NoFrame || figures.state == HealthState::Waiting;
+    if (warning != m_warning) {
+        m_warning = warning;
+        m_label.setStyleSheet(warning ? QStringLiteral("color: #b35900; font-weight: bold;")
+                                      : QString());
+    }
+    m_label.setText(QString::fromStdString(HealthSummary(figures)));
+}
+
+}  // namespace telvix

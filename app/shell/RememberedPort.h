@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "discovery/DeviceIdentity.h"
+#include "discovery/PortNameSource.h"
+
+namespace telvix {
+
+// The device of the last connection, kept in the settings file so that the next start selects
+// it again, under whatever name it has now.
+void RememberDevice(const DeviceIdentity& identity);
+std::optional<DeviceIdentity> RememberedDevice();
+
+// The port list entry of the remembered device when it is present now: a port `ports` lists
+// with the same identity, or a remembered path that leads to a device. Empty otherwise.
+std::string RememberedPortToSelect(PortNameSource& ports);
+
+}  // namespace telvix

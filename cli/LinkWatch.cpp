@@ -1,0 +1,53 @@
+#include "LinkWatch.h"
+
+namespace telvix::cli {
+
+namespace {
+
+// Clear of the display's (positive) and the monitor's other timers.
+constexpr int kCheckTimer = -2;
+
+}  // namespace
+
+LinkWatch::LinkWatch(OwnerLoop& loop, LiveLink& link, LinkMessageGate& gate,
+                     LinkEventListener& events, MonotonicClock& clock, bool reconnect)
+    : m_loop(loop),
+      m_events(events),
+      m_clock(clock),
+      m_reconnector(link.Session(), gate, events, clock, m_ports),
+      m_health(clock) {
+    m_reconnector.SetEnabled(reconnect);
+    m_health.SetConditionHandler([this](LinkCondition condition, const std::string& detail) {
+        m_events.OnLinkEvent(
+            LinkEvent{m_clock.Now(), condition, m_reconnector.DevicePath(), detail});
+    });
+    link.SetStateObserver([this](LinkState state) { OnState(state); });
+    m_loop.Timers().Start(kCheckTimer, kCheckPeriod, OwnerLoop::Clock::now(),
+                          [this](int) { OnCheck(); });
+}
+
+LinkWatch::~LinkWatch() {
+    m_loop.Timers().Stop(kCheckTimer);
+}
+
+void LinkWatch::Started(const std::string& portName) {
+    m_reconnector.Started(portName);
+}
+
+void LinkWatch::OnState(LinkState state) {
+    m_reconnector.OnLinkStateChanged(state);
+    m_health.OnLinkStateChanged(state);
+    m_health.SetWaiting(m_reconnector.Waiting());
+    if (state == LinkState::Connected && m_onConnected) {
+        m_onConnected();
+    }
+}
+
+void LinkWatch::OnCheck() {
+    if (m_reconnector.Waiting()) {
+        m_reconnector.Retry();
+    }
+    m_health.Check();
+}
+
+}  // namespace telvix::cli

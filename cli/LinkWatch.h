@@ -1,0 +1,57 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "LiveLink.h"
+#include "OwnerLoop.h"
+#include "discovery/UdevPortNameSource.h"
+#include "model/LinkEvent.h"
+#include "protocol/MonotonicClock.h"
+#include "session/LinkHealth.h"
+#include "session/LinkMessageGate.h"
+#include "session/Reconnector.h"
+
+namespace telvix::cli {
+
+// Watches a LiveLink for the monitor: tells `events` of connected, lost, waiting, stale and
+// receiving as they happen, and with reconnection on, waits for a lost device and reopens it.
+// Its health wants the reception events (Health()); the link must report failures through
+// `gate`.
+class LinkWatch {
+  public:
+    // How often a waiting link looks for its device and silence is checked.
+    static constexpr std::chrono::milliseconds kCheckPeriod{250};
+
+    LinkWatch(OwnerLoop& loop, LiveLink& link, LinkMessageGate& gate, LinkEventListener& events,
+              MonotonicClock& clock, bool reconnect);
+    ~LinkWatch();
+    LinkWatch(const LinkWatch&) = delete;
+    LinkWatch& operator=(const LinkWatch&) = delete;
+
+    // Before the link opens `portName`: the device to keep.
+    void Started(const std::string& portName);
+    // Called at every connection, the first and each one after a wait.
+    void SetOnConnected(std::function<void()> onConnected) {
+        m_onConnected = std::move(onConnected);
+    }
+    TelemetryListener& Health() { return m_health; }
+
+    // The device went away and nothing waits for it: the monitor is done.
+    bool DeviceGone() const { return m_reconnector.Gone(); }
+
+  private:
+    void OnState(LinkState state);
+    void OnCheck();
+
+    OwnerLoop& m_loop;
+    LinkEventListener& m_events;
+    MonotonicClock& m_clock;
+    UdevPortNameSource m_ports;
+    Reconnector m_reconnector;
+    LinkHealth m_health;
+    std::function<void()> m_onConnected;
+};
+
+}  // namespace telvix::cli

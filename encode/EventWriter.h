@@ -1,0 +1,11 @@
+#pragma once
+
+#include "model/LinkEvent.h"
+#include "model/TelemetryListener.h"
+
+namespace telvix {
+
+// Writes every event a live link gives, reception and link events alike, in one format.
+class EventWriter : public TelemetryListener, public LinkEventListener {};
+
+}  // namespace telvix

@@ -1,0 +1,148 @@
+// The window's link health in its status bar and the reconnection switch in its Connection
+// menu, on a pseudo-terminal module.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
+#include <QAbstractButton>
+#include <QAction>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+#include "AppTestSupport.h"
+#include "ChildProcess.h"
+#include "PtyModule.h"
+#include "SerialLink.h"
+#include "controls/PortDescriptionDelegate.h"
+#include "display/ControlIds.h"
+#include "layout/ControlText.h"
+#include "protocol/TelemetryFrame.h"
+#include "shell/AppSettings.h"
+#include "shell/LinkStatusView.h"
+#include "shell/MainWindow.h"
+#include "shell/ReconnectSetting.h"
+#include "shell/RememberedPort.h"
+
+namespace telvix {
+namespace {
+
+constexpr int kWait = 10000;  // ms; only guards against a hang
+
+bool WriteFrame(PtyModule& line, const std::string& text) {
+    const std::string frame = EncodeTelemetryFrame(text);
+    return write(line.MasterFd(), frame.data(), frame.size()) == static_cast<ssize_t>(frame.size());
+}
+
+class LinkStatusWindowTest : public ::testing::Test {
+  protected:
+    LinkStatusWindowTest() : names({line.DevicePath().substr(std::string("/dev/").size())}) {
+        AppSettingsFile().clear();
+    }
+
+    std::unique_ptr<MainWindow> OpenWindow() {
+        auto window = std::make_unique<MainWindow>(test::WithPorts(names));
+        window->show();
+        return window;
+    }
+    static QString StatusText(MainWindow& window) { return window.LinkStatus().Text(); }
+
+    PtyModule line;
+    test::FixedPortNames names;
+};
+
+TEST_F(LinkStatusWindowTest, ReconnectAutomaticallyIsOnByDefaultAndRemembered) {
+    {
+        auto window = OpenWindow();
+        QAction& action = window->Reconnection().Action();
+        EXPECT_EQ(action.text(), "Reconnect automatically");
+        EXPECT_TRUE(action.isCheckable());
+        EXPECT_TRUE(action.isChecked());
+        EXPECT_TRUE(window->Dialog().Link().Reconnects());
+        action.trigger();
+        EXPECT_FALSE(window->Dialog().Link().Reconnects());
+    }
+    auto again = OpenWindow();
+    EXPECT_FALSE(again->Reconnection().Action().isChecked());
+    EXPECT_FALSE(again->Dialog().Link().Reconnects());
+    again->Reconnection().Action().trigger();
+    EXPECT_TRUE(OpenWindow()->Dialog().Link().Reconnects());
+}
+
+TEST_F(LinkStatusWindowTest, NoFrameForThreeSecondsShowsInTheWarningColourUntilTheNextFrame) {
+    auto window = OpenWindow();
+    EXPECT_EQ(StatusText(*window), "stopped");
+    QTest::mouseClick(
+        qobject_cast<QAbstractButton*>(window->Dialog().Control(ids::kStartStopButton)),
+        Qt::LeftButton);
+    ASSERT_TRUE(test::WaitUntil(
+        [&] { return StatusText(*window).startsWith("connected, receiving"); }, kWait))
+        << StatusText(*window).toStdString();
+    ASSERT_TRUE(WriteFrame(line, "S000000 H1001 "));
+    ASSERT_TRUE(test::WaitUntil([&] { return StatusText(*window).contains("last frame"); }, kWait));
+    EXPECT_FALSE(window->LinkStatus().Warning());
+
+    ASSERT_TRUE(test::WaitUntil(
+        [&] { return StatusText(*window).startsWith("connected, no frame for 3 s"); }, kWait))
+        << StatusText(*window).toStdString();
+    EXPECT_TRUE(window->LinkStatus().Warning());
+
+    ASSERT_TRUE(WriteFrame(line, "S000000 H1002 "));
+    ASSERT_TRUE(test::WaitUntil(
+        [&] { return StatusText(*window).startsWith("connected, receiving"); }, kWait))
+        << StatusText(*window).toStdString();
+    EXPECT_FALSE(window->LinkStatus().Warning());
+    EXPECT_TRUE(StatusText(*window).contains("frames/s"));
+}
+
+TEST_F(LinkStatusWindowTest, RemembersTheDeviceOfTheLastConnectionAndTheWindowsPlace) {
+    {
+        auto window = OpenWindow();
+        window->move(40, 30);
+        QTest::mouseClick(
+            qobject_cast<QAbstractButton*>(window->Dialog().Control(ids::kStartStopButton)),
+            Qt::LeftButton);
+        ASSERT_TRUE(
+            test::WaitUntil([&] { return StatusText(*window).startsWith("connected"); }, kWait));
+        window->close();
+    }
+    const std::optional<DeviceIdentity> remembered = RememberedDevice();
+    ASSERT_TRUE(remembered);
+    EXPECT_TRUE(remembered->SameDevice(IdentityOfGivenPath(line.DevicePath())));
+    EXPECT_EQ(RememberedPortToSelect(names), line.DevicePath());
+
+    auto again = OpenWindow();
+    EXPECT_EQ(again->pos(), QPoint(40, 30));
+}
+
+// The entry stays the name that is opened; the open list adds the device behind it.
+TEST(PortDescriptionTest, ShowsTheDeviceBesideTheName) {
+    EXPECT_EQ(PortDescriptionDelegate::DisplayText("ttyUSB0", "FT232R USB UART (A50285BI)"),
+              QString::fromUtf8("ttyUSB0 \u2014 FT232R USB UART (A50285BI)"));
+    EXPECT_EQ(PortDescriptionDelegate::DisplayText("ttyS0", ""), "ttyS0");
+}
+
+// telvix --connect opens the port at once: the device is then locked against other users.
+TEST_F(LinkStatusWindowTest, ConnectOptionStartsTheLinkAtOnce) {
+    QTemporaryDir config;
+    test::ChildProcess window({"/usr/bin/env", "QT_QPA_PLATFORM=offscreen",
+                               "XDG_CONFIG_HOME=" + config.path().toStdString(), TELVIX_EXECUTABLE,
+                               "--connect", "--port", line.DevicePath()});
+    const auto locked = [&] {
+        const int fd = open(line.DevicePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        const bool held = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0;
+        if (fd >= 0) {
+            close(fd);
+        }
+        return held;
+    };
+    EXPECT_TRUE(test::WaitUntil(locked, kWait)) << window.Errors();
+    window.Signal(SIGTERM);
+    window.WaitForExit(std::chrono::seconds(10));
+}
+
+}  // namespace
+}  // namespace telvix
