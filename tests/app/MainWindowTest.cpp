@@ -64,7 +64,7 @@ TEST_F(MainWindowTest, AMenuAppearsInTheMenuBarOnlyWhileItHasEntries) {
         menu->removeAction(entry);
         EXPECT_FALSE(menu->menuAction()->isVisible()) << menu->title().toStdString();
         delete entry;
-        menu->addActions(own);
+        menu->addActions(entries);
     }
 }
 
