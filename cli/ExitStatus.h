@@ -8,5 +8,8 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;
 // The command line or an input the user named was not usable.
 inline constexpr int kExitInputError = 2;
+// The reader of the results went away (a closed pipe): what a shell shows for a program that
+// the broken pipe's signal ended (128 + SIGPIPE), with nothing said.
+inline constexpr int kExitReaderGone = 141;
 
 }  // namespace telvix::cli

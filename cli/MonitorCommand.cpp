@@ -14,6 +14,7 @@
 #include "JsonEventWriter.h"
 #include "LiveDecoder.h"
 #include "LiveLink.h"
+#include "OutputErrors.h"
 #include "OwnerLoop.h"
 #include "PortMessageSink.h"
 #include "StopSignals.h"
@@ -36,13 +37,6 @@ std::unique_ptr<TelemetryListener> MakeWriter(OutputFormat format) {
     return std::make_unique<JsonEventWriter>(std::cout);
 }
 
-// Events that cannot be written are lost: the monitor ends rather than run on printing nothing.
-int ReportOutputFailure(int error) {
-    std::cerr << kTool << ": cannot write standard output: "
-              << (error != 0 ? std::strerror(error) : "write failed") << '\n';
-    return kExitFailure;
-}
-
 int ReportRecordingFailure(const CaptureRecorder& recorder, int status) {
     std::cerr << kTool << ": cannot write '" << recorder.Path() << "': " << recorder.Error()
               << '\n';
@@ -62,11 +56,17 @@ int RunMonitor(const MonitorSettings& settings) {
     StopSignals signals(loop.Queue());
     LiveDecoder decoder(loop.Timers());
     const std::unique_ptr<TelemetryListener> writer = MakeWriter(settings.format);
+    // Events that cannot be written are lost: the monitor ends rather than run on printing
+    // nothing, and closes its recording as on any other end.
     int outputError = 0;
     FlushingListener listener(*writer, [&recorder, &outputError] {
-        std::cout.flush();
-        if (!std::cout && outputError == 0) {
-            outputError = errno != 0 ? errno : EIO;
+        // A long event may have failed already while it was written, leaving errno set.
+        if (outputError == 0) {
+            if (std::cout) {
+                errno = 0;
+                std::cout.flush();
+            }
+            outputError = OutputErrorOf(std::cout);
         }
         recorder.Flush();
     });
@@ -76,10 +76,12 @@ int RunMonitor(const MonitorSettings& settings) {
 
     PortMessageSink messages(kTool, DevicePathForPort(settings.port));
     LiveLink link(loop, settings.port, messages, [&](std::span<const std::uint8_t> bytes) {
+        listener.BeginBatch();
         for (const std::uint8_t byte : bytes) {
             recorder.Write(byte);
             decoder.OnByte(byte);
         }
+        listener.EndBatch();
     });
     // Bytes that make no event (noise, a frame cut short) reach the file as well.
     loop.Timers().Start(kRecordFlushTimer, kRecordFlushPeriod, OwnerLoop::Clock::now(),
@@ -92,7 +94,11 @@ int RunMonitor(const MonitorSettings& settings) {
     }
     link.Close();
     decoder.Monitor().ClearListener();
-    std::cout.flush();
+    if (outputError == 0 && std::cout) {
+        errno = 0;
+        std::cout.flush();
+        outputError = OutputErrorOf(std::cout);
+    }
     if (!recorder.Close()) {
         return ReportRecordingFailure(recorder, kExitFailure);
     }

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "ExitStatus.h"
+#include "OutputErrors.h"
 #include "PortMessageSink.h"
 #include "discovery/PortEnumeration.h"
 #include "discovery/SortedPortList.h"
@@ -18,7 +19,9 @@ int RunPorts() {
     for (const std::string& name : list.Entries()) {
         std::cout << name << '\n';
     }
-    std::cout.flush();
+    if (const int status = FinishOutput(std::cout); status != kExitOk) {
+        return status;
+    }
     return messages.Reported() ? kExitFailure : kExitOk;
 }
 

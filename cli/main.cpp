@@ -9,6 +9,7 @@
 #include "DecodeCommand.h"
 #include "ExitStatus.h"
 #include "MonitorCommand.h"
+#include "OutputErrors.h"
 #include "PortsCommand.h"
 #include "SendCommand.h"
 
@@ -41,6 +42,7 @@ int Main(int argc, char** argv) {
         return commandLine.exitCode;
     }
     std::ios::sync_with_stdio(false);
+    telvix::cli::ReportBrokenPipesAsErrors();
     return Run(*commandLine.settings);
 }
 
