@@ -12,6 +12,8 @@ packages=(
     xvfb xauth socat python3
     help2man librsvg2-bin gzip desktop-file-utils appstream man-db bash-completion
     dpkg-dev lintian
+    # the side-by-side benchmark (bench/side_by_side.py) only
+    xdotool x11-utils cutecom
 )
 
 missing=()

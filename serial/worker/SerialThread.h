@@ -59,7 +59,8 @@ namespace telvix {
 //                   or hangs up, or the owner signals a change; then, open requested, no byte
 //                   pending and the port holding something, it reads at once one byte (or
 //                   what the port holds, up to the read batch); the bytes go to m_rxByte (the
-//                   first) and the batch, m_bBytePending 1, WM_BYTE_RECEIVED; a failed read gives
+//                   first) and the batch, m_bBytePending 1, WM_BYTE_RECEIVED (with a read
+//                   batch above 1 see SetReadBatch for the hand-over); a failed read gives
 //                   WM_PORT_ERROR, open request 0, close request 1;
 //   3. transmit   - while the port is open, one byte from TxQueue is written; queued bytes
 //                   wait for the next open otherwise;
