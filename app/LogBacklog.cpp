@@ -13,10 +13,10 @@ namespace {
 constexpr std::size_t kTrimSize = 1 << 20;
 // One slice: pieces of this many characters until this much time has passed.
 constexpr std::size_t kPieceChars = 4096;
-// Every append costs the pane a fixed part besides its text (the caret, the scrolling, the
-// line limit), worth about a hundred kilobytes of a long line. Once the text has stopped coming,
-// the slices take bigger pieces: the backlog of a flood goes in a tenth of the time.
-constexpr std::size_t kSettledPieceChars = 256 * 1024;
+// Every append costs the pane a fixed part besides its text (the caret, the scrolling), so once
+// the text has stopped coming the slices take bigger pieces, still small enough that a piece of
+// the dearest text (noise of every byte value) stays within a slice.
+constexpr std::size_t kSettledPieceChars = 32 * 1024;
 constexpr qint64 kSliceMs = 8;
 // The pane takes at most one part in this many of the thread's time while text keeps coming.
 constexpr qint64 kTimeShareDivisor = 10;
