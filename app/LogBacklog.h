@@ -10,10 +10,12 @@ namespace telvix {
 class LogView;
 
 // Receive-log text on its way to its pane. Laying out text is the pane's dearest work, so the
-// text is handed over in slices of a few milliseconds, and only while the pane has used no more
-// than a tenth of the thread's time since the last slice: a flood never holds the thread for
-// long, and the log catches up once it ends. Text the pane would drop at once under its line
-// limit is dropped here already, so the backlog stays bounded however long a flood lasts.
+// text is handed over in slices of a few milliseconds, and while text keeps coming only while
+// the pane has used no more than a tenth of the thread's time since the last slice: a flood
+// never holds the thread for long. Once text has stopped coming for a moment (the flood ended)
+// the slices follow one another at once, so the log catches up right away. Text the pane would
+// drop at once under its line limit is dropped here already and never laid out, so the backlog
+// stays bounded however long a flood lasts.
 class LogBacklog {
   public:
     explicit LogBacklog(LogView& pane);
@@ -27,6 +29,9 @@ class LogBacklog {
     void Feed(Amount amount);
     // Milliseconds until the pane may take the next slice.
     qint64 MsUntilDue() const;
+    // No text came for kSettleMs: the slices need no pause between them.
+    bool Settled() const;
+    static constexpr qint64 kSettleMs = 50;
 
   private:
     void TrimToWhatStays();
@@ -36,8 +41,11 @@ class LogBacklog {
     // The length of the pane's line that m_text continues.
     int m_column = 0;
     std::size_t m_trimAt;
+    // The backlog holds more lines than the pane keeps: none of the pane's lines will stay.
+    bool m_replacesPane = false;
     qint64 m_lastFeedMs = 0;
     QElapsedTimer m_sinceFeed;
+    QElapsedTimer m_sinceAdd;
 };
 
 }  // namespace telvix

@@ -123,9 +123,16 @@ void WindowDisplay::OnApplyTimer() {
     if (m_rxLogBacklog.MsUntilDue() == 0) {
         m_rxLogBacklog.Feed(LogBacklog::Amount::Slice);
     }
-    if (!m_rxLogBacklog.Empty()) {
-        m_applyTimer.start(static_cast<int>(std::max(m_refreshMs, m_rxLogBacklog.MsUntilDue())));
+    if (m_rxLogBacklog.Empty()) {
+        return;
     }
+    // Once the text has stopped coming the rest follows slice by slice at every turn of the
+    // event loop: the window is done soon after a flood ends, and still answers meanwhile.
+    if (m_rxLogBacklog.Settled()) {
+        m_applyTimer.start(0);
+        return;
+    }
+    m_applyTimer.start(static_cast<int>(std::max(m_refreshMs, m_rxLogBacklog.MsUntilDue())));
 }
 
 // Texts arrive as the module's 8-bit characters. A field whose text stays as it is keeps it

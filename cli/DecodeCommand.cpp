@@ -10,6 +10,7 @@
 
 #include "ExitStatus.h"
 #include "JsonEventWriter.h"
+#include "OutputErrors.h"
 #include "TelemetryMonitor.h"
 #include "display/MemoryDisplay.h"
 #include "protocol/MonotonicClock.h"
@@ -24,14 +25,6 @@ int ReportInputError(const std::string& name, int error) {
     std::cerr << "telvix-cli decode: cannot read '" << name << "': " << std::strerror(error)
               << '\n';
     return kExitInputError;
-}
-
-// Events that could not be written are lost: a full disk or a closed pipe is a failure, not a
-// success with nothing said.
-int ReportOutputError(int error) {
-    std::cerr << "telvix-cli decode: cannot write standard output: "
-              << (error != 0 ? std::strerror(error) : "write failed") << '\n';
-    return kExitFailure;
 }
 
 }  // namespace
@@ -67,9 +60,8 @@ int RunDecode(const DecodeSettings& settings) {
         display.ClearInvalidations();
     }
     monitor.ClearListener();
-    std::cout.flush();
-    if (!std::cout) {
-        return ReportOutputError(errno);
+    if (const int status = FinishOutput(std::cout); status != kExitOk) {
+        return status;
     }
     if (std::ferror(input.get()) != 0) {
         return ReportInputError(name, errno);

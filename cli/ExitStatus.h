@@ -10,5 +10,8 @@ inline constexpr int kExitFailure = 1;
 inline constexpr int kExitInputError = 2;
 // The connected device went away (unplugged, a read failed) and nothing waited for it.
 inline constexpr int kExitDeviceLost = 3;
+// The reader of the results went away (a closed pipe): what a shell shows for a program that
+// the broken pipe's signal ended (128 + SIGPIPE), with nothing said.
+inline constexpr int kExitReaderGone = 141;
 
 }  // namespace telvix::cli

@@ -8,7 +8,9 @@
 namespace telvix::cli {
 
 // Passes every reception event on and then calls `flush`, so that a live reader (a pipe, a
-// recording) has each event as soon as it happened.
+// recording) has each event as soon as it happened. Events of one batch of received bytes
+// (between BeginBatch and EndBatch) are flushed together at its end: a stream costs one write
+// per batch rather than one per frame, and the batch arrived at once anyway.
 class FlushingListener : public TelemetryListener {
   public:
     FlushingListener(TelemetryListener& inner, std::function<void()> flush)
@@ -16,20 +18,39 @@ class FlushingListener : public TelemetryListener {
 
     void OnFrame(const FrameEvent& event) override {
         m_inner.OnFrame(event);
-        m_flush();
+        Flush();
     }
     void OnCrcError(const CrcErrorEvent& event) override {
         m_inner.OnCrcError(event);
-        m_flush();
+        Flush();
     }
     void OnReply(const ReplyEvent& event) override {
         m_inner.OnReply(event);
-        m_flush();
+        Flush();
+    }
+
+    void BeginBatch() { m_inBatch = true; }
+    void EndBatch() {
+        m_inBatch = false;
+        if (m_unflushed) {
+            m_unflushed = false;
+            m_flush();
+        }
     }
 
   private:
+    void Flush() {
+        if (m_inBatch) {
+            m_unflushed = true;
+            return;
+        }
+        m_flush();
+    }
+
     TelemetryListener& m_inner;
     std::function<void()> m_flush;
+    bool m_inBatch = false;
+    bool m_unflushed = false;
 };
 
 }  // namespace telvix::cli

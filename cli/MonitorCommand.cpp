@@ -18,6 +18,7 @@
 #include "LiveDecoder.h"
 #include "LiveLink.h"
 #include "MonitorPublishing.h"
+#include "OutputErrors.h"
 #include "OwnerLoop.h"
 #include "PortMessageSink.h"
 #include "StopSignals.h"
@@ -40,13 +41,6 @@ std::unique_ptr<EventWriter> MakeWriter(OutputFormat format) {
         return std::make_unique<CsvEventWriter>(std::cout);
     }
     return std::make_unique<JsonEventWriter>(std::cout);
-}
-
-// Events that cannot be written are lost: the monitor ends rather than run on printing nothing.
-int ReportOutputFailure(int error) {
-    std::cerr << kTool << ": cannot write standard output: "
-              << (error != 0 ? std::strerror(error) : "write failed") << '\n';
-    return kExitFailure;
 }
 
 // Link events as they happen, each written out at once like the reception events.
@@ -88,11 +82,17 @@ int RunMonitor(const MonitorSettings& settings) {
     StopSignals signals(loop.Queue());
     LiveDecoder decoder(loop.Timers());
     const std::unique_ptr<EventWriter> writer = MakeWriter(settings.format);
+    // Events that cannot be written are lost: the monitor ends rather than run on printing
+    // nothing, and closes its recording as on any other end.
     int outputError = 0;
     const auto flush = [&recorder, &outputError] {
-        std::cout.flush();
-        if (!std::cout && outputError == 0) {
-            outputError = errno != 0 ? errno : EIO;
+        // A long event may have failed already while it was written, leaving errno set.
+        if (outputError == 0) {
+            if (std::cout) {
+                errno = 0;
+                std::cout.flush();
+            }
+            outputError = OutputErrorOf(std::cout);
         }
         recorder.Flush();
     };
@@ -106,10 +106,12 @@ int RunMonitor(const MonitorSettings& settings) {
     // With reconnection on, a loss is told as a link event rather than as an error.
     LinkMessageGate gate(messages);
     LiveLink link(loop, settings.port, gate, [&](std::span<const std::uint8_t> bytes) {
+        listener.BeginBatch();
         for (const std::uint8_t byte : bytes) {
             recorder.Write(byte);
             decoder.OnByte(byte);
         }
+        listener.EndBatch();
     });
     LinkWatch watch(loop, link, gate, linkEvents, clock, settings.reconnect);
     std::unique_ptr<MonitorPublishing> publishing;
@@ -147,7 +149,11 @@ int RunMonitor(const MonitorSettings& settings) {
         }
     }
     decoder.Monitor().ClearListener();
-    std::cout.flush();
+    if (outputError == 0 && std::cout) {
+        errno = 0;
+        std::cout.flush();
+        outputError = OutputErrorOf(std::cout);
+    }
     if (!recorder.Close()) {
         return ReportRecordingFailure(recorder, kExitFailure);
     }

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "ExitStatus.h"
+#include "OutputErrors.h"
 #include "PortMessageSink.h"
 #include "discovery/PortEnumeration.h"
 #include "discovery/PortIdentification.h"
@@ -33,7 +34,9 @@ int RunPorts(const PortsSettings& settings) {
             std::cout << name << '\n';
         }
     }
-    std::cout.flush();
+    if (const int status = FinishOutput(std::cout); status != kExitOk) {
+        return status;
+    }
     return messages.Reported() ? kExitFailure : kExitOk;
 }
 

@@ -11,6 +11,7 @@
 #include "LiveDecoder.h"
 #include "LiveLink.h"
 #include "ModuleCommandIssue.h"
+#include "OutputErrors.h"
 #include "OwnerLoop.h"
 #include "PortMessageSink.h"
 #include "model/TelemetryListener.h"
@@ -85,7 +86,6 @@ void PrintReply(const SendObserver& observer, ModuleCommand command) {
     if (command == ModuleCommand::ReadProgram && observer.Reply().IsReadProgram()) {
         std::cout << "program: " << observer.Readback() << '\n';
     }
-    std::cout.flush();
 }
 
 // The sleep state is in every frame; sending right after one also keeps the command and its
@@ -123,7 +123,7 @@ int SendAndAwaitReply(OwnerLoop& loop, LiveLink& link, LiveDecoder& decoder, Sen
         return kExitFailure;
     }
     PrintReply(observer, settings.command);
-    return kExitOk;
+    return FinishOutput(std::cout);
 }
 
 }  // namespace

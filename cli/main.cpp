@@ -10,6 +10,7 @@
 #include "ExitStatus.h"
 #include "MonitorCommand.h"
 #include "PlotCommand.h"
+#include "OutputErrors.h"
 #include "PortsCommand.h"
 #include "SendCommand.h"
 
@@ -44,6 +45,7 @@ int Main(int argc, char** argv) {
         return commandLine.exitCode;
     }
     std::ios::sync_with_stdio(false);
+    telvix::cli::ReportBrokenPipesAsErrors();
     return Run(*commandLine.settings);
 }
 

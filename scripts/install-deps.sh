@@ -19,6 +19,8 @@ test_packages=(
     libmosquitto-dev mosquitto mosquitto-clients openssl
     help2man librsvg2-bin gzip desktop-file-utils appstream man-db bash-completion
     dpkg-dev lintian
+    # the side-by-side benchmark (bench/side_by_side.py) only
+    xdotool x11-utils cutecom
 )
 if [[ "${1:-}" != "--run" ]]; then
     packages+=("${test_packages[@]}")

@@ -11,42 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "DeviceLink.h"
 #include "ReplayFile.h"
 #include "SimCommandLine.h"
 #include "SimulatorRunner.h"
 
 namespace {
-
-// A symbolic link to the device that goes away with the program, unless someone has replaced it.
-class DeviceLink {
-  public:
-    DeviceLink(std::string linkPath, const std::string& target) : m_path(std::move(linkPath)) {
-        if (symlink(target.c_str(), m_path.c_str()) != 0) {
-            m_error = errno;
-            m_path.clear();
-        }
-        m_target = target;
-    }
-    ~DeviceLink() {
-        if (m_path.empty()) {
-            return;
-        }
-        char pointsTo[4096];
-        const ssize_t length = readlink(m_path.c_str(), pointsTo, sizeof pointsTo - 1);
-        if (length >= 0 && std::string(pointsTo, static_cast<std::size_t>(length)) == m_target) {
-            unlink(m_path.c_str());
-        }
-    }
-    DeviceLink(const DeviceLink&) = delete;
-    DeviceLink& operator=(const DeviceLink&) = delete;
-
-    int Error() const { return m_error; }
-
-  private:
-    std::string m_path;
-    std::string m_target;
-    int m_error = 0;
-};
 
 // SIGINT and SIGTERM are taken by sigtimedwait in the main thread only; blocking them before
 // the simulator's thread starts keeps them away from it.
@@ -75,7 +45,7 @@ int Run(telvix::SimSettings settings) {
     }
     const sigset_t signals = BlockStopSignals();
     telvix::SimulatorRunner runner(settings.runner);
-    std::optional<DeviceLink> link;
+    std::optional<telvix::DeviceLink> link;
     if (!settings.linkPath.empty()) {
         link.emplace(settings.linkPath, runner.DevicePath());
         if (link->Error() != 0) {

@@ -86,6 +86,22 @@ bool OwnerThreadInvoker::Invoke(std::function<void()> call) {
     return pending->ran;
 }
 
+bool OwnerThreadInvoker::Post(std::function<void()> call) {
+    if (IsShutDown()) {
+        return false;
+    }
+    m_post([state = m_state, call = std::move(call)] {
+        {
+            std::lock_guard lock(state->mutex);
+            if (state->shutDown) {
+                return;
+            }
+        }
+        call();
+    });
+    return true;
+}
+
 void OwnerThreadInvoker::Shutdown() {
     {
         std::lock_guard lock(m_state->mutex);

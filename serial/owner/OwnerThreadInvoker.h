@@ -36,6 +36,11 @@ class OwnerThreadInvoker {
     // the owner's thread itself, it runs `call` at once: waiting for its own loop would never end.
     bool Invoke(std::function<void()> call);
 
+    // Hands `call` to the owner's thread without waiting for it to run: for news the caller
+    // need not see handled before it goes on. It runs there in its turn among the invoked
+    // calls, unless Shutdown has begun by then. False, posting nothing, once Shutdown has begun.
+    bool Post(std::function<void()> call);
+
     // Final: no call runs afterwards, waiting callers return false. Idempotent; any thread.
     void Shutdown();
     bool IsShutDown() const;

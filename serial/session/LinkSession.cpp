@@ -60,7 +60,8 @@ PortNameSource& LinkSession::PortNames() {
     return m_thread.PortNames();
 }
 
-// Runs on the owner's thread while the worker waits for it to return.
+// Runs on the owner's thread; the worker waits for it to return except for received bytes,
+// which it goes on reading behind (see SerialThread::SetReadBatch).
 void LinkSession::OnSerialNotification(SerialNotification message) {
     switch (message) {
         case WM_PORT_OPENED:
@@ -88,7 +89,9 @@ void LinkSession::OnPortOpened() {
 
 void LinkSession::HandOverReceivedBytes() {
     m_thread.TakeReceivedBytes(m_received);
-    m_listener.OnBytesReceived(m_received, m_clock.Now());
+    if (!m_received.empty()) {
+        m_listener.OnBytesReceived(m_received, m_clock.Now());
+    }
 }
 
 // The open request is dropped and, after a failed read, the close that the worker has already

@@ -105,10 +105,19 @@ int SerialThread::PurgePort() {
 }
 
 void SerialThread::TakeReceivedBytes(std::vector<std::uint8_t>& bytes) {
-    const auto batch = m_rxBatch.begin();
-    bytes.assign(batch, batch + static_cast<std::ptrdiff_t>(m_rxCount));
-    m_bBytePending = 0;
-    m_wakeUp.Signal();
+    bool workerHeldUp = false;
+    {
+        std::lock_guard lock(m_handOverMutex);
+        // The worker goes on with the storage the owner had: both keep their capacity.
+        bytes.clear();
+        bytes.swap(m_handOver);
+        workerHeldUp = m_bBytePending.exchange(0) != 0;
+    }
+    // Only a worker that stopped reading for want of room needs to hear of it; waking any
+    // other would cost a wake-up per batch for nothing.
+    if (workerHeldUp) {
+        m_wakeUp.Signal();
+    }
 }
 
 std::uint8_t SerialThread::TakeReceivedByte() {
@@ -180,12 +189,17 @@ bool SerialThread::ReadStep() {
     if (!AwaitInput()) {
         return true;
     }
+    const std::uint32_t room = ReadRoom();
     std::uint32_t count = 0;
-    if (m_port.ReadBytes(m_rxBatch.data(), static_cast<std::uint32_t>(m_readBatch), count) != 0) {
+    if (m_port.ReadBytes(m_rxBatch.data(), room, count) != 0) {
         if (count == 0) {
             return true;
         }
-        count = ReadFollowingBytes(count);
+        count = ReadFollowingBytes(count, room);
+        if (m_readBatch > 1) {
+            m_sampling = count <= kMostBytesOfASample && (m_sampling || count == 1);
+            return HandOver(count);
+        }
         // Everything the owner takes is stored before the flag that lets it take it.
         m_rxCount = count;
         m_rxByte = m_rxBatch[0];
@@ -200,18 +214,49 @@ bool SerialThread::ReadStep() {
     return true;
 }
 
+// How many bytes the next read may take: the read batch, less what the owner has not taken yet.
+std::uint32_t SerialThread::ReadRoom() {
+    if (m_readBatch == 1) {
+        return 1;
+    }
+    std::lock_guard lock(m_handOverMutex);
+    return static_cast<std::uint32_t>(m_readBatch - std::min(m_readBatch, m_handOver.size()));
+}
+
 // A pseudo-terminal hands over at most 4 KiB a read; what a fast sender has put behind that
-// goes into the same notification, up to the read batch. Returns the bytes now in the batch.
-std::uint32_t SerialThread::ReadFollowingBytes(std::uint32_t held) {
-    while (held < m_readBatch) {
-        const auto room = static_cast<std::uint32_t>(m_readBatch - held);
-        const std::uint32_t count = m_port.ReadHeldBytes(m_rxBatch.data() + held, room);
+// goes into the same notification, up to `room`. Returns the bytes now in the batch.
+std::uint32_t SerialThread::ReadFollowingBytes(std::uint32_t held, std::uint32_t room) {
+    while (held < room) {
+        const std::uint32_t count = m_port.ReadHeldBytes(m_rxBatch.data() + held, room - held);
         if (count == 0) {
             break;
         }
         held += count;
     }
     return held;
+}
+
+// Adds the bytes just read to those the owner has yet to take, and tells it when none were
+// waiting: one notification at a time is enough, the owner takes all there are.
+bool SerialThread::HandOver(std::uint32_t count) {
+    bool notificationOutstanding = false;
+    {
+        std::lock_guard lock(m_handOverMutex);
+        notificationOutstanding = !m_handOver.empty();
+        m_handOver.insert(m_handOver.end(), m_rxBatch.begin(),
+                          m_rxBatch.begin() + static_cast<std::ptrdiff_t>(count));
+        if (m_handOver.size() >= m_readBatch) {
+            m_bBytePending = 1;
+        }
+    }
+    if (notificationOutstanding) {
+        return true;
+    }
+    if (m_bShutdown || m_pOwner == nullptr || m_invoker == nullptr) {
+        return false;
+    }
+    SerialOwner* owner = m_pOwner;
+    return m_invoker->Post([owner] { owner->OnSerialNotification(WM_BYTE_RECEIVED); });
 }
 
 // The read step's wait. With the rest of the turn idle, the worker sleeps until the port has
@@ -225,10 +270,21 @@ bool SerialThread::AwaitInput() {
     const bool reading = m_bOpenRequest != 0 && m_bBytePending == 0;
     const int fd = reading ? m_port.FileDescriptor() : -1;
     if (HasNothingToDo()) {
+        if (fd >= 0 && m_sampling) {
+            return AwaitSample(fd);
+        }
         return m_wakeUp.Sleep(fd) != 0;
     }
     m_wakeUp.Disarm();
     return fd >= 0 && PortEventsNow(fd) != 0;
+}
+
+// A line delivering byte by byte: one look at the port after a sample time (or sooner, when the
+// owner wants something) instead of a wake-up per byte. A line fallen silent is watched again.
+bool SerialThread::AwaitSample(int fd) {
+    m_wakeUp.Sleep(-1, static_cast<int>(kSampleTime.count()));
+    m_sampling = PortEventsNow(fd) != 0;
+    return m_sampling;
 }
 
 // Nothing for the transmit and close steps: no request, nothing to send, the port open (with

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -58,7 +59,8 @@ namespace telvix {
 //                   or hangs up, or the owner signals a change; then, open requested, no byte
 //                   pending and the port holding something, it reads at once one byte (or
 //                   what the port holds, up to the read batch); the bytes go to m_rxByte (the
-//                   first) and the batch, m_bBytePending 1, WM_BYTE_RECEIVED; a failed read gives
+//                   first) and the batch, m_bBytePending 1, WM_BYTE_RECEIVED (with a read
+//                   batch above 1 see SetReadBatch for the hand-over); a failed read gives
 //                   WM_PORT_ERROR, open request 0, close request 1;
 //   3. transmit   - while the port is open, one byte from TxQueue is written; queued bytes
 //                   wait for the next open otherwise;
@@ -84,8 +86,25 @@ class SerialThread {
     // How many bytes one WM_BYTE_RECEIVED may carry: each read takes what the port holds, up
     // to this many (1 to kMaxReadBatch; 1, the default, hands over byte by byte). An owner that
     // sets more than 1 takes them with TakeReceivedBytes. Call before Create.
+    //
+    // With more than 1 the hand-over is batched and does not hold the worker up:
+    //   - WM_BYTE_RECEIVED is posted, not waited for: the worker reads on while the owner
+    //     handles the bytes before, which it takes, all that came so far, in order, with
+    //     TakeReceivedBytes. One notification is outstanding at a time; bytes read meanwhile
+    //     join it. Only once the bytes not yet taken reach the read batch does the worker stop
+    //     reading (m_bBytePending 1) until the owner takes them.
+    //   - a line that delivers byte by byte (a read finds one byte, or a sample finds a few) is
+    //     sampled: the worker sleeps kSampleTime, the port left unwatched, and hands over what
+    //     came meanwhile in one go, as long as bytes keep coming. So such a line costs a
+    //     wake-up of each thread per sample time rather than per byte, and no byte waits for
+    //     longer than that. A burst that arrives at once (a whole frame) is handed over at once;
+    //     the owner's requests (a byte to send, a stop) end a sample's sleep early.
     void SetReadBatch(std::size_t maxBytes);
     static constexpr std::size_t kMaxReadBatch = 64 * 1024;
+    static constexpr std::chrono::milliseconds kSampleTime{10};
+    // A sample that finds more than this is no byte-by-byte line but a burst or a flood, which
+    // is read as fast as it comes.
+    static constexpr std::size_t kMostBytesOfASample = 256;
 
     // Starts the worker thread, parked. False when no thread (or no event descriptor for its
     // sleep) could be created.
@@ -114,8 +133,9 @@ class SerialThread {
     int PurgePort();
     // Reads m_rxByte and clears m_bBytePending: the WM_BYTE_RECEIVED handler's hand-over.
     std::uint8_t TakeReceivedByte();
-    // The same hand-over for a read batch: `bytes` receives every byte of the notification in
-    // arrival order (at least one), and m_bBytePending is cleared.
+    // The same hand-over for a read batch: `bytes` receives every byte read and not yet taken,
+    // in arrival order (none when an earlier call took them already), and m_bBytePending is
+    // cleared.
     void TakeReceivedBytes(std::vector<std::uint8_t>& bytes);
 
     // Fills `list` with the present ports (see discovery/PortEnumeration.h): 1 when at least one
@@ -144,8 +164,11 @@ class SerialThread {
     bool Turn();
     bool OpenStep();
     bool ReadStep();
-    std::uint32_t ReadFollowingBytes(std::uint32_t held);
+    std::uint32_t ReadRoom();
+    std::uint32_t ReadFollowingBytes(std::uint32_t held, std::uint32_t room);
+    bool HandOver(std::uint32_t count);
     bool AwaitInput();
+    bool AwaitSample(int fd);
     bool HasNothingToDo() const;
     void TransmitStep();
     bool CloseStep();
@@ -163,6 +186,13 @@ class SerialThread {
     std::array<std::uint8_t, kMaxReadBatch> m_rxBatch{};
     std::size_t m_rxCount = 0;
     std::size_t m_readBatch = 1;
+
+    // Batched hand-over: the bytes read and not taken yet, in order; a notification is
+    // outstanding while there are any. m_bBytePending changes under the same lock.
+    std::mutex m_handOverMutex;
+    std::vector<std::uint8_t> m_handOver;
+    // Worker only: the line is delivering byte by byte, so the next read waits for a sample.
+    bool m_sampling = false;
 
     std::atomic<bool> m_bShutdown{false};
     std::mutex m_parkMutex;

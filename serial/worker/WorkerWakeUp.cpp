@@ -37,10 +37,10 @@ void WorkerWakeUp::Disarm() {
     m_armed.store(false);
 }
 
-short WorkerWakeUp::Sleep(int fd) {
+short WorkerWakeUp::Sleep(int fd, int timeoutMs) {
     // poll skips an entry with a negative descriptor, so "no port" needs no second shape.
     pollfd entries[2] = {{m_eventFd, POLLIN, 0}, {fd, POLLIN, 0}};
-    const int ready = poll(entries, 2, -1);
+    const int ready = poll(entries, 2, timeoutMs);
     m_armed.store(false);
     if (ready <= 0) {
         // Interrupted: the caller looks at everything again, as after a signal.

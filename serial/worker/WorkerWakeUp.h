@@ -32,9 +32,10 @@ class WorkerWakeUp {
     // Worker only.
     void Arm();
     void Disarm();
-    // Sleeps until a Signal or until `fd` (-1: none) has input, a hang-up or an error. Returns
-    // the poll events of `fd`; 0 when the sleep ended for another reason.
-    short Sleep(int fd);
+    // Sleeps until a Signal or until `fd` (-1: none) has input, a hang-up or an error, or at
+    // most `timeoutMs` milliseconds (-1: no limit). Returns the poll events of `fd`; 0 when the
+    // sleep ended for another reason.
+    short Sleep(int fd, int timeoutMs = -1);
 
   private:
     void Drain();

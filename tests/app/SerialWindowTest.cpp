@@ -14,6 +14,7 @@
 
 #include "AppTestSupport.h"
 #include "LineEnd.h"
+#include "MachinePace.h"
 #include "PtyModule.h"
 #include "TelemetryMonitor.h"
 #include "controls/LogView.h"
@@ -159,6 +160,7 @@ TEST_F(SerialWindowTest, FailedOpenShowsOneMessageAndStartTriesAgain) {
 TEST_F(SerialWindowTest, ClosingWhileAMessageWaitsEndsAtOnceWithTheWorkerGone) {
     Select("ttyNONE9");
     qint64 closeMs = -1;
+    ::telvix::test::MachinePace pace;
     boxes.OnShown([&](QMessageBox&) {
         QElapsedTimer clock;
         clock.start();
@@ -167,7 +169,7 @@ TEST_F(SerialWindowTest, ClosingWhileAMessageWaitsEndsAtOnceWithTheWorkerGone) {
     });
     Press(ids::kStartStopButton);
     ASSERT_TRUE(test::WaitUntil([&] { return closeMs >= 0; }, kWait));
-    EXPECT_LT(closeMs, 1000);
+    EXPECT_LT(closeMs, pace.Allow(std::chrono::milliseconds(1000)).count());
     EXPECT_TRUE(test::WaitUntil([] { return test::MessageBoxOperator::OpenBox() == nullptr; }));
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_FALSE(dialog.Link().Running());

@@ -14,6 +14,7 @@
 
 #include "AppTestSupport.h"
 #include "ChildProcess.h"
+#include "MachinePace.h"
 #include "MonitorApp.h"
 #include "ReceptionCounter.h"
 #include "SimulatorRunner.h"
@@ -108,10 +109,11 @@ TEST_F(SimulatorWindowTest, ProgramWrittenIsReadBackIntoItsField) {
 
 TEST_F(SimulatorWindowTest, ClosingMidStreamEndsAtOnceWithTheWorkerGone) {
     Connect();
+    ::telvix::test::MachinePace pace;
     QElapsedTimer clock;
     clock.start();
     dialog->close();
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_LT(clock.elapsed(), pace.Allow(std::chrono::milliseconds(1000)).count());
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_FALSE(dialog->Link().Running());
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -209,12 +211,43 @@ TEST(DecodeCli, ConvertsLatin1TextsToUtf8) {
 
 // Standard output on a full disk: the events are lost, which must not pass for success.
 TEST(DecodeCli, ReportsOutputThatCannotBeWrittenWithStatus1) {
-    const Finished run = RunToEnd(
-        {"/bin/sh", "-c",
-         std::string("exec '") + TELVIX_CLI + "' decode '" + TELVIX_SAMPLE + "' > /dev/full"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.errors,
-              "telvix-cli decode: cannot write standard output: No space left on device\n");
+    struct Case {
+        const char* redirection;
+        const char* reason;
+    };
+    for (const Case& output :
+         {Case{"> /dev/full", "No space left on device"}, Case{">&-", "Bad file descriptor"}}) {
+        const Finished run = RunToEnd({"/bin/sh", "-c",
+                                       std::string("exec '") + TELVIX_CLI + "' decode '" +
+                                           TELVIX_SAMPLE + "' " + output.redirection});
+        EXPECT_EQ(run.status, 1) << output.redirection;
+        EXPECT_EQ(run.errors,
+                  std::string("telvix-cli: cannot write the output: ") + output.reason + "\n");
+    }
+}
+
+// `telvix-cli decode big.bin | head`: the reader has all it wanted; nothing to complain about.
+TEST(DecodeCli, EndsQuietlyWhenItsReaderGoesAway) {
+    char pattern[] = "/tmp/telvix-decode-big-XXXXXX";
+    const int fd = mkstemp(pattern);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    const std::string big = pattern;
+    {
+        std::ifstream sample(TELVIX_SAMPLE, std::ios::binary);
+        const std::string capture((std::istreambuf_iterator<char>(sample)), {});
+        std::ofstream file(big, std::ios::binary);
+        // Far more output than a pipe holds, so the writer meets the closed end.
+        for (int i = 0; i < 500; ++i) {
+            file << capture;
+        }
+    }
+    const Finished run = RunToEnd({"/bin/bash", "-c",
+                                   std::string("set -o pipefail; '") + TELVIX_CLI + "' decode '" +
+                                       big + "' | head -n 1 > /dev/null"});
+    std::remove(big.c_str());
+    EXPECT_EQ(run.status, 141);
+    EXPECT_EQ(run.errors, "");
 }
 
 TEST(DecodeCli, ReportsAMissingFileWithStatus2) {

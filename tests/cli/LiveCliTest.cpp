@@ -193,10 +193,26 @@ TEST_F(LiveCliTest, MonitorEndsWithStatus1WhenItsOutputCannotBeWritten) {
                                        sim.Device() + "' --record '" + capture + "' > /dev/full"},
                                   kPatience);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.errors,
-              "telvix-cli monitor: cannot write standard output: No space left on "
-              "device\n");
-    EXPECT_TRUE(fs::is_regular_file(capture));
+    EXPECT_EQ(run.errors, "telvix-cli: cannot write the output: No space left on device\n");
+    EXPECT_GT(fs::file_size(capture), 0u);
+}
+
+// The reader of the events went away: the monitor ends quietly, its recording closed whole.
+TEST_F(LiveCliTest, MonitorEndsQuietlyWhenItsReaderGoesAway) {
+    Simulator sim({"--rate", "20"});
+    const std::string capture = TempFile("capture.bin");
+    const Finished run =
+        RunToEnd({"/bin/bash", "-c",
+                  "set -o pipefail; '" + std::string(TELVIX_CLI) + "' monitor --port '" +
+                      sim.Device() + "' --record '" + capture + "' | head -n 2 > /dev/null"},
+                 kPatience);
+    EXPECT_EQ(run.status, 141);
+    EXPECT_EQ(run.errors, "");
+    // The recording holds at least the two frames whose events were read, whole.
+    const Finished decoded = RunToEnd(Cli({"decode", capture}));
+    EXPECT_EQ(decoded.status, 0) << decoded.errors;
+    EXPECT_GE(std::count(decoded.output.begin(), decoded.output.end(), '\n'), 2)
+        << fs::file_size(capture) << " bytes recorded";
 }
 
 TEST_F(LiveCliTest, MonitorAndSendNameAPortThatCannotBeOpened) {

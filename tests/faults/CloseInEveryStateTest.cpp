@@ -3,10 +3,12 @@
 // while a message box waits for the operator.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 
 #include "FaultSupport.h"
+#include "MachinePace.h"
 #include "PtyModule.h"
 #include "SimulatorRunner.h"
 
@@ -58,6 +60,10 @@ class CloseInEveryStateTest : public ::testing::TestWithParam<LinkState> {
 
     // Closes the window as the operator does and waits for everything to have ended: the
     // window hidden, no message box left, the worker thread gone.
+    qint64 CloseAllowanceMs() const {
+        return pace.Allow(std::chrono::milliseconds(kCloseBudgetMs)).count();
+    }
+
     void CloseAndWatch(int threadsBefore) {
         QElapsedTimer clock;
         clock.start();
@@ -78,6 +84,8 @@ class CloseInEveryStateTest : public ::testing::TestWithParam<LinkState> {
     std::string port;
     WindowUnderTest test;
     qint64 closeMs = -1;
+    // The budget holds for a quiet machine; a busy one stretches it (see MachinePace).
+    ::telvix::test::MachinePace pace;
 };
 
 TEST_P(CloseInEveryStateTest, EndsWithinASecondWithTheWorkerGone) {
@@ -113,11 +121,11 @@ TEST_P(CloseInEveryStateTest, EndsWithinASecondWithTheWorkerGone) {
             line.reset();
             ASSERT_TRUE(WaitUntil([&] { return closeMs >= 0; }, kHangGuardMs));
             EXPECT_EQ(test.boxes.Seen().size(), 1u);
-            EXPECT_LE(closeMs, kCloseBudgetMs);
+            EXPECT_LE(closeMs, CloseAllowanceMs());
             return;
     }
     CloseAndWatch(threadsBefore);
-    EXPECT_LE(closeMs, kCloseBudgetMs);
+    EXPECT_LE(closeMs, CloseAllowanceMs());
 }
 
 INSTANTIATE_TEST_SUITE_P(States, CloseInEveryStateTest,

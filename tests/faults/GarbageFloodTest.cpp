@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include "FaultSupport.h"
+#include "MachinePace.h"
 #include "PtyModule.h"
 #include "protocol/TelemetryFrame.h"
 
@@ -82,8 +84,20 @@ TEST(GarbageFloodTest, WindowStaysResponsiveAndDecodesAValidFrameAfterwards) {
     GarbageWriter garbage(line.MasterFd());
     ASSERT_TRUE(
         WaitUntil([&] { return clock.elapsed() >= seconds * 1000; }, seconds * 1000 + 5000));
+    // From the last byte on the window has half a second, on a quiet machine, to show the final
+    // state and fall idle; on a busy one as much more as the machine gives a bare thread less.
+    ::telvix::test::MachinePace pace;
     garbage.Stop();
     const qint64 floodMs = clock.elapsed();
+    QElapsedTimer sinceLastByte;
+    sinceLastByte.start();
+    ASSERT_TRUE(test.WaitForDisplay());
+    const qint64 settleMs = sinceLastByte.elapsed();
+    const auto settleAllowed = pace.Allow(std::chrono::milliseconds(500));
+    EXPECT_LE(settleMs, settleAllowed.count())
+        << "a bare thread's work stretched " << pace.Stretch() << " times, its wake-ups up to "
+        << pace.WorstLateness().count() << " ms late";
+    EXPECT_EQ(test.TextOf(ids::kCrcErrors).toInt(), test.counter.rejected);
     const std::uint64_t bytes = garbage.BytesWritten();
     std::cout << "garbage: " << bytes << " bytes in " << floodMs << " ms ("
               << bytes * 1000 / static_cast<std::uint64_t>(floodMs) << " bytes/s), "
@@ -91,7 +105,8 @@ TEST(GarbageFloodTest, WindowStaysResponsiveAndDecodesAValidFrameAfterwards) {
               << " frames and " << test.counter.replies << " replies by chance; timer at most "
               << probe.MaxLatenessMs() << " ms late (" << probe.LateTicks()
               << " ticks over 50 ms), a bare thread at most " << probe.BareThreadMaxLatenessMs()
-              << " ms\n";
+              << " ms; settled " << settleMs << " ms after the last byte (allowed "
+              << settleAllowed.count() << " ms)\n";
     for (qint64 at : probe.LateAt()) {
         std::cout << "  late tick at " << at << " ms\n";
     }

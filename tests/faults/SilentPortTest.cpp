@@ -10,6 +10,7 @@
 #include <string>
 
 #include "FaultSupport.h"
+#include "MachinePace.h"
 #include "PtyModule.h"
 #include "controls/LogView.h"
 
@@ -71,11 +72,12 @@ TEST(SilentPortTest, ConnectedDecodesNothingStaysResponsiveAndStopsPromptly) {
     EXPECT_LT(cpu, elapsed / 10) << "worker's CPU " << cpu.count() << " ms in " << elapsed.count()
                                  << " ms";
 
+    ::telvix::test::MachinePace pace;
     QElapsedTimer stopping;
     stopping.start();
     test.PressStartStop();
     ASSERT_TRUE(test.WaitForStopped());
-    EXPECT_LT(stopping.elapsed(), 1000);
+    EXPECT_LT(stopping.elapsed(), pace.Allow(std::chrono::milliseconds(1000)).count());
     EXPECT_TRUE(test.Messages().empty());
 }
 

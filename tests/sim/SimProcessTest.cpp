@@ -105,6 +105,62 @@ TEST_F(SimProcessTest, ReportsAMissingCaptureFile) {
     EXPECT_EQ(sim.WaitForExit(), 1);
 }
 
+TEST_F(SimProcessTest, ReportsADirectoryGivenAsCaptureFile) {
+    const test::Finished run = test::RunToEnd({TELVIX_SIM_PATH, "--replay", m_directory.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "");
+    EXPECT_NE(run.errors.find("is a directory"), std::string::npos) << run.errors;
+}
+
+// A simulator that was killed leaves its link behind, pointing to a pseudo-terminal that is
+// gone. (Which number a killed one had is no good here: another program on the machine may
+// have the number again at once.)
+TEST_F(SimProcessTest, ReplacesALinkToAVanishedPseudoTerminal) {
+    int number = 4000;
+    while (fs::exists("/dev/pts/" + std::to_string(number))) {
+        ++number;
+    }
+    const fs::path link = m_directory / "module";
+    fs::create_symlink("/dev/pts/" + std::to_string(number), link);
+
+    SimProcess sim({"--rate", "50", "--link", link.string()});
+    const std::string device = sim.FirstLine();
+    ASSERT_FALSE(device.empty());
+    EXPECT_EQ(fs::read_symlink(link), device);
+    test::PtyPort port(link.string());
+    EXPECT_TRUE(port.IsOpen());
+    sim.Signal(SIGTERM);
+    EXPECT_EQ(sim.WaitForExit(), 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+}
+
+// Only a link to a vanished device is stale: a running simulator's link and a file that is not
+// a link stay as they are, and the new simulator gives up.
+TEST_F(SimProcessTest, KeepsALiveLinkAndAPathThatIsNoLink) {
+    const fs::path live = m_directory / "live";
+    SimProcess running({"--rate", "50", "--link", live.string()});
+    const std::string device = running.FirstLine();
+    ASSERT_TRUE(fs::is_symlink(live));
+    const fs::path plain = m_directory / "plain";
+    std::ofstream(plain) << "kept";
+
+    for (const fs::path& taken : {live, plain}) {
+        const test::Finished run =
+            test::RunToEnd({TELVIX_SIM_PATH, "--rate", "50", "--link", taken.string()});
+        EXPECT_EQ(run.status, 1) << taken;
+        EXPECT_EQ(run.output, "") << taken;
+        EXPECT_EQ(run.errors,
+                  "telvix-sim: cannot make the link " + taken.string() + ": File exists\n");
+    }
+    EXPECT_EQ(fs::read_symlink(live), device);
+    std::ifstream kept(plain);
+    std::string content;
+    kept >> content;
+    EXPECT_EQ(content, "kept");
+    running.Signal(SIGTERM);
+    EXPECT_EQ(running.WaitForExit(), 0);
+}
+
 TEST(SimProgram, ReportsAUsageErrorWithStatus2) {
     const test::Finished run = test::RunToEnd({TELVIX_SIM_PATH, "--rate", "fast"});
     EXPECT_TRUE(test::IsUsageError(run.status, run.output, run.errors, "telvix-sim", "fast"));
