@@ -16,7 +16,10 @@
 #include "LiveLink.h"
 #include "OwnerLoop.h"
 #include "PortMessageSink.h"
+#include "SessionFormat.h"
+#include "SessionRecording.h"
 #include "StopSignals.h"
+#include "TeeListener.h"
 #include "port/DevicePath.h"
 #include "protocol/MonotonicClock.h"
 
@@ -28,12 +31,19 @@ constexpr const char* kTool = "telvix-cli monitor";
 // The display's timers have positive identifiers.
 constexpr int kRecordFlushTimer = -1;
 constexpr std::chrono::milliseconds kRecordFlushPeriod{1000};
+constexpr int kSessionCommitTimer = -2;
 
-std::unique_ptr<TelemetryListener> MakeWriter(OutputFormat format) {
+std::unique_ptr<TelemetryListener> MakeWriter(OutputFormat format, EventTimeStamp stamp) {
     if (format == OutputFormat::Csv) {
-        return std::make_unique<CsvEventWriter>(std::cout);
+        return std::make_unique<CsvEventWriter>(std::cout, stamp);
     }
-    return std::make_unique<JsonEventWriter>(std::cout);
+    return std::make_unique<JsonEventWriter>(std::cout, stamp);
+}
+
+int ReportSessionFailure(const SessionRecording& session, int status) {
+    std::cerr << kTool << ": session recording stopped: cannot write '" << session.Path()
+              << "': " << session.Error() << '\n';
+    return status;
 }
 
 // Events that cannot be written are lost: the monitor ends rather than run on printing nothing.
@@ -56,22 +66,31 @@ int RunMonitor(const MonitorSettings& settings) {
     if (!settings.recordPath.empty() && !recorder.Open(settings.recordPath)) {
         return ReportRecordingFailure(recorder, kExitInputError);
     }
+    SteadyClock clock;
+    const bool recordSession = !settings.sessionPath.empty();
+    SessionRecording sessionRecording;
+    if (recordSession && !sessionRecording.Start(settings.sessionPath, settings.port,
+                                                 settings.maxSize, clock.Now())) {
+        return ReportSessionFailure(sessionRecording, kExitInputError);
+    }
 
     OwnerLoop loop;
     // Before the serial worker exists, which must inherit the blocked signals.
     StopSignals signals(loop.Queue());
     LiveDecoder decoder(loop.Timers());
-    const std::unique_ptr<TelemetryListener> writer = MakeWriter(settings.format);
+    const std::unique_ptr<TelemetryListener> writer =
+        MakeWriter(settings.format, recordSession ? EventTimeStamp::Utc : EventTimeStamp::Omitted);
+    TeeListener printedAndRecorded(*writer, sessionRecording.EventLog());
     int outputError = 0;
-    FlushingListener listener(*writer, [&recorder, &outputError] {
-        std::cout.flush();
-        if (!std::cout && outputError == 0) {
-            outputError = errno != 0 ? errno : EIO;
-        }
-        recorder.Flush();
-    });
-    SteadyClock clock;
-    decoder.Monitor().SetListener(listener, clock);
+    FlushingListener listener(recordSession ? printedAndRecorded : *writer,
+                              [&recorder, &outputError] {
+                                  std::cout.flush();
+                                  if (!std::cout && outputError == 0) {
+                                      outputError = errno != 0 ? errno : EIO;
+                                  }
+                                  recorder.Flush();
+                              });
+    decoder.Monitor().SetListener(listener, recordSession ? sessionRecording.EventClock() : clock);
     std::cout.flush();
 
     PortMessageSink messages(kTool, DevicePathForPort(settings.port));
@@ -81,6 +100,21 @@ int RunMonitor(const MonitorSettings& settings) {
             decoder.OnByte(byte);
         }
     });
+    if (recordSession) {
+        link.SetReceiveTap([&sessionRecording](std::span<const std::uint8_t> bytes,
+                                               std::chrono::nanoseconds readAt) {
+            sessionRecording.OnReceived(bytes, readAt);
+        });
+    }
+    // A failed session is told once, and monitoring goes on without it.
+    bool sessionFailed = false;
+    loop.Timers().Start(kSessionCommitTimer, session::kCommitPeriod, OwnerLoop::Clock::now(),
+                        [&](int) {
+                            if (!sessionFailed && !sessionRecording.Commit()) {
+                                sessionFailed = true;
+                                ReportSessionFailure(sessionRecording, kExitFailure);
+                            }
+                        });
     // Bytes that make no event (noise, a frame cut short) reach the file as well.
     loop.Timers().Start(kRecordFlushTimer, kRecordFlushPeriod, OwnerLoop::Clock::now(),
                         [&recorder](int) { recorder.Flush(); });
@@ -96,10 +130,13 @@ int RunMonitor(const MonitorSettings& settings) {
     if (!recorder.Close()) {
         return ReportRecordingFailure(recorder, kExitFailure);
     }
+    if (!sessionRecording.Close() && !sessionFailed) {
+        return ReportSessionFailure(sessionRecording, kExitFailure);
+    }
     if (outputError != 0) {
         return ReportOutputFailure(outputError);
     }
-    return link.Failed() ? kExitFailure : kExitOk;
+    return link.Failed() || sessionFailed ? kExitFailure : kExitOk;
 }
 
 }  // namespace telvix::cli

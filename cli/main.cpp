@@ -11,6 +11,7 @@
 #include "MonitorCommand.h"
 #include "PortsCommand.h"
 #include "SendCommand.h"
+#include "SessionCommands.h"
 
 namespace {
 
@@ -25,6 +26,10 @@ int Run(const telvix::cli::CliSettings& settings) {
                 return RunMonitor(selected);
             } else if constexpr (std::is_same_v<Selected, SendSettings>) {
                 return RunSend(selected);
+            } else if constexpr (std::is_same_v<Selected, ExportSettings>) {
+                return RunExport(selected);
+            } else if constexpr (std::is_same_v<Selected, InfoSettings>) {
+                return RunInfo(selected);
             } else {
                 return RunPorts();
             }

@@ -4,26 +4,29 @@
 #include <string>
 #include <string_view>
 
+#include "EventTimeStamp.h"
 #include "model/TelemetryListener.h"
 
 namespace telvix {
 
 // Writes reception events as CSV: a header line when constructed, then one row per event with
 // the whole display state after it (the columns are listed in the monitor's help). Built from
-// the same state object as the JSON events, so both formats always carry the same values.
+// the same state object as the JSON events, so both formats always carry the same values. With
+// EventTimeStamp::Utc a "time" column comes first.
 class CsvEventWriter : public TelemetryListener {
   public:
-    explicit CsvEventWriter(std::ostream& out);
+    explicit CsvEventWriter(std::ostream& out, EventTimeStamp stamp = EventTimeStamp::Omitted);
 
     void OnFrame(const FrameEvent& event) override;
     void OnCrcError(const CrcErrorEvent& event) override;
     void OnReply(const ReplyEvent& event) override;
 
   private:
-    void WriteRow(std::string_view event, std::string_view text, std::string_view log,
-                  const TelemetrySnapshot& state);
+    void WriteRow(EventTime time, std::string_view event, std::string_view text,
+                  std::string_view log, const TelemetrySnapshot& state);
 
     std::ostream& m_out;
+    EventTimeStamp m_stamp;
 };
 
 // A CSV value: as it is, or quoted with its quotes doubled when it holds a comma, a quote or a

@@ -1,23 +1,30 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <ostream>
 
+#include "EventTimeStamp.h"
 #include "model/TelemetryListener.h"
 
 namespace telvix {
 
 // Writes one JSON line per reception event: "frame" with the state after decoding,
-// "crc_error" with the new count, "reply" with its log text and the program read-back.
+// "crc_error" with the new count, "reply" with its log text and the program read-back; with
+// EventTimeStamp::Utc each line starts with "time".
 class JsonEventWriter : public TelemetryListener {
   public:
-    explicit JsonEventWriter(std::ostream& out);
+    explicit JsonEventWriter(std::ostream& out, EventTimeStamp stamp = EventTimeStamp::Omitted);
 
     void OnFrame(const FrameEvent& event) override;
     void OnCrcError(const CrcErrorEvent& event) override;
     void OnReply(const ReplyEvent& event) override;
 
   private:
+    // A line's object, holding only "time" when the writer stamps events.
+    nlohmann::ordered_json NewLine(EventTime time) const;
+
     std::ostream& m_out;
+    EventTimeStamp m_stamp;
 };
 
 }  // namespace telvix
