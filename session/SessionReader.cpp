@@ -5,6 +5,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace telvix::session {
@@ -32,6 +33,9 @@ bool SessionReader::Open(const std::string& path) {
         return Fail(OpenFailure::CannotRead, std::strerror(errno));
     }
     probe.close();
+    if (std::filesystem::is_directory(path)) {
+        return Fail(OpenFailure::CannotRead, std::strerror(EISDIR));
+    }
     if (!LooksLikeSqliteFile(path)) {
         return Fail(OpenFailure::NotASession, "not a Telvix session");
     }

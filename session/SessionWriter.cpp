@@ -1,7 +1,5 @@
 #include "SessionWriter.h"
 
-#include <sqlite3.h>
-
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -203,11 +201,7 @@ std::uint64_t SessionWriter::FileSize() const {
 // on device"); SQLite's own message otherwise.
 bool SessionWriter::Stop() {
     if (m_error.empty()) {
-        const int code = m_db.ErrorCode();
-        const bool systemFailure =
-            code == SQLITE_IOERR || code == SQLITE_FULL || code == SQLITE_CANTOPEN;
-        const int systemError =
-            systemFailure && m_db.IsOpen() ? sqlite3_system_errno(m_db.Handle()) : 0;
+        const int systemError = m_db.SystemError();
         m_error = systemError != 0 ? std::strerror(systemError) : m_db.Error();
         if (m_error.empty()) {
             m_error = "write failed";

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+
 namespace telvix::session {
 
 SqliteDatabase::~SqliteDatabase() {
@@ -51,7 +53,13 @@ bool SqliteDatabase::QueryInteger(const std::string& sql, std::int64_t& value) {
 }
 
 bool SqliteDatabase::Fail(int code) {
+    // SQLite keeps the failed call's errno only for some calls; errno itself still holds it.
+    const int callerErrno = errno;
     m_errorCode = code & 0xff;
+    const bool systemFailure =
+        m_errorCode == SQLITE_IOERR || m_errorCode == SQLITE_FULL || m_errorCode == SQLITE_CANTOPEN;
+    const int recorded = m_db != nullptr ? sqlite3_system_errno(m_db) : 0;
+    m_systemError = !systemFailure ? 0 : recorded != 0 ? recorded : callerErrno;
     m_error = m_db != nullptr && sqlite3_errcode(m_db) == code ? sqlite3_errmsg(m_db)
                                                                : sqlite3_errstr(code);
     return false;

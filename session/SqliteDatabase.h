@@ -34,6 +34,9 @@ class SqliteDatabase {
     const std::string& Error() const { return m_error; }
     // SQLite's primary result code of the last failure (0 when none).
     int ErrorCode() const { return m_errorCode; }
+    // The system's error number behind the last failure when it was an input/output one (a
+    // full disk, a file too large), else 0.
+    int SystemError() const { return m_systemError; }
     bool Fail(int code);
 
     sqlite3* Handle() { return m_db; }
@@ -42,6 +45,7 @@ class SqliteDatabase {
     sqlite3* m_db = nullptr;
     std::string m_error;
     int m_errorCode = 0;
+    int m_systemError = 0;
 };
 
 // A prepared statement; rows are stepped through with Step() and read by column.
