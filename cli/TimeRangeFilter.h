@@ -8,11 +8,16 @@
 namespace telvix::cli {
 
 // Event times (since the Unix epoch) from `from` to `to`, both included; an open end is absent.
+// Events are compared by their time as printed, to the millisecond, so that a time copied from
+// an event's line takes that event in at either end.
 struct TimeRange {
     std::optional<std::chrono::nanoseconds> from;
     std::optional<std::chrono::nanoseconds> to;
 
-    bool Contains(EventTime time) const { return (!from || time >= *from) && (!to || time <= *to); }
+    bool Contains(EventTime time) const {
+        const auto printed = std::chrono::floor<std::chrono::milliseconds>(time);
+        return (!from || printed >= *from) && (!to || printed <= *to);
+    }
 };
 
 // Passes on the events inside a time range only.
