@@ -46,7 +46,7 @@ args::Reader SpeedReader(double& speed) {
             return {};
         }
         double factor = 0;
-        const std::string error = args::Number(factor, 0.01, 1e6, "")(text);
+        const std::string error = args::Number(factor, 0.01, 1e6, "a factor")(text);
         if (!error.empty()) {
             return "a factor from 0.01 to 1000000, or max";
         }
