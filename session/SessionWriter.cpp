@@ -1,5 +1,6 @@
 #include "SessionWriter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -77,12 +78,15 @@ bool SessionWriter::Commit() {
     if (m_chunks.empty() && m_events.empty()) {
         return true;
     }
+    if (m_maxSize != 0 && !EnforceMaxSize(PendingBytes())) {
+        return Stop();
+    }
     if (!m_db.Execute("BEGIN;") || !WritePending() || !m_db.Execute("COMMIT;")) {
         return Stop();
     }
     m_chunks.clear();
     m_events.clear();
-    return m_maxSize == 0 || EnforceMaxSize() || Stop();
+    return true;
 }
 
 bool SessionWriter::WritePending() {
@@ -121,11 +125,15 @@ std::int64_t SessionWriter::UsedBytes() {
     return (pages - free) * pageSize;
 }
 
-bool SessionWriter::EnforceMaxSize() {
+// Room is made before the commit for what it will add, so that the file's pages, which a
+// database never gives back, stay within the bound even when one commit is large.
+bool SessionWriter::EnforceMaxSize(std::int64_t reserve) {
     const auto limit = static_cast<std::int64_t>(m_maxSize);
+    const auto target =
+        static_cast<double>(limit) * kRetentionTarget - static_cast<double>(reserve);
     std::int64_t used = UsedBytes();
     // Each pass drops the share of chunks by which the file is over; a few passes at most.
-    for (int pass = 0; pass < 8 && used > limit; ++pass) {
+    for (int pass = 0; pass < 8 && used + reserve > limit; ++pass) {
         std::int64_t chunks = 0;
         if (used < 0 || !m_db.QueryInteger("SELECT count(*) FROM chunks", chunks)) {
             return false;
@@ -133,15 +141,29 @@ bool SessionWriter::EnforceMaxSize() {
         if (chunks == 0) {
             return true;
         }
-        const double over =
-            1.0 - kRetentionTarget * static_cast<double>(limit) / static_cast<double>(used);
-        const auto drop = std::max<std::int64_t>(1, static_cast<std::int64_t>(chunks * over));
+        const double keep = std::max(0.0, target / static_cast<double>(used));
+        const auto drop = std::clamp<std::int64_t>(
+            static_cast<std::int64_t>(static_cast<double>(chunks) * (1.0 - keep)), 1, chunks);
         if (!DropOldest(drop)) {
             return false;
         }
         used = UsedBytes();
     }
     return used >= 0;
+}
+
+// What the pending rows will take in the database: their contents and some room per row, twice,
+// as pages holding events of a few kilobytes each are about half full.
+std::int64_t SessionWriter::PendingBytes() const {
+    constexpr std::int64_t kRowOverhead = 48;
+    std::int64_t bytes = 0;
+    for (const Chunk& chunk : m_chunks) {
+        bytes += static_cast<std::int64_t>(chunk.bytes.size()) + kRowOverhead;
+    }
+    for (const PendingEvent& event : m_events) {
+        bytes += static_cast<std::int64_t>(event.json.size() + event.kind.size()) + kRowOverhead;
+    }
+    return 2 * bytes;
 }
 
 bool SessionWriter::DropOldest(std::int64_t count) {

@@ -26,8 +26,9 @@ class SessionWriter {
     // Creates the file, replacing one that is there, with the given metadata and the format
     // version. False with the reason in Error() when it cannot.
     bool Create(const std::string& path, const std::vector<MetadataEntry>& metadata);
-    // Bounds the database: after a commit that leaves more than this in use, the oldest chunks
-    // (and the events of their time) are dropped, and the metadata says how much went. 0: none.
+    // Bounds the database: before a commit that would leave more than this in use, the oldest
+    // chunks (and the events of their time) are dropped, and the metadata says how much went.
+    // 0: none.
     void SetMaxSize(std::uint64_t bytes) { m_maxSize = bytes; }
 
     void AddChunk(Chunk chunk);
@@ -56,7 +57,8 @@ class SessionWriter {
     };
 
     bool WritePending();
-    bool EnforceMaxSize();
+    bool EnforceMaxSize(std::int64_t reserve);
+    std::int64_t PendingBytes() const;
     bool DropOldest(std::int64_t count);
     std::int64_t UsedBytes();
     bool Stop();

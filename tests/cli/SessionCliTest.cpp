@@ -218,6 +218,34 @@ TEST_F(SessionCliTest, AWriteFailureStopsTheRecordingWhileTheMonitorRunsOn) {
     EXPECT_GT(std::stoi(InfoFields(info.output).at("frames")), 0);
 }
 
+// A bounded session keeps its newest part, says in its metadata what went, and still decodes.
+TEST_F(SessionCliTest, MaxSizeKeepsTheNewestPartOfTheSession) {
+    SessionSimulator sim({"--rate", "60"});
+    const std::string path = TempFile("bounded.telvix");
+    ChildProcess monitor(
+        Cli({"monitor", "--port", sim.Device(), "--session", path, "--max-size", "200k"}));
+    ASSERT_TRUE(ReadEvents(monitor, "frame", 150)) << monitor.Errors();
+    monitor.Signal(SIGTERM);
+    ASSERT_EQ(monitor.WaitForExit(kPatience), 0) << monitor.Errors();
+    const std::vector<std::string> printed = Lines(monitor.Output());
+
+    EXPECT_LE(fs::file_size(path), 200u * 1024);
+    const Finished info = RunToEnd(Cli({"info", path}));
+    ASSERT_EQ(info.status, 0) << info.errors;
+    const std::map<std::string, std::string> fields = InfoFields(info.output);
+    ASSERT_TRUE(fields.contains("dropped_chunks")) << info.output;
+    EXPECT_GT(std::stoi(fields.at("dropped_chunks")), 0);
+    EXPECT_GT(std::stoi(fields.at("dropped_bytes")), 0);
+    EXPECT_LT(std::stoul(fields.at("frames")), printed.size());
+
+    const Finished decoded = RunToEnd(Cli({"decode", path}));
+    ASSERT_EQ(decoded.status, 0) << decoded.errors;
+    const std::vector<std::string> kept = Lines(decoded.output);
+    ASSERT_GE(kept.size(), 2u);
+    // The last event is the same; the first may differ, decoded without what came before.
+    EXPECT_EQ(kept.back(), printed.back());
+}
+
 TEST_F(SessionCliTest, FilesThatAreNoSessionAreRefusedByName) {
     const std::string other = TempFile("contacts.telvix");
     ASSERT_EQ(RunToEnd({"sqlite3", other, "CREATE TABLE contacts(name TEXT);"}).status, 0);
