@@ -7,6 +7,7 @@ packages=(
     clang-14 libclang-rt-14-dev clang-format clang-tidy-14
     libgtest-dev libgmock-dev libbenchmark-dev
     nlohmann-json3-dev
+    libsqlite3-dev sqlite3
     libudev-dev udev
     qt6-base-dev qt6-svg-dev libgl-dev
     xvfb xauth socat python3
