@@ -11,6 +11,7 @@
 #include "SimulatorRunner.h"
 #include "StartupProbe.h"
 #include "TelvixApplicationId.h"
+#include "shell/MainWindow.h"
 
 namespace telvix {
 
@@ -34,13 +35,14 @@ int MonitorApp::Run(const AppOptions& options) {
         }
         demo->Start();
     }
-    MonitorDialog dialog(LinkOptionsFor(options, demo ? demo->DevicePath() : std::string(),
-                                        QDir::currentPath().toStdString()));
-    if (!dialog.StartedUp()) {
+    MainWindow window(LinkOptionsFor(options, demo ? demo->DevicePath() : std::string(),
+                                     QDir::currentPath().toStdString()));
+    if (!window.StartedUp()) {
         return 1;
     }
-    WatchFirstPaint(dialog);
-    dialog.exec();
+    WatchFirstPaint(window.Dialog());
+    window.show();
+    exec();
     return 0;
 }
 

@@ -16,6 +16,7 @@
 #include "SimulatorRunner.h"
 #include "display/ControlIds.h"
 #include "protocol/TelemetryFrame.h"
+#include "shell/MainWindow.h"
 
 namespace {
 
@@ -45,9 +46,10 @@ int main(int argc, char** argv) {
         module->Start();
         demoPort = module->DevicePath();
     }
-    telvix::MonitorDialog dialog(
+    telvix::MainWindow window(
         telvix::LinkOptionsFor(telvix::AppOptions{.demo = demo, .ports = {}}, demoPort, "/"));
-    dialog.show();
+    telvix::MonitorDialog& dialog = window.Dialog();
+    window.show();
     SettleEvents(300);
     if (demo) {
         qobject_cast<QAbstractButton*>(dialog.Control(telvix::ids::kStartStopButton))->click();
@@ -59,11 +61,11 @@ int main(int argc, char** argv) {
         }
     }
     SettleEvents(300);
-    QPixmap shot = dialog.screen()->grabWindow(dialog.winId());
+    QPixmap shot = window.screen()->grabWindow(window.winId());
     if (shot.isNull()) {
-        shot = dialog.grab();
+        shot = window.grab();
     }
-    std::printf("%s: window %dx%d, picture %dx%d, title \"%s\"\n", argv[1], dialog.width(),
-                dialog.height(), shot.width(), shot.height(), qPrintable(dialog.windowTitle()));
+    std::printf("%s: window %dx%d, picture %dx%d, title \"%s\"\n", argv[1], window.width(),
+                window.height(), shot.width(), shot.height(), qPrintable(window.windowTitle()));
     return shot.save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
 }

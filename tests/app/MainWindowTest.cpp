@@ -1,0 +1,107 @@
+// The application window around the dialog area: its menus, its size, its keyboard and the ways
+// it closes.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include "AppTestSupport.h"
+#include "PtyModule.h"
+#include "display/ControlIds.h"
+#include "layout/ControlText.h"
+#include "shell/MainWindow.h"
+
+namespace telvix {
+namespace {
+
+constexpr int kWait = 10000;  // ms; only guards against a hang
+
+class MainWindowTest : public ::testing::Test {
+  protected:
+    MainWindowTest()
+        : names({line.DevicePath().substr(std::string("/dev/").size())}),
+          window(test::WithPorts(names)) {}
+
+    void SetUp() override {
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    QString Caption() const { return ControlText(window.Dialog().Control(ids::kStartStopButton)); }
+    void Connect() {
+        QTest::mouseClick(
+            qobject_cast<QAbstractButton*>(window.Dialog().Control(ids::kStartStopButton)),
+            Qt::LeftButton);
+        ASSERT_TRUE(test::WaitUntil([this] { return Caption() == "Stop"; }, kWait));
+    }
+
+    PtyModule line;
+    test::FixedPortNames names;
+    MainWindow window;
+};
+
+TEST_F(MainWindowTest, AMenuAppearsInTheMenuBarOnlyWhileItHasEntries) {
+    for (QMenu* menu :
+         {&window.FileMenu(), &window.ConnectionMenu(), &window.ViewMenu(), &window.HelpMenu()}) {
+        EXPECT_FALSE(menu->menuAction()->isVisible()) << menu->title().toStdString();
+        QAction* entry = menu->addAction(QStringLiteral("Entry"));
+        EXPECT_TRUE(menu->menuAction()->isVisible()) << menu->title().toStdString();
+        menu->removeAction(entry);
+        EXPECT_FALSE(menu->menuAction()->isVisible()) << menu->title().toStdString();
+        delete entry;
+    }
+}
+
+TEST_F(MainWindowTest, TheDialogAreaIsReachableWithinTheScreen) {
+    const QRect available = window.screen()->availableGeometry();
+    EXPECT_LE(window.width(), available.width());
+    EXPECT_LE(window.height(), available.height());
+    QScrollArea& area = window.DialogScrollArea();
+    EXPECT_EQ(area.widget(), &window.Dialog());
+    EXPECT_TRUE(window.Dialog().isVisible());
+    // Whatever does not fit can be scrolled to.
+    EXPECT_GE(area.horizontalScrollBar()->maximum() + area.viewport()->width(),
+              window.Dialog().width());
+    EXPECT_GE(area.verticalScrollBar()->maximum() + area.viewport()->height(),
+              window.Dialog().height());
+}
+
+TEST_F(MainWindowTest, TheDialogAreaKeepsItsKeyboardRules) {
+    auto* entry = qobject_cast<QLineEdit*>(window.Dialog().Control(ids::kProgramEntry));
+    entry->setFocus();
+    ASSERT_TRUE(test::WaitUntil([entry] { return entry->hasFocus(); }));
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Tab, Qt::Key_Backtab}) {
+        QTest::keyClick(entry, key);
+        EXPECT_EQ(QApplication::focusWidget(), entry) << key;
+    }
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.Dialog().isVisible());
+}
+
+TEST_F(MainWindowTest, ClosingTheWindowStopsTheLink) {
+    Connect();
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.Dialog().result(), QDialog::Rejected);
+    EXPECT_TRUE(test::WaitUntil([this] { return !window.Dialog().Link().Running(); }, kWait));
+}
+
+TEST_F(MainWindowTest, TheDialogAreasCloseEntryClosesTheWindow) {
+    Connect();
+    const QList<QAction*> entries = window.Dialog().WindowMenu().actions();
+    ASSERT_FALSE(entries.isEmpty());
+    entries.first()->trigger();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(test::WaitUntil([this] { return !window.Dialog().Link().Running(); }, kWait));
+}
+
+}  // namespace
+}  // namespace telvix
