@@ -40,9 +40,11 @@ std::unique_ptr<TelemetryListener> MakeWriter(OutputFormat format, EventTimeStam
     return std::make_unique<JsonEventWriter>(std::cout, stamp);
 }
 
-int ReportSessionFailure(const SessionRecording& session, int status) {
-    std::cerr << kTool << ": session recording stopped: cannot write '" << session.Path()
-              << "': " << session.Error() << '\n';
+// A session that cannot be created ends the monitor before it starts; one that fails later
+// stops recording while monitoring goes on.
+int ReportSessionFailure(const SessionRecording& session, int status, bool whileMonitoring) {
+    std::cerr << kTool << ": " << (whileMonitoring ? "session recording stopped: " : "")
+              << "cannot write '" << session.Path() << "': " << session.Error() << '\n';
     return status;
 }
 
@@ -71,7 +73,7 @@ int RunMonitor(const MonitorSettings& settings) {
     SessionRecording sessionRecording;
     if (recordSession && !sessionRecording.Start(settings.sessionPath, settings.port,
                                                  settings.maxSize, clock.Now())) {
-        return ReportSessionFailure(sessionRecording, kExitInputError);
+        return ReportSessionFailure(sessionRecording, kExitInputError, false);
     }
 
     OwnerLoop loop;
@@ -112,7 +114,7 @@ int RunMonitor(const MonitorSettings& settings) {
                         [&](int) {
                             if (!sessionFailed && !sessionRecording.Commit()) {
                                 sessionFailed = true;
-                                ReportSessionFailure(sessionRecording, kExitFailure);
+                                ReportSessionFailure(sessionRecording, kExitFailure, true);
                             }
                         });
     // Bytes that make no event (noise, a frame cut short) reach the file as well.
@@ -131,7 +133,7 @@ int RunMonitor(const MonitorSettings& settings) {
         return ReportRecordingFailure(recorder, kExitFailure);
     }
     if (!sessionRecording.Close() && !sessionFailed) {
-        return ReportSessionFailure(sessionRecording, kExitFailure);
+        return ReportSessionFailure(sessionRecording, kExitFailure, true);
     }
     if (outputError != 0) {
         return ReportOutputFailure(outputError);

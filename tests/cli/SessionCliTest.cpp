@@ -257,6 +257,13 @@ TEST_F(SessionCliTest, FilesThatAreNoSessionAreRefusedByName) {
         EXPECT_NE(run.errors.find("'" + other + "': not a Telvix session"), std::string::npos)
             << run.errors;
     }
+    // A session that cannot be created ends the monitor before it opens the port.
+    const std::string nowhere = TempFile("no-folder/drive.telvix");
+    const Finished monitor =
+        RunToEnd(Cli({"monitor", "--port", "/dev/null", "--session", nowhere}));
+    EXPECT_EQ(monitor.status, 2);
+    EXPECT_TRUE(monitor.errors.starts_with("telvix-cli monitor: cannot write '" + nowhere + "': "))
+        << monitor.errors;
     // Not SQLite at all: decode reads it as a raw capture, the session commands refuse it.
     EXPECT_EQ(RunToEnd(Cli({"decode", text})).status, 0);
     EXPECT_EQ(RunToEnd(Cli({"info", text})).status, 2);
