@@ -46,10 +46,10 @@ class SessionFile {
         std::int64_t index = 0;
         for (std::size_t at = 0; at < stream.bytes.size(); at += chunkSize, ++index) {
             const std::size_t end = std::min(stream.bytes.size(), at + chunkSize);
-            writer.AddChunk({std::chrono::milliseconds(index), std::chrono::milliseconds(index),
-                             session::Direction::Received,
-                             std::vector<std::uint8_t>(stream.bytes.begin() + at,
-                                                       stream.bytes.begin() + end)});
+            writer.AddChunk(
+                {std::chrono::milliseconds(index), std::chrono::milliseconds(index),
+                 session::Direction::Received,
+                 std::vector<std::uint8_t>(stream.bytes.begin() + at, stream.bytes.begin() + end)});
             if (index % 20000 == 0) {
                 writer.Commit();
             }
@@ -73,7 +73,7 @@ class SessionFile {
 // replay shows after seeking there.
 bool DecodeUntil(const std::string& path, nanoseconds until, TelemetryListener& sink) {
     session::SessionReader reader;
-    if (!reader.Open(path) || !reader.Summary()) {
+    if (!reader.Open(path) || !reader.TimeSpan()) {
         return false;
     }
     cli::SessionPlayback playback;
@@ -104,16 +104,15 @@ BENCHMARK(BM_SessionDecode)->Unit(benchmark::kMillisecond);
 void BM_DaySessionOpenAndSeek(benchmark::State& state) {
     static const SessionFile file("telvix-bench-day", 864'000, 138);
     const double share = static_cast<double>(state.range(0)) / 100.0;
-    const auto until = nanoseconds(static_cast<std::int64_t>(
-        static_cast<double>(file.Duration().count()) * share));
+    const auto until = nanoseconds(
+        static_cast<std::int64_t>(static_cast<double>(file.Duration().count()) * share));
     EventSink sink;
     for (auto _ : state) {
         if (!DecodeUntil(file.Path(), until, sink)) {
             state.SkipWithError("the session could not be read");
         }
     }
-    state.counters["file_MB"] =
-        static_cast<double>(std::filesystem::file_size(file.Path())) / 1e6;
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(file.Path())) / 1e6;
 }
 BENCHMARK(BM_DaySessionOpenAndSeek)
     ->Arg(0)

@@ -82,7 +82,8 @@ CsvEventWriter::CsvEventWriter(std::ostream& out, EventTimeStamp stamp)
     std::string header = m_stamp == EventTimeStamp::Utc ? "time," : "";
     header += "event,text,log";
     for (const auto& [name, value] : StateColumns(StateJson(TelemetrySnapshot{}))) {
-        header += "," + CsvValue(name);
+        header += ',';
+        header += CsvValue(name);
     }
     m_out << header << '\n';
 }
@@ -104,7 +105,8 @@ void CsvEventWriter::WriteRow(EventTime time, std::string_view event, std::strin
     std::string row = m_stamp == EventTimeStamp::Utc ? FormatUtcMillis(time) + "," : "";
     row += std::string(event) + "," + CsvValue(text) + "," + CsvValue(log);
     for (const auto& [name, value] : StateColumns(StateJson(state))) {
-        row += "," + CsvValue(value);
+        row += ',';
+        row += CsvValue(value);
     }
     m_out << row << '\n';
 }

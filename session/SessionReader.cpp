@@ -126,6 +126,19 @@ std::optional<SessionSummary> SessionReader::Summary() {
     return summary;
 }
 
+std::optional<std::pair<std::chrono::nanoseconds, std::chrono::nanoseconds>>
+SessionReader::TimeSpan() {
+    // Two lookups at the ends of the index, which min() and max() alone make.
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+    if (!m_db.QueryInteger("SELECT coalesce(min(mono_ns), 0) FROM chunks", first) ||
+        !m_db.QueryInteger("SELECT coalesce(max(mono_ns), 0) FROM chunks", last)) {
+        Damaged();
+        return std::nullopt;
+    }
+    return std::pair{std::chrono::nanoseconds(first), std::chrono::nanoseconds(last)};
+}
+
 bool SessionReader::ForEachChunk(std::chrono::nanoseconds from, const ChunkVisitor& visit) {
     SqliteStatement select(m_db,
                            "SELECT mono_ns, wall_ns, direction, bytes FROM chunks"

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SessionFormat.h"
@@ -46,7 +47,10 @@ class SessionReader {
     // A metadata value, empty when absent.
     std::string MetadataValue(const std::string& key) const;
 
+    // Counts every chunk and event: reads the whole file (info, not a replay's opening).
     std::optional<SessionSummary> Summary();
+    // The monotonic times of the first and last chunks, from the time index alone.
+    std::optional<std::pair<std::chrono::nanoseconds, std::chrono::nanoseconds>> TimeSpan();
     // Chunks from monotonic time `from` on (all of them from zero); false when reading failed.
     bool ForEachChunk(std::chrono::nanoseconds from, const ChunkVisitor& visit);
 

@@ -71,6 +71,10 @@ TEST(SessionFile, ReadsBackMetadataChunksAndEventCounts) {
     EXPECT_EQ(summary->crcErrors, 1);
     EXPECT_EQ(summary->replies, 1);
     EXPECT_EQ(summary->lastMono - summary->firstMono, std::chrono::milliseconds(490));
+    const auto span = reader.TimeSpan();
+    ASSERT_TRUE(span);
+    EXPECT_EQ(span->first, summary->firstMono);
+    EXPECT_EQ(span->second, summary->lastMono);
 }
 
 // What a crash leaves: everything committed, nothing of what came after.
