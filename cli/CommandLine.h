@@ -17,7 +17,7 @@ enum class OutputFormat { Jsonl, Csv };
 struct MonitorSettings {
     std::string port;  // a device path, or a name as `ports` lists it
     OutputFormat format = OutputFormat::Jsonl;
-    std::string recordPath;  // empty: no recording
+    std::string recordPath;     // empty: no recording
     std::string sessionPath;    // empty: no session recorded
     std::uint64_t maxSize = 0;  // bound of the session file in bytes; 0: none
 };
