@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include <array>
+#include <cstdint>
 #include <utility>
 
 #include "ExitStatus.h"
@@ -46,7 +47,11 @@ with S one of connected, lost, waiting, stale (no frame for 3 s), receiving (fra
 in CSV a row with event "link" and the columns link_state, link_port and link_detail.
 Without --reconnect a lost device ends the monitor with status 3 after its "lost" event; with
 it the monitor waits for the same device (same USB ids and serial number, the same given
-path) and goes on when it is back, under whatever name.)";
+path) and goes on when it is back, under whatever name.
+--session records a session file (see `info` and `export`): every chunk of bytes with its
+time, and the events, committed every 200 ms. With it each printed event starts with its
+"time" (JSON) or time column (CSV), the same as `decode` of the session prints. A session
+that cannot be written stops recording with a message while the monitor runs on.)";
 
 constexpr const char* kSendFooter =
     R"(Before sending, send listens for up to 1.5 s for a telemetry frame and sends right after
@@ -54,6 +59,12 @@ it, in the pause between frames. When that frame reports the module asleep (even
 00 byte goes first and the command follows at least 5.7 ms after it has left the line. Prints
 "reply: " and the reply's bytes as the receive log shows them, and for read-program also
 "program: NNN". No reply within 1 s: status 1.)";
+
+constexpr const char* kExportFooter =
+    R"(TIME is a UTC time as events carry it (2026-12-15T13:40:05.123Z; the Z, the
+milliseconds and the T may be left out) or an offset from the session's start in seconds
+(90s, 1.5s). Every event is decoded from the session's start, so its state is whole; events
+before --from or after --to are not written. Each line or row starts with the event's time.)";
 
 struct CommandEntry {
     const char* name;
@@ -81,6 +92,27 @@ args::Reader ProgramReader(std::uint32_t& program) {
     };
 }
 
+// A size in bytes: plain digits, or followed by k, M or G (powers of 1024).
+args::Reader SizeReader(std::uint64_t& size) {
+    return [&size](const std::string& text) -> std::string {
+        constexpr const char* kNeeded = "a size in bytes, or with k, M or G";
+        std::string digits = text;
+        std::uint64_t unit = 1;
+        const std::string suffixes = "kMG";
+        if (const std::size_t at = suffixes.find(text.empty() ? ' ' : text.back());
+            at != std::string::npos) {
+            digits.pop_back();
+            unit = std::uint64_t{1} << (10 * (at + 1));
+        }
+        std::uint64_t value = 0;
+        if (!args::WholeNumber(value)(digits).empty() || value == 0 || value > UINT64_MAX / unit) {
+            return kNeeded;
+        }
+        size = value * unit;
+        return {};
+    };
+}
+
 // What the parser fills in; turned into settings once parsing succeeded.
 struct ParsedValues {
     DecodeSettings decode;
@@ -93,13 +125,20 @@ struct ParsedValues {
     args::Command* decodeCommand = nullptr;
     args::Command* monitorCommand = nullptr;
     args::Command* portsCommand = nullptr;
+    ExportSettings exportSession;
+    InfoSettings info;
+    std::string exportFormatText = "jsonl";
+    args::Command* exportCommand = nullptr;
+    args::Command* infoCommand = nullptr;
     std::array<args::Command*, kCommands.size()> moduleCommands{};
 };
 
 void AddDecode(args::Command& program, ParsedValues& values) {
     values.decodeCommand = &program.AddCommand(
-        "decode", "Decode a raw capture of the module's serial output into JSON Lines");
-    values.decodeCommand->AddOperand("FILE", "Capture to read (default: standard input)",
+        "decode",
+        "Decode a raw capture, or a session (each event then starts with its \"time\"), into "
+        "JSON Lines");
+    values.decodeCommand->AddOperand("FILE", "Capture or session to read (default: standard input)",
                                      args::Text(values.decode.file));
 }
 
@@ -117,6 +156,13 @@ void AddMonitor(args::Command& program, ParsedValues& values) {
                     "and go on",
                     values.monitor.reconnect);
     AddPublishOptions(monitor, values.monitor.publish);
+    monitor.AddOption("--session", "FILE.telvix",
+                      "Also record a session: every chunk with its time, and the events",
+                      args::Text(values.monitor.sessionPath));
+    monitor.AddOption("--max-size", "SIZE",
+                      "Bound the session file by dropping its oldest chunks (bytes, or with k, M "
+                      "or G)",
+                      SizeReader(values.monitor.maxSize));
     monitor.SetFooter(std::string(kMonitorFooter) + kPublishFooter);
     values.monitorCommand = &monitor;
 }
@@ -150,6 +196,25 @@ void AddPorts(args::Command& program, ParsedValues& values) {
                                  values.ports.longListing);
 }
 
+void AddSessionCommands(args::Command& program, ParsedValues& values) {
+    args::Command& exportCommand = program.AddCommand(
+        "export", "Write the events of a session, or of a time range of it, as CSV or JSON Lines");
+    exportCommand.AddOperand("FILE", "Session to read", args::Text(values.exportSession.file),
+                             args::Use::Required);
+    exportCommand.AddOption("--format", "FORMAT", "Output format: jsonl (default) or csv",
+                            args::OneOf(values.exportFormatText, {"jsonl", "csv"}));
+    exportCommand.AddOption("--from", "TIME", "First time to include (default: the start)",
+                            args::Text(values.exportSession.from));
+    exportCommand.AddOption("--to", "TIME", "Last time to include (default: the end)",
+                            args::Text(values.exportSession.to));
+    exportCommand.SetFooter(kExportFooter);
+    values.exportCommand = &exportCommand;
+    values.infoCommand = &program.AddCommand(
+        "info", "Print a session's metadata, duration and numbers of frames, CRC errors, replies");
+    values.infoCommand->AddOperand("FILE", "Session to read", args::Text(values.info.file),
+                                   args::Use::Required);
+}
+
 // The settings of the subcommand that was given.
 CliSettings Settings(ParsedValues& values) {
     if (values.decodeCommand->Chosen()) {
@@ -165,6 +230,14 @@ CliSettings Settings(ParsedValues& values) {
     }
     if (values.plotCommand->Chosen()) {
         return values.plot;
+    }
+    if (values.exportCommand->Chosen()) {
+        values.exportSession.format =
+            values.exportFormatText == "csv" ? OutputFormat::Csv : OutputFormat::Jsonl;
+        return values.exportSession;
+    }
+    if (values.infoCommand->Chosen()) {
+        return values.info;
     }
     for (std::size_t i = 0; i < kCommands.size(); ++i) {
         if (values.moduleCommands[i]->Chosen()) {
@@ -205,6 +278,7 @@ CliCommandLine ParseCliCommandLine(const std::vector<std::string>& arguments) {
     AddSend(program, values);
     AddPorts(program, values);
     values.plotCommand = &AddPlot(program, values.plot);
+    AddSessionCommands(program, values);
 
     CliCommandLine result;
     if (std::optional<args::Stop> stop = args::Parse(program, arguments)) {

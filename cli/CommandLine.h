@@ -21,8 +21,23 @@ struct MonitorSettings {
     std::string port;  // a device path, or a name as `ports` lists it
     OutputFormat format = OutputFormat::Jsonl;
     std::string recordPath;           // empty: no recording
+    std::string sessionPath;          // empty: no session recorded
+    std::uint64_t maxSize = 0;        // bound of the session file in bytes; 0: none
     publish::PublishOptions publish;  // no URL: no publishing
     bool reconnect = false;           // wait for the same device after a loss instead of ending
+};
+
+// telvix-cli export: the events of a session, or of a part of it.
+struct ExportSettings {
+    std::string file;
+    OutputFormat format = OutputFormat::Jsonl;
+    std::string from;  // empty: from the start; else a UTC time or an offset such as "90s"
+    std::string to;    // empty: to the end
+};
+
+// telvix-cli info: what a session holds.
+struct InfoSettings {
+    std::string file;
 };
 
 enum class ModuleCommand { ReadProgram, WriteProgram, Reset, ClearB, ClearF, ClearD };
@@ -46,8 +61,8 @@ struct PlotSettings {
     std::optional<double> toSeconds;
 };
 
-using CliSettings =
-    std::variant<DecodeSettings, MonitorSettings, SendSettings, PortsSettings, PlotSettings>;
+using CliSettings = std::variant<DecodeSettings, MonitorSettings, SendSettings, PortsSettings,
+                                 PlotSettings, ExportSettings, InfoSettings>;
 
 struct CliCommandLine {
     std::optional<CliSettings> settings;  // set when a subcommand should run

@@ -11,6 +11,8 @@
 #include "ExitStatus.h"
 #include "JsonEventWriter.h"
 #include "OutputErrors.h"
+#include "SessionCommands.h"
+#include "SessionReader.h"
 #include "TelemetryMonitor.h"
 #include "display/MemoryDisplay.h"
 #include "protocol/MonotonicClock.h"
@@ -32,6 +34,10 @@ int ReportInputError(const std::string& name, int error) {
 int RunDecode(const DecodeSettings& settings) {
     const std::string& file = settings.file;
     const bool fromStdin = file.empty() || file == "-";
+    // A session is told by its content, whatever its name.
+    if (!fromStdin && session::LooksLikeSqliteFile(file)) {
+        return RunSessionDecode(file);
+    }
     FilePtr input(fromStdin ? stdin : std::fopen(file.c_str(), "rb"),
                   fromStdin ? [](std::FILE*) { return 0; } : &std::fclose);
     const std::string name = fromStdin ? "standard input" : file;

@@ -47,7 +47,11 @@ void LiveLink::OnLinkStateChanged(LinkState state) {
     }
 }
 
-void LiveLink::OnBytesReceived(std::span<const std::uint8_t> bytes, std::chrono::nanoseconds) {
+void LiveLink::OnBytesReceived(std::span<const std::uint8_t> bytes,
+                               std::chrono::nanoseconds readAt) {
+    if (m_receiveTap) {
+        m_receiveTap(bytes, readAt);
+    }
     m_onBytes(bytes);
 }
 

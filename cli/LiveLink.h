@@ -40,6 +40,11 @@ class LiveLink : public LinkListener {
     // The port failed (open or read) and was reported; the link has stopped.
     bool Failed() const { return m_failed; }
     const std::string& PortPath() const { return m_portPath; }
+    // Also called with every received chunk and the link clock's time of its reading, before
+    // `onBytes` (a session records them so).
+    using TimedBytesTap =
+        std::function<void(std::span<const std::uint8_t>, std::chrono::nanoseconds readAt)>;
+    void SetReceiveTap(TimedBytesTap tap) { m_receiveTap = std::move(tap); }
     // Where commands are queued.
     TransmitQueue& Queue() { return m_session; }
     LinkSession& Session() { return m_session; }
@@ -55,6 +60,7 @@ class LiveLink : public LinkListener {
     std::string m_portPath;
     BytesHandler m_onBytes;
     StateObserver m_observer;
+    TimedBytesTap m_receiveTap;
     SerialPort& m_port;
     SteadyClock m_clock;
     LinkSession m_session;

@@ -21,6 +21,8 @@
 #include "OutputErrors.h"
 #include "OwnerLoop.h"
 #include "PortMessageSink.h"
+#include "SessionFormat.h"
+#include "SessionRecording.h"
 #include "StopSignals.h"
 #include "model/TelemetryFanOut.h"
 #include "port/DevicePath.h"
@@ -35,12 +37,21 @@ constexpr const char* kTool = "telvix-cli monitor";
 // The display's timers have positive identifiers.
 constexpr int kRecordFlushTimer = -1;
 constexpr std::chrono::milliseconds kRecordFlushPeriod{1000};
+constexpr int kSessionCommitTimer = -2;
 
-std::unique_ptr<EventWriter> MakeWriter(OutputFormat format) {
+std::unique_ptr<EventWriter> MakeWriter(OutputFormat format, EventTimeStamp stamp) {
     if (format == OutputFormat::Csv) {
-        return std::make_unique<CsvEventWriter>(std::cout);
+        return std::make_unique<CsvEventWriter>(std::cout, stamp);
     }
-    return std::make_unique<JsonEventWriter>(std::cout);
+    return std::make_unique<JsonEventWriter>(std::cout, stamp);
+}
+
+// A session that cannot be created ends the monitor before it starts; one that fails later
+// stops recording while monitoring goes on.
+int ReportSessionFailure(const SessionRecording& session, int status, bool whileMonitoring) {
+    std::cerr << kTool << ": " << (whileMonitoring ? "session recording stopped: " : "")
+              << "cannot write '" << session.Path() << "': " << session.Error() << '\n';
+    return status;
 }
 
 // Link events as they happen, each written out at once like the reception events.
@@ -76,12 +87,20 @@ int RunMonitor(const MonitorSettings& settings) {
     if (!settings.recordPath.empty() && !recorder.Open(settings.recordPath)) {
         return ReportRecordingFailure(recorder, kExitInputError);
     }
+    SteadyClock clock;
+    const bool recordSession = !settings.sessionPath.empty();
+    SessionRecording sessionRecording;
+    if (recordSession && !sessionRecording.Start(settings.sessionPath, settings.port,
+                                                 settings.maxSize, clock.Now())) {
+        return ReportSessionFailure(sessionRecording, kExitInputError, false);
+    }
 
     OwnerLoop loop;
     // Before the serial worker exists, which must inherit the blocked signals.
     StopSignals signals(loop.Queue());
     LiveDecoder decoder(loop.Timers());
-    const std::unique_ptr<EventWriter> writer = MakeWriter(settings.format);
+    const std::unique_ptr<EventWriter> writer =
+        MakeWriter(settings.format, recordSession ? EventTimeStamp::Utc : EventTimeStamp::Omitted);
     // Events that cannot be written are lost: the monitor ends rather than run on printing
     // nothing, and closes its recording as on any other end.
     int outputError = 0;
@@ -99,7 +118,6 @@ int RunMonitor(const MonitorSettings& settings) {
     FlushingListener listener(*writer, flush);
     FlushingLinkEvents linkEvents(*writer, flush);
     TelemetryFanOut receptions;
-    SteadyClock clock;
     std::cout.flush();
 
     PortMessageSink messages(kTool, DevicePathForPort(settings.port));
@@ -122,14 +140,34 @@ int RunMonitor(const MonitorSettings& settings) {
         }
         publishing->ListenTo(receptions);
     }
-    // Queued for the broker before it is printed: an event a reader saw is never lost to it,
-    // even when the monitor is killed in between.
+    // Queued for the broker and recorded before it is printed: an event a reader saw is never
+    // lost to them, even when the monitor is killed in between.
+    if (recordSession) {
+        receptions.Add(sessionRecording.EventLog());
+    }
     receptions.Add(listener);
     receptions.Add(watch.Health());
-    decoder.Monitor().SetListener(receptions, clock);
+    // A session's events carry the times of its chunks, so that decoding it gives them again.
+    decoder.Monitor().SetListener(receptions,
+                                  recordSession ? sessionRecording.EventClock() : clock);
     // A frame the lost line cut short must not take the first bytes of the new one.
     watch.SetOnConnected([&decoder] { decoder.Monitor().ResetReceivePosition(); });
     watch.Started(settings.port);
+    if (recordSession) {
+        link.SetReceiveTap([&sessionRecording](std::span<const std::uint8_t> bytes,
+                                               std::chrono::nanoseconds readAt) {
+            sessionRecording.OnReceived(bytes, readAt);
+        });
+    }
+    // A failed session is told once, and monitoring goes on without it.
+    bool sessionFailed = false;
+    loop.Timers().Start(kSessionCommitTimer, session::kCommitPeriod, OwnerLoop::Clock::now(),
+                        [&](int) {
+                            if (!sessionFailed && !sessionRecording.Commit()) {
+                                sessionFailed = true;
+                                ReportSessionFailure(sessionRecording, kExitFailure, true);
+                            }
+                        });
     // Bytes that make no event (noise, a frame cut short) reach the file as well.
     loop.Timers().Start(kRecordFlushTimer, kRecordFlushPeriod, OwnerLoop::Clock::now(),
                         [&recorder](int) { recorder.Flush(); });
@@ -157,13 +195,16 @@ int RunMonitor(const MonitorSettings& settings) {
     if (!recorder.Close()) {
         return ReportRecordingFailure(recorder, kExitFailure);
     }
+    if (!sessionRecording.Close() && !sessionFailed) {
+        return ReportSessionFailure(sessionRecording, kExitFailure, true);
+    }
     if (outputError != 0) {
         return ReportOutputFailure(outputError);
     }
     if (watch.DeviceGone()) {
         return kExitDeviceLost;
     }
-    return opened ? kExitOk : kExitFailure;
+    return opened && !sessionFailed ? kExitOk : kExitFailure;
 }
 
 }  // namespace telvix::cli

@@ -1,17 +1,19 @@
 #include "TimedDisplay.h"
 
+#include <utility>
+
 namespace telvix::cli {
 
-TimedDisplay::TimedDisplay(TimerWheel& timers) : m_timers(timers) {}
+TimedDisplay::TimedDisplay(TimerWheel& timers, NowSource now)
+    : m_timers(timers), m_now(std::move(now)) {}
 
 void TimedDisplay::StartTimer(int timerId, int periodMs) {
     MemoryDisplay::StartTimer(timerId, periodMs);
-    m_timers.Start(timerId, std::chrono::milliseconds(periodMs), TimerWheel::Clock::now(),
-                   [this](int id) {
-                       if (m_onTimer) {
-                           m_onTimer(id);
-                       }
-                   });
+    m_timers.Start(timerId, std::chrono::milliseconds(periodMs), m_now(), [this](int id) {
+        if (m_onTimer) {
+            m_onTimer(id);
+        }
+    });
 }
 
 void TimedDisplay::StopTimer(int timerId) {

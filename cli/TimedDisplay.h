@@ -12,7 +12,10 @@ namespace telvix::cli {
 // fire through the timer handler (the monitor's OnTimer) on the owner's thread.
 class TimedDisplay : public MemoryDisplay {
   public:
-    explicit TimedDisplay(TimerWheel& timers);
+    using NowSource = std::function<TimerWheel::Clock::time_point()>;
+
+    // `now` tells when a timer starts: the real clock when live, a recording's time on replay.
+    explicit TimedDisplay(TimerWheel& timers, NowSource now = TimerWheel::Clock::now);
 
     // Set once the monitor that owns the timers exists; nothing runs a timer before.
     void SetTimerHandler(std::function<void(int timerId)> onTimer) {
@@ -24,6 +27,7 @@ class TimedDisplay : public MemoryDisplay {
 
   private:
     TimerWheel& m_timers;
+    NowSource m_now;
     std::function<void(int)> m_onTimer;
 };
 

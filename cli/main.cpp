@@ -13,6 +13,7 @@
 #include "OutputErrors.h"
 #include "PortsCommand.h"
 #include "SendCommand.h"
+#include "SessionCommands.h"
 
 namespace {
 
@@ -29,6 +30,10 @@ int Run(const telvix::cli::CliSettings& settings) {
                 return RunSend(selected);
             } else if constexpr (std::is_same_v<Selected, PlotSettings>) {
                 return RunPlot(selected);
+            } else if constexpr (std::is_same_v<Selected, ExportSettings>) {
+                return RunExport(selected);
+            } else if constexpr (std::is_same_v<Selected, InfoSettings>) {
+                return RunInfo(selected);
             } else {
                 return RunPorts(selected);
             }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "JsonState.h"
+#include "UtcTime.h"
 #include "protocol/CommandReply.h"
 
 namespace telvix {
@@ -76,39 +77,46 @@ std::string CsvValue(std::string_view value) {
 }
 
 // The column names do not depend on the state, so any state gives them.
-CsvEventWriter::CsvEventWriter(std::ostream& out) : m_out(out) {
-    std::string header = "event,text,log";
+CsvEventWriter::CsvEventWriter(std::ostream& out, EventTimeStamp stamp)
+    : m_out(out), m_stamp(stamp) {
+    std::string header = m_stamp == EventTimeStamp::Utc ? "time," : "";
+    header += "event,text,log";
     for (const auto& [name, value] : StateColumns(StateJson(TelemetrySnapshot{}))) {
-        header += "," + CsvValue(name);
+        header += ',';
+        header += CsvValue(name);
         ++m_stateColumns;
     }
     m_out << header << ",link_state,link_port,link_detail\n";
 }
 
 void CsvEventWriter::OnFrame(const FrameEvent& event) {
-    WriteRow("frame", Latin1ToUtf8(event.text), "", event.state);
+    WriteRow(event.time, "frame", Latin1ToUtf8(event.text), "", event.state);
 }
 
 void CsvEventWriter::OnCrcError(const CrcErrorEvent& event) {
-    WriteRow("crc_error", "", "", event.state);
+    WriteRow(event.time, "crc_error", "", "", event.state);
 }
 
 void CsvEventWriter::OnReply(const ReplyEvent& event) {
-    WriteRow("reply", "", ReplyLogText(event.reply), event.state);
+    WriteRow(event.time, "reply", "", ReplyLogText(event.reply), event.state);
 }
 
-void CsvEventWriter::WriteRow(std::string_view event, std::string_view text, std::string_view log,
-                              const TelemetrySnapshot& state) {
-    std::string row = std::string(event) + "," + CsvValue(text) + "," + CsvValue(log);
+void CsvEventWriter::WriteRow(EventTime time, std::string_view event, std::string_view text,
+                              std::string_view log, const TelemetrySnapshot& state) {
+    std::string row = m_stamp == EventTimeStamp::Utc ? FormatUtcMillis(time) + "," : "";
+    row += std::string(event) + "," + CsvValue(text) + "," + CsvValue(log);
     for (const auto& [name, value] : StateColumns(StateJson(state))) {
-        row += "," + CsvValue(value);
+        row += ',';
+        row += CsvValue(value);
     }
     WriteLinkColumns(row, nullptr);
     m_out << row << '\n';
 }
 
 void CsvEventWriter::OnLinkEvent(const LinkEvent& event) {
-    std::string row = "link,,";
+    // A link event has no time of the session's clock: its time column stays empty.
+    std::string row = m_stamp == EventTimeStamp::Utc ? "," : "";
+    row += "link,,";
     row.append(m_stateColumns, ',');
     WriteLinkColumns(row, &event);
     m_out << row << '\n';

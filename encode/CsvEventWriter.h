@@ -4,18 +4,20 @@
 #include <string>
 #include <string_view>
 
+#include "EventTimeStamp.h"
 #include "EventWriter.h"
 
 namespace telvix {
 
 // Writes reception events as CSV: a header line when constructed, then one row per event with
 // the whole display state after it (the columns are listed in the monitor's help). Built from
-// the same state object as the JSON events, so both formats always carry the same values.
+// the same state object as the JSON events, so both formats always carry the same values. With
+// EventTimeStamp::Utc a "time" column comes first.
 // Link events are rows of their own: event "link", the state columns empty, and the link's
 // condition, port and detail in the last three columns (empty in every other row).
 class CsvEventWriter : public EventWriter {
   public:
-    explicit CsvEventWriter(std::ostream& out);
+    explicit CsvEventWriter(std::ostream& out, EventTimeStamp stamp = EventTimeStamp::Omitted);
 
     void OnFrame(const FrameEvent& event) override;
     void OnCrcError(const CrcErrorEvent& event) override;
@@ -23,13 +25,14 @@ class CsvEventWriter : public EventWriter {
     void OnLinkEvent(const LinkEvent& event) override;
 
   private:
-    void WriteRow(std::string_view event, std::string_view text, std::string_view log,
-                  const TelemetrySnapshot& state);
+    void WriteRow(EventTime time, std::string_view event, std::string_view text,
+                  std::string_view log, const TelemetrySnapshot& state);
     void WriteLinkColumns(std::string& row, const LinkEvent* event);
 
     std::size_t m_stateColumns = 0;
 
     std::ostream& m_out;
+    EventTimeStamp m_stamp;
 };
 
 // A CSV value: as it is, or quoted with its quotes doubled when it holds a comma, a quote or a

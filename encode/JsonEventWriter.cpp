@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "JsonState.h"
+#include "UtcTime.h"
 #include "protocol/CommandReply.h"
 
 namespace telvix {
@@ -15,10 +16,19 @@ void WriteLine(std::ostream& out, const nlohmann::ordered_json& event) {
 
 }  // namespace
 
-JsonEventWriter::JsonEventWriter(std::ostream& out) : m_out(out) {}
+JsonEventWriter::JsonEventWriter(std::ostream& out, EventTimeStamp stamp)
+    : m_out(out), m_stamp(stamp) {}
+
+nlohmann::ordered_json JsonEventWriter::NewLine(EventTime time) const {
+    nlohmann::ordered_json line = nlohmann::ordered_json::object();
+    if (m_stamp == EventTimeStamp::Utc) {
+        line["time"] = FormatUtcMillis(time);
+    }
+    return line;
+}
 
 void JsonEventWriter::OnFrame(const FrameEvent& event) {
-    nlohmann::ordered_json line;
+    nlohmann::ordered_json line = NewLine(event.time);
     line["event"] = "frame";
     line["text"] = Latin1ToUtf8(event.text);
     line["state"] = StateJson(event.state);
@@ -26,14 +36,14 @@ void JsonEventWriter::OnFrame(const FrameEvent& event) {
 }
 
 void JsonEventWriter::OnCrcError(const CrcErrorEvent& event) {
-    nlohmann::ordered_json line;
+    nlohmann::ordered_json line = NewLine(event.time);
     line["event"] = "crc_error";
     line["crc_errors"] = event.crcErrors;
     WriteLine(m_out, line);
 }
 
 void JsonEventWriter::OnReply(const ReplyEvent& event) {
-    nlohmann::ordered_json line;
+    nlohmann::ordered_json line = NewLine(event.time);
     line["event"] = "reply";
     line["log"] = ReplyLogText(event.reply);
     line["program_readback"] = Latin1ToUtf8(event.state.programReadback.View());

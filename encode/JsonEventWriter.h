@@ -1,17 +1,20 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <ostream>
 
+#include "EventTimeStamp.h"
 #include "EventWriter.h"
 
 namespace telvix {
 
 // Writes one JSON line per reception event: "frame" with the state after decoding,
 // "crc_error" with the new count, "reply" with its log text and the program read-back; and
-// "link" with the link's condition, its port and a detail for people.
+// "link" with the link's condition, its port and a detail for people. With EventTimeStamp::Utc
+// each reception event's line starts with "time".
 class JsonEventWriter : public EventWriter {
   public:
-    explicit JsonEventWriter(std::ostream& out);
+    explicit JsonEventWriter(std::ostream& out, EventTimeStamp stamp = EventTimeStamp::Omitted);
 
     void OnFrame(const FrameEvent& event) override;
     void OnCrcError(const CrcErrorEvent& event) override;
@@ -19,7 +22,11 @@ class JsonEventWriter : public EventWriter {
     void OnLinkEvent(const LinkEvent& event) override;
 
   private:
+    // A line's object, holding only "time" when the writer stamps events.
+    nlohmann::ordered_json NewLine(EventTime time) const;
+
     std::ostream& m_out;
+    EventTimeStamp m_stamp;
 };
 
 }  // namespace telvix

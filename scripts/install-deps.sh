@@ -8,6 +8,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     nlohmann-json3-dev
+    libsqlite3-dev sqlite3
     libudev-dev udev
     qt6-base-dev qt6-svg-dev libgl-dev
 )

@@ -38,6 +38,23 @@ struct RawValues {
     ProgramDigits program = kDefaultProgram;
 };
 
+// A replay speed: a factor from 0.01 to 1000000, or "max" (stored as 0).
+args::Reader SpeedReader(double& speed) {
+    return [&speed](const std::string& text) -> std::string {
+        if (text == "max") {
+            speed = 0;
+            return {};
+        }
+        double factor = 0;
+        const std::string error = args::Number(factor, 0.01, 1e6, "a factor")(text);
+        if (!error.empty()) {
+            return "a factor from 0.01 to 1000000, or max";
+        }
+        speed = factor;
+        return {};
+    };
+}
+
 args::Reader ProgramReader(ProgramDigits& digits) {
     return [&digits](const std::string& text) -> std::string {
         const std::optional<std::uint32_t> program = ParseProgramDigits(text);
@@ -82,8 +99,13 @@ void AddOptions(args::Command& program, RawValues& raw, SimSettings& settings) {
                       ProgramReader(raw.program));
     program.AddOption("--replay", "FILE",
                       "Play this raw capture instead of the vehicle, paced at line speed (or "
-                      "unpaced with --flood); exits at its end",
+                      "unpaced with --flood); or a session (told by its content), its received "
+                      "chunks at their recorded times; exits at its end",
                       args::Text(settings.replayPath));
+    program.AddOption("--speed", "X|max",
+                      "How much faster than recorded a session plays (default 1), or max: as "
+                      "fast as the port takes it",
+                      SpeedReader(settings.replaySpeed));
     program.Exclude("--rate", "--flood");
     for (const char* vehicleOption :
          {"--rate", "--count", "--harvester", "--sleep-after", "--corrupt", "--garbage"}) {

@@ -10,9 +10,10 @@ namespace telvix {
 
 // What telvix-sim was asked to do.
 struct SimSettings {
-    RunnerOptions runner;    // runner.replay stays empty: the file is read later
-    std::string linkPath;    // --link; empty: none
-    std::string replayPath;  // --replay; empty: none
+    RunnerOptions runner;      // runner.replay stays empty: the file is read later
+    std::string linkPath;      // --link; empty: none
+    std::string replayPath;    // --replay; empty: none
+    double replaySpeed = 1.0;  // --speed of a session's replay; 0: as fast as possible
 };
 
 struct SimCommandLine {

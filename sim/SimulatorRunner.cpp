@@ -30,10 +30,21 @@ SimulatorRunner::SimulatorRunner(RunnerOptions options) : m_options(std::move(op
     if (pipe2(m_stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         throw std::system_error(errno, std::generic_category(), "pipe2");
     }
+    if (m_options.timedReplay) {
+        // Played from the same pieces as a capture, each at its own time.
+        m_options.replay.emplace();
+        for (TimedBytes& chunk : *m_options.timedReplay) {
+            m_replayTimes.push_back(chunk.at);
+            m_replayPieces.push_back(std::move(chunk.bytes));
+        }
+        m_options.timedReplay->clear();
+    }
     if (m_options.replay) {
         // A capture carries its own sleep reports; the receiver stays awake to match them.
         m_options.module.commandTiming.sleepAfter = Duration::zero();
-        m_replayPieces = SplitAtFrameEnds(*m_options.replay);
+        if (m_replayTimes.empty()) {
+            m_replayPieces = SplitAtFrameEnds(*m_options.replay);
+        }
     }
 }
 
@@ -51,6 +62,7 @@ void SimulatorRunner::Start() {
     m_module.emplace(m_options.module, now);
     m_nextFrameAt = now;
     m_lineFreeAt = now;
+    m_replayStart = now;
     m_thread = std::thread([this] { Run(); });
 }
 
@@ -140,11 +152,15 @@ bool SimulatorRunner::TakeNextPiece(TimePoint now) {
     if (m_sourceDone || (scheduled && now < m_nextFrameAt)) {
         return false;
     }
+    if (TimedReplayWaits(now)) {
+        return false;
+    }
     std::optional<std::string> bytes = NextSourceBytes();
     if (!bytes) {
         return false;
     }
-    Duration byteTime = lineByteTime;
+    // A recorded chunk was handed over whole, and goes out so.
+    Duration byteTime = m_options.timedReplay ? Duration::zero() : lineByteTime;
     if (scheduled) {
         const Duration period = FramePeriod();
         // A rate beyond the line's speed gets a faster line rather than a growing delay.
@@ -156,6 +172,17 @@ bool SimulatorRunner::TakeNextPiece(TimePoint now) {
     }
     BeginPiece(std::move(*bytes), now, byteTime, !m_options.replay);
     return true;
+}
+
+bool SimulatorRunner::TimedReplayWaits(TimePoint now) {
+    if (!TimedReplayPaced() || m_replayNext >= m_replayTimes.size()) {
+        return false;
+    }
+    const std::chrono::nanoseconds sinceFirst = m_replayTimes[m_replayNext] - m_replayTimes[0];
+    m_nextFrameAt = m_replayStart +
+                    std::chrono::duration_cast<Duration>(std::chrono::duration<double, std::nano>(
+                        static_cast<double>(sinceFirst.count()) / m_options.replaySpeed));
+    return now < m_nextFrameAt;
 }
 
 std::optional<std::string> SimulatorRunner::NextSourceBytes() {
@@ -251,7 +278,7 @@ void SimulatorRunner::WaitForWork(TimePoint now) {
     } else if (!m_replies.empty()) {
         wait = Duration::zero();
     } else if (!m_sourceDone) {
-        const bool scheduled = Paced() && !m_options.replay;
+        const bool scheduled = (Paced() && !m_options.replay) || TimedReplayPaced();
         wait = scheduled ? std::max(Duration::zero(), m_nextFrameAt - now) : Duration::zero();
     } else {
         wait = kDrainPoll;

@@ -19,6 +19,12 @@ namespace telvix {
 // One byte of 8N1 at 9600 baud: ten bit times.
 inline constexpr std::chrono::nanoseconds kLineByteTime{1'041'667};
 
+// Bytes to send at a time since the start of a recording (a session's received chunk).
+struct TimedBytes {
+    std::chrono::nanoseconds at{};
+    std::string bytes;
+};
+
 struct RunnerOptions {
     SimulatorOptions module;
     // Frames a second; 0 sends frames as fast as the pseudo-terminal takes them, unpaced.
@@ -26,6 +32,10 @@ struct RunnerOptions {
     double framesPerSecond = 1.0;
     std::uint64_t frameLimit = 0;       // stop after this many frames; 0: never
     std::optional<std::string> replay;  // a raw capture to play instead of the vehicle
+    // A recording to play instead of the vehicle, each chunk at its own time (not with replay).
+    std::optional<std::vector<TimedBytes>> timedReplay;
+    // How many times faster than recorded the timed replay runs; 0: as fast as possible.
+    double replaySpeed = 1.0;
     std::chrono::nanoseconds byteTime = kLineByteTime;
     // After the last frame, how long to wait at most for the port's reader to take the rest.
     std::chrono::milliseconds drainTimeout{10'000};
@@ -83,6 +93,9 @@ class SimulatorRunner {
     void Finish(std::string error);
 
     bool Paced() const { return m_options.framesPerSecond > 0; }
+    // A timed replay whose next chunk is not due yet; sets when it is due.
+    bool TimedReplayWaits(TimePoint now);
+    bool TimedReplayPaced() const { return m_options.timedReplay && m_options.replaySpeed > 0; }
     Duration FramePeriod() const;
 
     RunnerOptions m_options;
@@ -101,6 +114,8 @@ class SimulatorRunner {
     std::optional<ModuleSimulator> m_module;
     std::vector<std::string> m_replayPieces;
     std::size_t m_replayNext = 0;
+    std::vector<std::chrono::nanoseconds> m_replayTimes;  // of a timed replay, per piece
+    TimePoint m_replayStart;
     std::deque<CommandFrame> m_replies;
     Piece m_piece;
     TimePoint m_nextFrameAt;

@@ -13,6 +13,7 @@
 
 #include "DeviceLink.h"
 #include "ReplayFile.h"
+#include "SessionReplayFile.h"
 #include "SimCommandLine.h"
 #include "SimulatorRunner.h"
 
@@ -35,7 +36,15 @@ bool StopSignalArrived(const sigset_t& signals) {
 }
 
 int Run(telvix::SimSettings settings) {
-    if (!settings.replayPath.empty()) {
+    if (!settings.replayPath.empty() && telvix::IsSessionFile(settings.replayPath)) {
+        std::string error;
+        settings.runner.timedReplay = telvix::ReadSessionReplay(settings.replayPath, error);
+        settings.runner.replaySpeed = settings.replaySpeed;
+        if (!settings.runner.timedReplay) {
+            std::cerr << "telvix-sim: " << error << '\n';
+            return 1;
+        }
+    } else if (!settings.replayPath.empty()) {
         std::string error;
         settings.runner.replay = telvix::ReadCaptureFile(settings.replayPath, error);
         if (!settings.runner.replay) {

@@ -1,6 +1,6 @@
 # bash completion for telvix-cli                                      -*- shell-script -*-
 # Completes the commands, the options of the command typed so far, the output formats, device
-# paths for --port and file names for captures and recordings.
+# paths for --port and file names for captures, recordings and sessions.
 
 _telvix_cli() {
     local cur prev words cword
@@ -18,7 +18,7 @@ _telvix_cli() {
             mapfile -t COMPREPLY < <(compgen -W 'jsonl csv' -- "$cur")
             return
             ;;
-        --record)
+        --record | --session)
             _filedir
             return
             ;;
@@ -34,16 +34,17 @@ _telvix_cli() {
                 crc_errors_per_minute' -- "$cur")
             return
             ;;
-        --from | --to)
+        --max-size | --from | --to)
             return
             ;;
     esac
 
-    # The command path typed so far: telvix-cli [decode|monitor|plot|ports|send [MODULE_COMMAND]].
+    # The command path typed so far:
+    # telvix-cli [decode|monitor|plot|ports|export|info|send [MODULE_COMMAND]].
     local command='' module_command='' i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            --port | --format | --record | --out | --field | --from | --to) ((i++)) ;;
+            --port | --format | --record | --session | --max-size | --out | --field | --from | --to) ((i++)) ;;
             -*) ;;
             *)
                 if [[ -z $command ]]; then
@@ -59,13 +60,17 @@ _telvix_cli() {
     case $command in
         '')
             options+=' --version'
-            words_here='decode monitor plot send ports'
+            words_here='decode monitor plot send ports export info'
             ;;
-        decode)
+        decode | info)
+            [[ $cur != -* ]] && _filedir
+            ;;
+        export)
+            options+=' --format --from --to'
             [[ $cur != -* ]] && _filedir
             ;;
         monitor)
-            options+=' --port --format --record'
+            options+=' --port --format --record --session --max-size'
             ;;
         plot)
             options+=' --field --out --from --to'

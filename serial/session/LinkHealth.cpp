@@ -79,20 +79,24 @@ void LinkHealth::SetWaiting(bool waiting) {
     m_waiting = waiting;
 }
 
+// Ages are kept on this class's own clock, not on the event's: a front end may stamp events
+// with another clock (a recording stamps them with the wall clock).
 void LinkHealth::OnFrame(const FrameEvent& event) {
-    m_receptions.push_back({event.time, true});
-    m_lastGood = event.time;
+    const Nanoseconds now = m_clock.Now();
+    m_receptions.push_back({now, true});
+    m_lastGood = now;
     m_asleep = event.state.IsOn(Led::ModuleAsleep);
-    Forget(event.time);
+    Forget(now);
     if (m_stale) {
         m_stale = false;
         Tell(LinkCondition::Receiving, "frames again");
     }
 }
 
-void LinkHealth::OnCrcError(const CrcErrorEvent& event) {
-    m_receptions.push_back({event.time, false});
-    Forget(event.time);
+void LinkHealth::OnCrcError(const CrcErrorEvent&) {
+    const Nanoseconds now = m_clock.Now();
+    m_receptions.push_back({now, false});
+    Forget(now);
 }
 
 void LinkHealth::Check() {

@@ -35,6 +35,40 @@ TEST(CommandLine, ReadsEachSubcommandsSettings) {
     EXPECT_TRUE(std::holds_alternative<PortsSettings>(*ParseCliCommandLine({"ports"}).settings));
 }
 
+TEST(CommandLine, ReadsTheSessionOptionsAndCommands) {
+    const struct {
+        const char* size;
+        std::uint64_t bytes;
+    } sizes[] = {{"4096", 4096},
+                 {"64k", 64 * 1024},
+                 {"10M", 10 * 1024 * 1024},
+                 {"2G", 2ULL * 1024 * 1024 * 1024}};
+    for (const auto& size : sizes) {
+        const auto monitor = ParseCliCommandLine(
+            {"monitor", "--port", "ttyUSB0", "--session", "a.telvix", "--max-size", size.size});
+        ASSERT_TRUE(monitor.settings) << monitor.error;
+        const auto& settings = std::get<MonitorSettings>(*monitor.settings);
+        EXPECT_EQ(settings.sessionPath, "a.telvix");
+        EXPECT_EQ(settings.maxSize, size.bytes) << size.size;
+    }
+
+    const auto exported = ParseCliCommandLine(
+        {"export", "a.telvix", "--format", "csv", "--from", "90s", "--to", "2026-12-15T13:40:00Z"});
+    ASSERT_TRUE(exported.settings) << exported.error;
+    const auto& exportSettings = std::get<ExportSettings>(*exported.settings);
+    EXPECT_EQ(exportSettings.file, "a.telvix");
+    EXPECT_EQ(exportSettings.format, OutputFormat::Csv);
+    EXPECT_EQ(exportSettings.from, "90s");
+    EXPECT_EQ(exportSettings.to, "2026-12-15T13:40:00Z");
+    const auto plainExport = ParseCliCommandLine({"export", "a.telvix"});
+    ASSERT_TRUE(plainExport.settings);
+    EXPECT_EQ(std::get<ExportSettings>(*plainExport.settings).format, OutputFormat::Jsonl);
+
+    const auto info = ParseCliCommandLine({"info", "a.telvix"});
+    ASSERT_TRUE(info.settings);
+    EXPECT_EQ(std::get<InfoSettings>(*info.settings).file, "a.telvix");
+}
+
 TEST(CommandLine, ReadsEverySendCommandWithThePortBeforeOrAfterIt) {
     const struct {
         Arguments arguments;
@@ -101,7 +135,14 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"send", "--port", "/dev/x", "write-program", " 123"}, " 123"},
                       UsageCase{{"send", "--port", "/dev/x", "fly"}, "fly"},
                       UsageCase{{"decode", "a.bin", "b.bin"}, "b.bin"},
-                      UsageCase{{"ports", "extra"}, "extra"}));
+                      UsageCase{{"ports", "extra"}, "extra"},
+                      UsageCase{{"monitor", "--port", "/dev/x", "--max-size", "0"}, "0"},
+                      UsageCase{{"monitor", "--port", "/dev/x", "--max-size", "12T"}, "12T"},
+                      UsageCase{{"monitor", "--port", "/dev/x", "--max-size", "k"}, "k"},
+                      UsageCase{{"monitor", "--port", "/dev/x", "--max-size", "99999999999G"},
+                                "99999999999G"},
+                      UsageCase{{"export"}, "FILE"}, UsageCase{{"info"}, "FILE"},
+                      UsageCase{{"export", "a.telvix", "--format", "xml"}, "xml"}));
 
 TEST(CommandLine, SaysWhatAProgramNumberNeeds) {
     EXPECT_NE(ParseCliCommandLine({"send", "--port", "p", "write-program", "102"})

@@ -52,6 +52,11 @@ TEST(SimCommandLine, OptionsReachTheSettings) {
         {{"--link", "/tmp/module"}, [](auto& s) { return s.linkPath == "/tmp/module"; }},
         {{"--replay", "capture.bin", "--flood"},
          [](auto& s) { return s.replayPath == "capture.bin" && s.runner.framesPerSecond == 0; }},
+        {{"--replay", "drive.telvix"}, [](auto& s) { return s.replaySpeed == 1.0; }},
+        {{"--replay", "drive.telvix", "--speed", "10"},
+         [](auto& s) { return s.replaySpeed == 10.0; }},
+        {{"--replay", "drive.telvix", "--speed", "max"},
+         [](auto& s) { return s.replaySpeed == 0.0; }},
     };
     for (const Accepted& c : cases) {
         const SimCommandLine result = ParseSimCommandLine(c.arguments);
@@ -87,7 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected{{"--replay", "capture.bin", "--harvester"}, "--harvester"},
         Rejected{{"--replay", "capture.bin", "--corrupt", "2"}, "--corrupt"},
         Rejected{{"--replay", "capture.bin", "--count", "2"}, "--count"},
-        Rejected{{"--link"}, "--link"}, Rejected{{"--garbage=yes"}, "--garbage"},
+        Rejected{{"--speed", "0"}, "0"}, Rejected{{"--speed", "fastest"}, "fastest"},
+        Rejected{{"--speed", "-2"}, "-2"}, Rejected{{"--link"}, "--link"},
+        Rejected{{"--garbage=yes"}, "--garbage"},
         Rejected{{"--seed", "1", "--seed", "2"}, "--seed"},
         Rejected{{"--no-such-option"}, "--no-such-option"}, Rejected{{"stray"}, "stray"}));
 

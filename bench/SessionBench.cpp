@@ -1,0 +1,145 @@
+// Sessions: decoding a session file through the same reception and display logic as the core
+// benchmark (compare with BM_CoreSimulatorStream), and opening a day-equivalent session and
+// showing the state at a point of it.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "BenchStream.h"
+#include "SessionPlayback.h"
+#include "SessionReader.h"
+#include "SessionWriter.h"
+#include "model/TelemetryListener.h"
+
+namespace telvix::bench {
+namespace {
+
+using std::chrono::nanoseconds;
+
+class EventSink : public TelemetryListener {
+  public:
+    void OnFrame(const FrameEvent& event) override {
+        benchmark::DoNotOptimize(event.state.Field(TelemetryField::Speed).value);
+    }
+    void OnCrcError(const CrcErrorEvent& event) override {
+        benchmark::DoNotOptimize(event.crcErrors);
+    }
+    void OnReply(const ReplyEvent& event) override { benchmark::DoNotOptimize(event.reply); }
+};
+
+// A session of `repeats` copies of the simulator's stream, in chunks of `chunkSize` bytes 1 ms
+// apart (the events table left empty: only the chunks are read back). Removed at exit.
+class SessionFile {
+  public:
+    SessionFile(const std::string& name, std::size_t frames, std::size_t chunkSize)
+        : m_path((std::filesystem::temp_directory_path() /
+                  (name + "-" + std::to_string(getpid()) + ".telvix"))
+                     .string()) {
+        const Stream stream = SimulatorStream(frames, false);
+        m_bytes = stream.bytes.size();
+        session::SessionWriter writer;
+        writer.Create(m_path, {});
+        std::int64_t index = 0;
+        for (std::size_t at = 0; at < stream.bytes.size(); at += chunkSize, ++index) {
+            const std::size_t end = std::min(stream.bytes.size(), at + chunkSize);
+            writer.AddChunk(
+                {std::chrono::milliseconds(index), std::chrono::milliseconds(index),
+                 session::Direction::Received,
+                 std::vector<std::uint8_t>(stream.bytes.begin() + at, stream.bytes.begin() + end)});
+            if (index % 20000 == 0) {
+                writer.Commit();
+            }
+        }
+        writer.Close();
+        m_duration = std::chrono::milliseconds(index - 1);
+    }
+    ~SessionFile() { std::filesystem::remove(m_path); }
+
+    const std::string& Path() const { return m_path; }
+    std::size_t Bytes() const { return m_bytes; }
+    nanoseconds Duration() const { return m_duration; }
+
+  private:
+    std::string m_path;
+    std::size_t m_bytes = 0;
+    nanoseconds m_duration{};
+};
+
+// Opens the session and decodes it up to `until` (its whole length by default): the state a
+// replay shows after seeking there.
+bool DecodeUntil(const std::string& path, nanoseconds until, TelemetryListener& sink) {
+    session::SessionReader reader;
+    if (!reader.Open(path) || !reader.TimeSpan()) {
+        return false;
+    }
+    cli::SessionPlayback playback;
+    playback.SetListener(sink);
+    return reader.ForEachChunk({}, [&](const session::Chunk& chunk) {
+        if (chunk.mono > until) {
+            return false;
+        }
+        playback.Play(chunk);
+        return true;
+    });
+}
+
+void BM_SessionDecode(benchmark::State& state) {
+    static const SessionFile file("telvix-bench-decode", 2000, 64);
+    EventSink sink;
+    for (auto _ : state) {
+        if (!DecodeUntil(file.Path(), nanoseconds::max(), sink)) {
+            state.SkipWithError("the session could not be read");
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.Bytes()));
+}
+BENCHMARK(BM_SessionDecode)->Unit(benchmark::kMillisecond);
+
+// 864,000 frames, a frame a chunk: a day at ten frames a second. Seeking to a point shows the
+// state there, which is decoded from the start.
+void BM_DaySessionOpenAndSeek(benchmark::State& state) {
+    static const SessionFile file("telvix-bench-day", 864'000, 138);
+    const double share = static_cast<double>(state.range(0)) / 100.0;
+    const auto until = nanoseconds(
+        static_cast<std::int64_t>(static_cast<double>(file.Duration().count()) * share));
+    EventSink sink;
+    for (auto _ : state) {
+        if (!DecodeUntil(file.Path(), until, sink)) {
+            state.SkipWithError("the session could not be read");
+        }
+    }
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(file.Path())) / 1e6;
+}
+BENCHMARK(BM_DaySessionOpenAndSeek)
+    ->Arg(0)
+    ->Arg(50)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The same file: open, and read the chunks of one second from any point through the time
+// index (what a replay needs once the state is known).
+void BM_DaySessionOpenAndReadAt(benchmark::State& state) {
+    static const SessionFile file("telvix-bench-day-read", 864'000, 138);
+    const auto from = file.Duration() / 2;
+    for (auto _ : state) {
+        session::SessionReader reader;
+        std::size_t chunks = 0;
+        if (!reader.Open(file.Path()) ||
+            !reader.ForEachChunk(from, [&](const session::Chunk& chunk) {
+                ++chunks;
+                return chunk.mono < from + std::chrono::seconds(1);
+            })) {
+            state.SkipWithError("the session could not be read");
+        }
+        benchmark::DoNotOptimize(chunks);
+    }
+}
+BENCHMARK(BM_DaySessionOpenAndReadAt)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace telvix::bench

@@ -1,0 +1,142 @@
+#include "SessionCommands.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "CsvEventWriter.h"
+#include "ExitStatus.h"
+#include "JsonEventWriter.h"
+#include "SessionPlayback.h"
+#include "SessionReader.h"
+#include "TimeRangeFilter.h"
+#include "UtcTime.h"
+
+namespace telvix::cli {
+
+namespace {
+
+int ReportReadError(const char* tool, const session::SessionReader& reader) {
+    std::cerr << "telvix-cli " << tool << ": " << reader.Error() << '\n';
+    return reader.Failure() == session::OpenFailure::Damaged ? kExitFailure : kExitInputError;
+}
+
+int ReportOutputError(const char* tool) {
+    std::cerr << "telvix-cli " << tool << ": cannot write standard output: "
+              << (errno != 0 ? std::strerror(errno) : "write failed") << '\n';
+    return kExitFailure;
+}
+
+// Decodes every chunk into `listener` and flushes the output; the exit status.
+int Play(const char* tool, session::SessionReader& reader, TelemetryListener& listener) {
+    SessionPlayback playback;
+    playback.SetListener(listener);
+    errno = 0;
+    const bool read = reader.ForEachChunk(std::chrono::nanoseconds::zero(),
+                                          [&playback](const session::Chunk& chunk) {
+                                              playback.Play(chunk);
+                                              return static_cast<bool>(std::cout);
+                                          });
+    std::cout.flush();
+    if (!std::cout) {
+        return ReportOutputError(tool);
+    }
+    return read ? kExitOk : ReportReadError(tool, reader);
+}
+
+// A TIME of export: a UTC time, or seconds after the session's first chunk ("90s").
+std::optional<std::chrono::nanoseconds> ReadTime(const std::string& text,
+                                                 std::chrono::nanoseconds start) {
+    if (text.size() > 1 && text.back() == 's') {
+        char* end = nullptr;
+        const std::string number = text.substr(0, text.size() - 1);
+        const double seconds = std::strtod(number.c_str(), &end);
+        if (end == number.c_str() + number.size() && seconds >= 0 && seconds < 1e9) {
+            return start + std::chrono::nanoseconds(static_cast<std::int64_t>(seconds * 1e9));
+        }
+        return std::nullopt;
+    }
+    return ParseUtcTime(text);
+}
+
+std::string Duration(std::chrono::nanoseconds span) {
+    const double seconds = std::chrono::duration<double>(span).count();
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f s", seconds);
+    return text;
+}
+
+}  // namespace
+
+int RunSessionDecode(const std::string& path) {
+    session::SessionReader reader;
+    if (!reader.Open(path)) {
+        return ReportReadError("decode", reader);
+    }
+    JsonEventWriter writer(std::cout, EventTimeStamp::Utc);
+    return Play("decode", reader, writer);
+}
+
+int RunExport(const ExportSettings& settings) {
+    session::SessionReader reader;
+    if (!reader.Open(settings.file)) {
+        return ReportReadError("export", reader);
+    }
+    const std::optional<session::SessionSummary> summary = reader.Summary();
+    if (!summary) {
+        return ReportReadError("export", reader);
+    }
+    TimeRange range;
+    for (auto [text, bound] :
+         {std::pair{&settings.from, &range.from}, std::pair{&settings.to, &range.to}}) {
+        if (text->empty()) {
+            continue;
+        }
+        *bound = ReadTime(*text, summary->firstWall);
+        if (!*bound) {
+            std::cerr << "telvix-cli export: '" << *text
+                      << "' is not a time: give a UTC time such as 2026-12-15T13:40:05.123Z "
+                         "or seconds from the start such as 90s\n";
+            return kExitInputError;
+        }
+    }
+    std::unique_ptr<TelemetryListener> writer;
+    if (settings.format == OutputFormat::Csv) {
+        writer = std::make_unique<CsvEventWriter>(std::cout, EventTimeStamp::Utc);
+    } else {
+        writer = std::make_unique<JsonEventWriter>(std::cout, EventTimeStamp::Utc);
+    }
+    TimeRangeFilter filter(*writer, range);
+    return Play("export", reader, filter);
+}
+
+int RunInfo(const InfoSettings& settings) {
+    session::SessionReader reader;
+    if (!reader.Open(settings.file)) {
+        return ReportReadError("info", reader);
+    }
+    const std::optional<session::SessionSummary> summary = reader.Summary();
+    if (!summary) {
+        return ReportReadError("info", reader);
+    }
+    for (const session::MetadataEntry& entry : reader.Metadata()) {
+        std::cout << entry.key << ": " << entry.value << '\n';
+    }
+    const bool empty = summary->chunks == 0;
+    std::cout << "first_utc: " << (empty ? "" : FormatUtcMillis(summary->firstWall)) << '\n'
+              << "last_utc: " << (empty ? "" : FormatUtcMillis(summary->lastWall)) << '\n'
+              << "duration: " << Duration(summary->lastMono - summary->firstMono) << '\n'
+              << "chunks: " << summary->chunks << '\n'
+              << "received_bytes: " << summary->receivedBytes << '\n'
+              << "sent_bytes: " << summary->sentBytes << '\n'
+              << "frames: " << summary->frames << '\n'
+              << "crc_errors: " << summary->crcErrors << '\n'
+              << "replies: " << summary->replies << '\n';
+    std::cout.flush();
+    return std::cout ? kExitOk : ReportOutputError("info");
+}
+
+}  // namespace telvix::cli

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+#include "model/TelemetryListener.h"
+
+namespace telvix::cli {
+
+// Event times (since the Unix epoch) from `from` to `to`, both included; an open end is absent.
+// Events are compared by their time as printed, to the millisecond, so that a time copied from
+// an event's line takes that event in at either end.
+struct TimeRange {
+    std::optional<std::chrono::nanoseconds> from;
+    std::optional<std::chrono::nanoseconds> to;
+
+    bool Contains(EventTime time) const {
+        const auto printed = std::chrono::floor<std::chrono::milliseconds>(time);
+        return (!from || printed >= *from) && (!to || printed <= *to);
+    }
+};
+
+// Passes on the events inside a time range only.
+class TimeRangeFilter : public TelemetryListener {
+  public:
+    TimeRangeFilter(TelemetryListener& inner, TimeRange range) : m_inner(inner), m_range(range) {}
+
+    void OnFrame(const FrameEvent& event) override {
+        if (m_range.Contains(event.time)) {
+            m_inner.OnFrame(event);
+        }
+    }
+    void OnCrcError(const CrcErrorEvent& event) override {
+        if (m_range.Contains(event.time)) {
+            m_inner.OnCrcError(event);
+        }
+    }
+    void OnReply(const ReplyEvent& event) override {
+        if (m_range.Contains(event.time)) {
+            m_inner.OnReply(event);
+        }
+    }
+
+  private:
+    TelemetryListener& m_inner;
+    TimeRange m_range;
+};
+
+}  // namespace telvix::cli

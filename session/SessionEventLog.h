@@ -1,0 +1,31 @@
+#pragma once
+
+#include <sstream>
+
+#include "ChunkClock.h"
+#include "JsonEventWriter.h"
+#include "SessionWriter.h"
+#include "model/TelemetryListener.h"
+
+namespace telvix::session {
+
+// Writes every reception event into the session's events table, as the JSON line (with its
+// "time") that `decode` prints for it, so the events can be queried without decoding.
+class SessionEventLog : public TelemetryListener {
+  public:
+    SessionEventLog(SessionWriter& writer, const ChunkClock& clock);
+
+    void OnFrame(const FrameEvent& event) override;
+    void OnCrcError(const CrcErrorEvent& event) override;
+    void OnReply(const ReplyEvent& event) override;
+
+  private:
+    void Store(const char* kind, EventTime time);
+
+    SessionWriter& m_writer;
+    const ChunkClock& m_clock;
+    std::ostringstream m_line;
+    JsonEventWriter m_json;
+};
+
+}  // namespace telvix::session

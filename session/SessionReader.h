@@ -1,0 +1,73 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "SessionFormat.h"
+#include "SqliteDatabase.h"
+
+namespace telvix::session {
+
+// Why a file could not be read as a session.
+enum class OpenFailure { None, CannotRead, NotASession, NewerVersion, Damaged };
+
+// What a session holds, for `info` and a replay's time line.
+struct SessionSummary {
+    std::int64_t chunks = 0;
+    std::int64_t receivedBytes = 0;
+    std::int64_t sentBytes = 0;
+    std::chrono::nanoseconds firstMono{};
+    std::chrono::nanoseconds lastMono{};
+    std::chrono::nanoseconds firstWall{};
+    std::chrono::nanoseconds lastWall{};
+    std::int64_t frames = 0;
+    std::int64_t crcErrors = 0;
+    std::int64_t replies = 0;
+};
+
+// Reads a session file: recognised by its content (a SQLite database with the session's
+// application id), never modified. Every failure, from a file that is not a session to a
+// damaged database, ends in a false result with a message for the user, never in a crash.
+class SessionReader {
+  public:
+    // Receives the chunks in time order; returns false to stop early.
+    using ChunkVisitor = std::function<bool(const Chunk&)>;
+
+    bool Open(const std::string& path);
+    OpenFailure Failure() const { return m_failure; }
+    // A sentence for the user, naming the file.
+    const std::string& Error() const { return m_error; }
+
+    const std::vector<MetadataEntry>& Metadata() const { return m_metadata; }
+    // A metadata value, empty when absent.
+    std::string MetadataValue(const std::string& key) const;
+
+    // Counts every chunk and event: reads the whole file (info, not a replay's opening).
+    std::optional<SessionSummary> Summary();
+    // The monotonic times of the first and last chunks, from the time index alone.
+    std::optional<std::pair<std::chrono::nanoseconds, std::chrono::nanoseconds>> TimeSpan();
+    // Chunks from monotonic time `from` on (all of them from zero); false when reading failed.
+    bool ForEachChunk(std::chrono::nanoseconds from, const ChunkVisitor& visit);
+
+  private:
+    bool Fail(OpenFailure failure, const std::string& reason);
+    bool CheckIdentity();
+    bool ReadMetadata();
+    bool Damaged();
+
+    SqliteDatabase m_db;
+    std::string m_path;
+    std::string m_error;
+    OpenFailure m_failure = OpenFailure::None;
+    std::vector<MetadataEntry> m_metadata;
+};
+
+// Whether the file starts as every SQLite 3 database does; false also when it cannot be read.
+bool LooksLikeSqliteFile(const std::string& path);
+
+}  // namespace telvix::session

@@ -1,0 +1,241 @@
+#include "SessionWriter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "UtcTime.h"
+
+namespace telvix::session {
+
+namespace {
+
+// Retention drops down to this share of the limit, so that it does not run at every commit.
+constexpr double kRetentionTarget = 0.9;
+
+void RemoveWithCompanions(const std::string& path) {
+    std::error_code ignored;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        std::filesystem::remove(path + suffix, ignored);
+    }
+}
+
+}  // namespace
+
+SessionWriter::~SessionWriter() {
+    Close();
+}
+
+bool SessionWriter::Create(const std::string& path, const std::vector<MetadataEntry>& metadata) {
+    m_path = path;
+    m_error.clear();
+    RemoveWithCompanions(path);
+    // Write-ahead logging: a commit appends to the log, and a reader (or a crash) never sees
+    // half a transaction.
+    const bool created = m_db.Open(path, SqliteDatabase::Mode::Create) &&
+                         m_db.Execute(
+                             "PRAGMA journal_mode = WAL;"
+                             "PRAGMA synchronous = NORMAL;"
+                             "PRAGMA journal_size_limit = 4194304;") &&
+                         m_db.Execute("BEGIN;" + SchemaSql());
+    if (!created) {
+        return Stop();
+    }
+    SqliteStatement insert(m_db, "INSERT OR REPLACE INTO metadata(key, value) VALUES(?, ?)");
+    insert.Bind(1, std::string_view(key::kFormatVersion));
+    insert.Bind(2, std::string_view(std::to_string(kFormatVersion)));
+    insert.Step();
+    for (const MetadataEntry& entry : metadata) {
+        insert.Reset();
+        insert.Bind(1, std::string_view(entry.key));
+        insert.Bind(2, std::string_view(entry.value));
+        insert.Step();
+    }
+    if (insert.Failed() || !m_db.Execute("COMMIT;")) {
+        return Stop();
+    }
+    return true;
+}
+
+void SessionWriter::AddChunk(Chunk chunk) {
+    if (Recording()) {
+        m_chunks.push_back(std::move(chunk));
+    }
+}
+
+void SessionWriter::AddEvent(std::chrono::nanoseconds mono, std::chrono::nanoseconds wall,
+                             std::string_view kind, std::string json) {
+    if (Recording()) {
+        m_events.push_back({mono, wall, std::string(kind), std::move(json)});
+    }
+}
+
+bool SessionWriter::Commit() {
+    if (!Recording()) {
+        return false;
+    }
+    if (m_chunks.empty() && m_events.empty()) {
+        return true;
+    }
+    if (m_maxSize != 0 && !EnforceMaxSize(PendingBytes())) {
+        return Stop();
+    }
+    if (!m_db.Execute("BEGIN;") || !WritePending() || !m_db.Execute("COMMIT;")) {
+        return Stop();
+    }
+    m_chunks.clear();
+    m_events.clear();
+    return true;
+}
+
+bool SessionWriter::WritePending() {
+    SqliteStatement chunk(
+        m_db, "INSERT INTO chunks(mono_ns, wall_ns, direction, bytes) VALUES(?, ?, ?, ?)");
+    for (const Chunk& pending : m_chunks) {
+        chunk.Reset();
+        chunk.Bind(1, static_cast<std::int64_t>(pending.mono.count()));
+        chunk.Bind(2, static_cast<std::int64_t>(pending.wall.count()));
+        chunk.Bind(3, std::string_view(DirectionName(pending.direction)));
+        chunk.BindBlob(4, pending.bytes);
+        chunk.Step();
+    }
+    SqliteStatement event(m_db,
+                          "INSERT INTO events(mono_ns, wall_ns, kind, json) VALUES(?, ?, ?, ?)");
+    for (const PendingEvent& pending : m_events) {
+        event.Reset();
+        event.Bind(1, static_cast<std::int64_t>(pending.mono.count()));
+        event.Bind(2, static_cast<std::int64_t>(pending.wall.count()));
+        event.Bind(3, std::string_view(pending.kind));
+        event.Bind(4, std::string_view(pending.json));
+        event.Step();
+    }
+    return chunk.Valid() && event.Valid() && !chunk.Failed() && !event.Failed();
+}
+
+std::int64_t SessionWriter::UsedBytes() {
+    std::int64_t pages = 0;
+    std::int64_t free = 0;
+    std::int64_t pageSize = 0;
+    if (!m_db.QueryInteger("PRAGMA page_count", pages) ||
+        !m_db.QueryInteger("PRAGMA freelist_count", free) ||
+        !m_db.QueryInteger("PRAGMA page_size", pageSize)) {
+        return -1;
+    }
+    return (pages - free) * pageSize;
+}
+
+// Room is made before the commit for what it will add, so that the file's pages, which a
+// database never gives back, stay within the bound even when one commit is large.
+bool SessionWriter::EnforceMaxSize(std::int64_t reserve) {
+    const auto limit = static_cast<std::int64_t>(m_maxSize);
+    const auto target =
+        static_cast<double>(limit) * kRetentionTarget - static_cast<double>(reserve);
+    std::int64_t used = UsedBytes();
+    // Each pass drops the share of chunks by which the file is over; a few passes at most.
+    for (int pass = 0; pass < 8 && used + reserve > limit; ++pass) {
+        std::int64_t chunks = 0;
+        if (used < 0 || !m_db.QueryInteger("SELECT count(*) FROM chunks", chunks)) {
+            return false;
+        }
+        if (chunks == 0) {
+            return true;
+        }
+        const double keep = std::max(0.0, target / static_cast<double>(used));
+        const auto drop = std::clamp<std::int64_t>(
+            static_cast<std::int64_t>(static_cast<double>(chunks) * (1.0 - keep)), 1, chunks);
+        if (!DropOldest(drop)) {
+            return false;
+        }
+        used = UsedBytes();
+    }
+    return used >= 0;
+}
+
+// What the pending rows will take in the database: their contents and some room per row, twice,
+// as pages holding events of a few kilobytes each are about half full.
+std::int64_t SessionWriter::PendingBytes() const {
+    constexpr std::int64_t kRowOverhead = 48;
+    std::int64_t bytes = 0;
+    for (const Chunk& chunk : m_chunks) {
+        bytes += static_cast<std::int64_t>(chunk.bytes.size()) + kRowOverhead;
+    }
+    for (const PendingEvent& event : m_events) {
+        bytes += static_cast<std::int64_t>(event.json.size() + event.kind.size()) + kRowOverhead;
+    }
+    return 2 * bytes;
+}
+
+bool SessionWriter::DropOldest(std::int64_t count) {
+    const std::string oldest =
+        "SELECT id FROM chunks ORDER BY mono_ns, id LIMIT " + std::to_string(count);
+    SqliteStatement summary(m_db,
+                            "SELECT count(*), coalesce(sum(length(bytes)), 0), max(mono_ns),"
+                            " max(wall_ns) FROM chunks WHERE id IN (" +
+                                oldest + ")");
+    if (!summary.Step()) {
+        return false;
+    }
+    const std::int64_t droppedChunks = summary.Integer(0);
+    const std::int64_t droppedBytes = summary.Integer(1);
+    const std::int64_t untilMono = summary.Integer(2);
+    const std::int64_t untilWall = summary.Integer(3);
+    const std::string update =
+        "INSERT INTO metadata(key, value) VALUES('%1', '%2') ON CONFLICT(key) DO UPDATE SET "
+        "value = CAST(value AS INTEGER) + excluded.value;";
+    auto added = [&update](const char* name, std::int64_t amount) {
+        std::string sql = update;
+        sql.replace(sql.find("%1"), 2, name);
+        sql.replace(sql.find("%2"), 2, std::to_string(amount));
+        return sql;
+    };
+    return m_db.Execute(
+        "BEGIN;"
+        "DELETE FROM events WHERE mono_ns <= " +
+        std::to_string(untilMono) + ";DELETE FROM chunks WHERE id IN (" + oldest + ");" +
+        added(key::kDroppedChunks, droppedChunks) + added(key::kDroppedBytes, droppedBytes) +
+        "INSERT OR REPLACE INTO metadata(key, value) VALUES('" + key::kDroppedUntilUtc + "', '" +
+        FormatUtcMillis(std::chrono::nanoseconds(untilWall)) + "');COMMIT;");
+}
+
+bool SessionWriter::Close() {
+    if (!m_db.IsOpen()) {
+        return m_error.empty();
+    }
+    Commit();
+    m_db.Close();
+    m_chunks.clear();
+    m_events.clear();
+    return m_error.empty();
+}
+
+std::uint64_t SessionWriter::FileSize() const {
+    std::uint64_t size = 0;
+    for (const char* suffix : {"", "-wal"}) {
+        std::error_code error;
+        const std::uintmax_t part = std::filesystem::file_size(m_path + suffix, error);
+        size += error ? 0 : part;
+    }
+    return size;
+}
+
+// The system's reason is the clearer one when there is one ("File too large", "No space left
+// on device"); SQLite's own message otherwise.
+bool SessionWriter::Stop() {
+    if (m_error.empty()) {
+        const int systemError = m_db.SystemError();
+        m_error = systemError != 0 ? std::strerror(systemError) : m_db.Error();
+        if (m_error.empty()) {
+            m_error = "write failed";
+        }
+    }
+    if (m_db.IsOpen()) {
+        m_db.Execute("ROLLBACK;");
+        m_db.Close();
+    }
+    m_chunks.clear();
+    m_events.clear();
+    return false;
+}
+
+}  // namespace telvix::session

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "SessionFormat.h"
+#include "SqliteDatabase.h"
+
+namespace telvix::session {
+
+// Records a session file. Chunks and events are kept in memory and written by Commit, in one
+// transaction, which the owner calls every kCommitPeriod from its own timer: no thread of its
+// own, and a crash loses at most what came since the last commit. The first failure (a full
+// disk, a file grown past its limit) stops the recording for good, with the reason in Error();
+// the owner reports it and carries on with everything else.
+class SessionWriter {
+  public:
+    SessionWriter() = default;
+    ~SessionWriter();
+    SessionWriter(const SessionWriter&) = delete;
+    SessionWriter& operator=(const SessionWriter&) = delete;
+
+    // Creates the file, replacing one that is there, with the given metadata and the format
+    // version. False with the reason in Error() when it cannot.
+    bool Create(const std::string& path, const std::vector<MetadataEntry>& metadata);
+    // Bounds the database: before a commit that would leave more than this in use, the oldest
+    // chunks (and the events of their time) are dropped, and the metadata says how much went.
+    // 0: none.
+    void SetMaxSize(std::uint64_t bytes) { m_maxSize = bytes; }
+
+    void AddChunk(Chunk chunk);
+    void AddEvent(std::chrono::nanoseconds mono, std::chrono::nanoseconds wall,
+                  std::string_view kind, std::string json);
+
+    // Writes everything added since the last commit. False once the recording has stopped.
+    bool Commit();
+    // Commits and closes the file; false when anything failed. Nothing when not recording.
+    bool Close();
+
+    // Open and not failed.
+    bool Recording() const { return m_db.IsOpen() && m_error.empty(); }
+    const std::string& Path() const { return m_path; }
+    // Why the recording stopped, empty while it runs.
+    const std::string& Error() const { return m_error; }
+    // The size in bytes of the file on disk with its write-ahead log, as last committed.
+    std::uint64_t FileSize() const;
+
+  private:
+    struct PendingEvent {
+        std::chrono::nanoseconds mono;
+        std::chrono::nanoseconds wall;
+        std::string kind;
+        std::string json;
+    };
+
+    bool WritePending();
+    bool EnforceMaxSize(std::int64_t reserve);
+    std::int64_t PendingBytes() const;
+    bool DropOldest(std::int64_t count);
+    std::int64_t UsedBytes();
+    bool Stop();
+
+    SqliteDatabase m_db;
+    std::string m_path;
+    std::string m_error;
+    std::uint64_t m_maxSize = 0;
+    std::vector<Chunk> m_chunks;
+    std::vector<PendingEvent> m_events;
+};
+
+}  // namespace telvix::session
