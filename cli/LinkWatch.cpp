@@ -1,13 +1,8 @@
 #include "LinkWatch.h"
 
+#include "OwnerTimerIds.h"
+
 namespace telvix::cli {
-
-namespace {
-
-// Clear of the display's (positive) and the monitor's other timers.
-constexpr int kCheckTimer = -2;
-
-}  // namespace
 
 LinkWatch::LinkWatch(OwnerLoop& loop, LiveLink& link, LinkMessageGate& gate,
                      LinkEventListener& events, MonotonicClock& clock, bool reconnect)
@@ -22,12 +17,12 @@ LinkWatch::LinkWatch(OwnerLoop& loop, LiveLink& link, LinkMessageGate& gate,
             LinkEvent{m_clock.Now(), condition, m_reconnector.DevicePath(), detail});
     });
     link.SetStateObserver([this](LinkState state) { OnState(state); });
-    m_loop.Timers().Start(kCheckTimer, kCheckPeriod, OwnerLoop::Clock::now(),
+    m_loop.Timers().Start(kLinkCheckTimer, kCheckPeriod, OwnerLoop::Clock::now(),
                           [this](int) { OnCheck(); });
 }
 
 LinkWatch::~LinkWatch() {
-    m_loop.Timers().Stop(kCheckTimer);
+    m_loop.Timers().Stop(kLinkCheckTimer);
 }
 
 void LinkWatch::Started(const std::string& portName) {

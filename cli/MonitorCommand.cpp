@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "CaptureRecorder.h"
 #include "CsvEventWriter.h"
@@ -20,6 +21,7 @@
 #include "MonitorPublishing.h"
 #include "OutputErrors.h"
 #include "OwnerLoop.h"
+#include "OwnerTimerIds.h"
 #include "PortMessageSink.h"
 #include "SessionFormat.h"
 #include "SessionRecording.h"
@@ -34,10 +36,7 @@ namespace telvix::cli {
 namespace {
 
 constexpr const char* kTool = "telvix-cli monitor";
-// The display's timers have positive identifiers.
-constexpr int kRecordFlushTimer = -1;
 constexpr std::chrono::milliseconds kRecordFlushPeriod{1000};
-constexpr int kSessionCommitTimer = -2;
 
 std::unique_ptr<EventWriter> MakeWriter(OutputFormat format, EventTimeStamp stamp) {
     if (format == OutputFormat::Csv) {
@@ -54,12 +53,17 @@ int ReportSessionFailure(const SessionRecording& session, int status, bool while
     return status;
 }
 
-// Link events as they happen, each written out at once like the reception events.
+// Link events as they happen, each written out at once like the reception events, and told to
+// any others that follow them (the broker).
 class FlushingLinkEvents : public LinkEventListener {
   public:
     FlushingLinkEvents(LinkEventListener& inner, std::function<void()> flush)
         : m_inner(inner), m_flush(std::move(flush)) {}
+    void Also(LinkEventListener& listener) { m_others.push_back(&listener); }
     void OnLinkEvent(const LinkEvent& event) override {
+        for (LinkEventListener* other : m_others) {
+            other->OnLinkEvent(event);
+        }
         m_inner.OnLinkEvent(event);
         m_flush();
     }
@@ -67,6 +71,7 @@ class FlushingLinkEvents : public LinkEventListener {
   private:
     LinkEventListener& m_inner;
     std::function<void()> m_flush;
+    std::vector<LinkEventListener*> m_others;
 };
 
 int ReportRecordingFailure(const CaptureRecorder& recorder, int status) {
@@ -139,6 +144,7 @@ int RunMonitor(const MonitorSettings& settings) {
             return kExitInputError;
         }
         publishing->ListenTo(receptions);
+        linkEvents.Also(publishing->LinkEvents());
     }
     // Queued for the broker and recorded before it is printed: an event a reader saw is never
     // lost to them, even when the monitor is killed in between.

@@ -3,14 +3,13 @@
 #include <iostream>
 
 #include "BrokerPassword.h"
+#include "OwnerTimerIds.h"
 
 namespace telvix::cli {
 
 namespace {
 
 constexpr const char* kPrefix = "telvix-cli monitor: mqtt: ";
-// The display's timers are positive, the recording's flush is -1.
-constexpr int kPublishTickTimer = -2;
 constexpr std::chrono::milliseconds kTickPeriod{200};
 constexpr std::chrono::milliseconds kDrainWait{2000};
 constexpr std::chrono::milliseconds kLastStateWait{2000};

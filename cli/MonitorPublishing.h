@@ -25,6 +25,8 @@ class MonitorPublishing {
     bool Start();
     // Adds the listeners that must hear every event.
     void ListenTo(TelemetryFanOut& tee);
+    // Publishes the link's events as they happen.
+    LinkEventListener& LinkEvents() { return *m_publisher; }
     // A queue that cannot be written: the monitor should end.
     bool Failed() const { return !m_publisher->Error().empty(); }
     const std::string& Error() const { return m_publisher->Error(); }

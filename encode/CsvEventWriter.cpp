@@ -114,8 +114,8 @@ void CsvEventWriter::WriteRow(EventTime time, std::string_view event, std::strin
 }
 
 void CsvEventWriter::OnLinkEvent(const LinkEvent& event) {
-    // A link event has no time of the session's clock: its time column stays empty.
-    std::string row = m_stamp == EventTimeStamp::Utc ? "," : "";
+    // A link event's time is the wall clock's as it is written (see JsonEventWriter).
+    std::string row = m_stamp == EventTimeStamp::Utc ? FormatUtcMillis(WallClockNow()) + "," : "";
     row += "link,,";
     row.append(m_stateColumns, ',');
     WriteLinkColumns(row, &event);

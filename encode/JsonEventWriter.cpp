@@ -50,8 +50,10 @@ void JsonEventWriter::OnReply(const ReplyEvent& event) {
     WriteLine(m_out, line);
 }
 
+// A link event's time is not on the clock of the events it stands between (a session's chunk
+// times), so a stamping writer gives it the wall clock's time as it is written.
 void JsonEventWriter::OnLinkEvent(const LinkEvent& event) {
-    nlohmann::ordered_json line;
+    nlohmann::ordered_json line = NewLine(WallClockNow());
     line["event"] = "link";
     line["state"] = LinkConditionName(event.condition);
     line["port"] = event.port;

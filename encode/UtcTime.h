@@ -11,6 +11,12 @@ namespace telvix {
 // Sub-millisecond parts are cut, not rounded, so an event never appears later than it was.
 std::string FormatUtcMillis(std::chrono::nanoseconds sinceEpoch);
 
+// The wall clock's time now, since the Unix epoch.
+inline std::chrono::nanoseconds WallClockNow() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+}
+
 // Reads "YYYY-MM-DDTHH:MM:SS[.fff][Z]" (a blank may stand for the T) as UTC; nothing when the
 // text is not such a time.
 std::optional<std::chrono::nanoseconds> ParseUtcTime(std::string_view text);

@@ -89,6 +89,24 @@ void VehiclePublisher::OnReply(const ReplyEvent& event) {
     Enqueue(line.str(), event.state);
 }
 
+void VehiclePublisher::OnLinkEvent(const LinkEvent& event) {
+    std::ostringstream line;
+    JsonEventWriter(line).OnLinkEvent(event);
+    nlohmann::ordered_json json;
+    json["time"] = IsoUtcMillis(std::chrono::system_clock::now());
+    json.update(nlohmann::ordered_json::parse(line.str()));
+    m_lastLink = json.dump();
+    PublishLink();
+}
+
+// Kept until the broker is there: the link is often connected before the broker is.
+void VehiclePublisher::PublishLink() {
+    const int mid = m_client->Publish(Topic("link"), m_lastLink, true);
+    if (mid >= 0) {
+        m_otherTopics[mid] = Topic("link");
+    }
+}
+
 void VehiclePublisher::Enqueue(const std::string& line, const TelemetrySnapshot& state) {
     if (!m_queue || !m_queue->Error().empty()) {
         return;
@@ -170,6 +188,9 @@ void VehiclePublisher::OnConnected() {
     }
     if (m_queue->Dropped() > 0) {
         PublishDropped();
+    }
+    if (!m_lastLink.empty()) {
+        PublishLink();
     }
     if (m_options.allowCommands) {
         m_client->Subscribe(Topic("command"));

@@ -16,6 +16,7 @@
 #include "PublishOptions.h"
 #include "RemoteRequest.h"
 #include "StateThrottle.h"
+#include "model/LinkEvent.h"
 #include "model/TelemetryListener.h"
 
 namespace telvix::publish {
@@ -25,13 +26,14 @@ namespace telvix::publish {
 //   PREFIX/state           the state object, retained, on indicator changes and at most 1/s
 //   PREFIX/events          every event as its JSON line with "time" and "id" first, in order
 //   PREFIX/dropped         {"dropped":N}, retained: events the full queue had to drop
+//   PREFIX/link            the link's latest event (connected, lost, waiting, ...), retained
 //   PREFIX/command         requests, with remote commands allowed
 //   PREFIX/command/reply   their answers
 // Events go through the bounded disk queue and leave it only once the broker acknowledged
 // them, a window of them at a time; after a reconnect or a restart the unacknowledged ones are
 // sent again, so a subscriber may see an id twice (at-least-once, in order of id).
 // Everything but the client's network thread runs on the owner's thread.
-class VehiclePublisher : public TelemetryListener {
+class VehiclePublisher : public TelemetryListener, public LinkEventListener {
   public:
     using Report = std::function<void(const std::string& message)>;
     using RequestHandler = std::function<void(const RemoteRequest& request)>;
@@ -58,6 +60,9 @@ class VehiclePublisher : public TelemetryListener {
     void OnFrame(const FrameEvent& event) override;
     void OnCrcError(const CrcErrorEvent& event) override;
     void OnReply(const ReplyEvent& event) override;
+    // The link's state is news only while it holds: the latest is kept by the broker, and one
+    // missed while the broker was away is replaced by the next rather than queued.
+    void OnLinkEvent(const LinkEvent& event) override;
 
     // A queue that cannot be written loses events: the owner should end.
     const std::string& Error() const;
@@ -68,6 +73,7 @@ class VehiclePublisher : public TelemetryListener {
     void Enqueue(const std::string& line, const TelemetrySnapshot& state);
     int PublishState(const std::string& state);
     void PublishDropped();
+    void PublishLink();
     void SendPending();
     void OnConnected();
     void OnDisconnected(const std::string& reason);
@@ -91,6 +97,7 @@ class VehiclePublisher : public TelemetryListener {
     std::uint64_t m_nextToSend = 0;            // event id
     std::uint64_t m_droppedReported = 0;
     std::set<std::string> m_refusedTopics;
+    std::string m_lastLink;  // the latest link event's line, for the broker
     int m_lastMid = -1;  // the last message before the end, until acknowledged
     std::string m_error;
 };

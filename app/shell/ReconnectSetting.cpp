@@ -8,7 +8,7 @@
 namespace telvix {
 
 ReconnectSetting::ReconnectSetting(SerialLink& link, QMenu& connectionMenu)
-    : m_link(link), m_action(connectionMenu.addAction(QStringLiteral("Reconnect automatically"))) {
+    : m_link(link), m_action(connectionMenu.addAction(QStringLiteral("Reconnect &automatically"))) {
     m_action->setCheckable(true);
     m_action->setChecked(AppSettingsFile().value(kKey, true).toBool());
     m_link.SetReconnect(m_action->isChecked());

@@ -58,7 +58,7 @@ TEST_F(LinkStatusWindowTest, ReconnectAutomaticallyIsOnByDefaultAndRemembered) {
     {
         auto window = OpenWindow();
         QAction& action = window->Reconnection().Action();
-        EXPECT_EQ(action.text(), "Reconnect automatically");
+        EXPECT_EQ(action.text().remove(QLatin1Char('&')), "Reconnect automatically");
         EXPECT_TRUE(action.isCheckable());
         EXPECT_TRUE(action.isChecked());
         EXPECT_TRUE(window->Dialog().Link().Reconnects());

@@ -138,9 +138,15 @@ TEST_F(WindowGuidanceTest, EveryCommandHasAMenuEntryReachedByItsMnemonic) {
     QStringList entries;
     for (QMenu* menu : {connection, module}) {
         for (const QAction* action : menu->actions()) {
+            if (action->isSeparator()) {
+                continue;
+            }
             EXPECT_TRUE(action->text().contains('&')) << action->text().toStdString();
-            EXPECT_FALSE(action->shortcut().isEmpty()) << action->text().toStdString();
-            entries << QString(action->text()).remove('&');
+            // Settings (check items) are reached by their mnemonic; commands also by a key.
+            if (!action->isCheckable()) {
+                EXPECT_FALSE(action->shortcut().isEmpty()) << action->text().toStdString();
+                entries << QString(action->text()).remove('&');
+            }
         }
     }
     EXPECT_EQ(entries, (QStringList{"Start/Stop", "Read Program", "Write Program", "Reset Module",

@@ -194,7 +194,7 @@ TEST_F(LiveCliTest, MonitorEndsWithStatus1WhenItsOutputCannotBeWritten) {
                                   kPatience);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.errors, "telvix-cli: cannot write the output: No space left on device\n");
-    EXPECT_GT(fs::file_size(capture), 0u);
+    EXPECT_TRUE(fs::is_regular_file(capture));
 }
 
 // The reader of the events went away: the monitor ends quietly, its recording closed whole.

@@ -71,6 +71,17 @@ class SessionCliTest : public ::testing::Test {
     fs::path m_directory;
 };
 
+// What the monitor printed of the reception: the link's events are not part of a session.
+std::string ReceptionOutput(const ChildProcess& monitor) {
+    std::string kept;
+    for (const std::string& line : Lines(monitor.Output())) {
+        if (line.find("\"event\":\"link\"") == std::string::npos) {
+            kept += line + "\n";
+        }
+    }
+    return kept;
+}
+
 std::string TimeOf(const std::string& line) {
     return Json::parse(line)["time"].get<std::string>();
 }
@@ -104,7 +115,7 @@ TEST_F(SessionCliTest, MonitorSessionDecodesToTheEventsItPrintedWithTheirTimes) 
     }
     const Finished decoded = RunToEnd(Cli({"decode", path}));
     ASSERT_EQ(decoded.status, 0) << decoded.errors;
-    EXPECT_EQ(decoded.output, monitor.Output());
+    EXPECT_EQ(decoded.output, ReceptionOutput(monitor));
 
     const Finished info = RunToEnd(Cli({"info", path}));
     ASSERT_EQ(info.status, 0) << info.errors;
@@ -129,7 +140,7 @@ TEST_F(SessionCliTest, ExportWritesTheEventsOfATimeRange) {
     ASSERT_TRUE(ReadEvents(monitor, "frame", 10)) << monitor.Errors();
     monitor.Signal(SIGTERM);
     ASSERT_EQ(monitor.WaitForExit(kPatience), 0) << monitor.Errors();
-    const std::vector<std::string> printed = Lines(monitor.Output());
+    const std::vector<std::string> printed = Lines(ReceptionOutput(monitor));
     ASSERT_GE(printed.size(), 10u);
 
     const std::string from = TimeOf(printed[3]);
@@ -158,7 +169,7 @@ TEST_F(SessionCliTest, ExportWritesTheEventsOfATimeRange) {
     }
 
     const Finished all = RunToEnd(Cli({"export", path}));
-    EXPECT_EQ(all.output, monitor.Output());
+    EXPECT_EQ(all.output, ReceptionOutput(monitor));
     const Finished bad = RunToEnd(Cli({"export", path, "--from", "yesterday"}));
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.errors.find("'yesterday' is not a time"), std::string::npos) << bad.errors;
@@ -173,7 +184,7 @@ TEST_F(SessionCliTest, KillDuringRecordingLeavesAFileThatOpens) {
     ASSERT_TRUE(ReadEvents(monitor, "frame", 40)) << monitor.Errors();
     monitor.Signal(SIGKILL);
     monitor.WaitForExit(kPatience);
-    const std::vector<std::string> printed = Lines(monitor.Output());
+    const std::vector<std::string> printed = Lines(ReceptionOutput(monitor));
 
     const Finished decoded = RunToEnd(Cli({"decode", path}));
     ASSERT_EQ(decoded.status, 0) << decoded.errors;
@@ -227,7 +238,7 @@ TEST_F(SessionCliTest, MaxSizeKeepsTheNewestPartOfTheSession) {
     ASSERT_TRUE(ReadEvents(monitor, "frame", 150)) << monitor.Errors();
     monitor.Signal(SIGTERM);
     ASSERT_EQ(monitor.WaitForExit(kPatience), 0) << monitor.Errors();
-    const std::vector<std::string> printed = Lines(monitor.Output());
+    const std::vector<std::string> printed = Lines(ReceptionOutput(monitor));
 
     EXPECT_LE(fs::file_size(path), 200u * 1024);
     const Finished info = RunToEnd(Cli({"info", path}));

@@ -134,7 +134,11 @@ class MonitorPublishTest : public ::testing::Test {
     static std::vector<std::string> PrintedLines(const ChildProcess& monitor) {
         std::vector<std::string> lines;
         for (const std::string& line : Lines(monitor.Output())) {
-            lines.push_back(Json::parse(line).dump());
+            const Json event = Json::parse(line);
+            // Link events go to a topic of their own.
+            if (event["event"] != "link") {
+                lines.push_back(event.dump());
+            }
         }
         return lines;
     }
@@ -186,6 +190,13 @@ TEST_F(MonitorPublishTest, EventsPublishedAreTheEventsPrintedInTheSameOrder) {
 
     EXPECT_EQ(subscriber.Payloads("truck-7/status"),
               (std::vector<std::string>{"online", "offline"}));
+    // The link's events as the monitor printed them, each with its time.
+    const std::vector<std::string> link = subscriber.Payloads("truck-7/link");
+    ASSERT_FALSE(link.empty());
+    const Json connected = Json::parse(link.front());
+    EXPECT_EQ(connected["event"], "link");
+    EXPECT_EQ(connected["state"], "connected");
+    EXPECT_TRUE(connected["time"].get<std::string>().ends_with("Z"));
     // The state retained at the end is the state after the last event.
     const std::vector<std::string> states = subscriber.Payloads("truck-7/state");
     ASSERT_FALSE(states.empty());
