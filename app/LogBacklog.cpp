@@ -16,7 +16,7 @@ constexpr std::size_t kPieceChars = 4096;
 // Every append costs the pane a fixed part besides its text (the caret, the scrolling), so once
 // the text has stopped coming the slices take bigger pieces, still small enough that a piece of
 // the dearest text (noise of every byte value) stays within a slice.
-constexpr std::size_t kSettledPieceChars = 32 * 1024;
+constexpr std::size_t kSettledPieceChars = std::size_t{32} * 1024;
 constexpr qint64 kSliceMs = 8;
 // The pane takes at most one part in this many of the thread's time while text keeps coming.
 constexpr qint64 kTimeShareDivisor = 10;

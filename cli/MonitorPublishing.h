@@ -8,8 +8,8 @@
 #include "OwnerLoop.h"
 #include "PublishOptions.h"
 #include "RemoteCommandRunner.h"
-#include "model/TelemetryFanOut.h"
 #include "VehiclePublisher.h"
+#include "model/TelemetryFanOut.h"
 
 namespace telvix::cli {
 

@@ -98,7 +98,7 @@ class VehiclePublisher : public TelemetryListener, public LinkEventListener {
     std::uint64_t m_droppedReported = 0;
     std::set<std::string> m_refusedTopics;
     std::string m_lastLink;  // the latest link event's line, for the broker
-    int m_lastMid = -1;  // the last message before the end, until acknowledged
+    int m_lastMid = -1;      // the last message before the end, until acknowledged
     std::string m_error;
 };
 
