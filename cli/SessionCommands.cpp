@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -10,6 +9,7 @@
 #include "CsvEventWriter.h"
 #include "ExitStatus.h"
 #include "JsonEventWriter.h"
+#include "OutputErrors.h"
 #include "SessionPlayback.h"
 #include "SessionReader.h"
 #include "TimeRangeFilter.h"
@@ -24,12 +24,6 @@ int ReportReadError(const char* tool, const session::SessionReader& reader) {
     return reader.Failure() == session::OpenFailure::Damaged ? kExitFailure : kExitInputError;
 }
 
-int ReportOutputError(const char* tool) {
-    std::cerr << "telvix-cli " << tool << ": cannot write standard output: "
-              << (errno != 0 ? std::strerror(errno) : "write failed") << '\n';
-    return kExitFailure;
-}
-
 // Decodes every chunk into `listener` and flushes the output; the exit status.
 int Play(const char* tool, session::SessionReader& reader, TelemetryListener& listener) {
     SessionPlayback playback;
@@ -40,9 +34,8 @@ int Play(const char* tool, session::SessionReader& reader, TelemetryListener& li
                                               playback.Play(chunk);
                                               return static_cast<bool>(std::cout);
                                           });
-    std::cout.flush();
-    if (!std::cout) {
-        return ReportOutputError(tool);
+    if (const int status = FinishOutput(std::cout); status != kExitOk) {
+        return status;
     }
     return read ? kExitOk : ReportReadError(tool, reader);
 }
@@ -135,8 +128,7 @@ int RunInfo(const InfoSettings& settings) {
               << "frames: " << summary->frames << '\n'
               << "crc_errors: " << summary->crcErrors << '\n'
               << "replies: " << summary->replies << '\n';
-    std::cout.flush();
-    return std::cout ? kExitOk : ReportOutputError("info");
+    return FinishOutput(std::cout);
 }
 
 }  // namespace telvix::cli

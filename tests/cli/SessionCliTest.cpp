@@ -173,6 +173,16 @@ TEST_F(SessionCliTest, ExportWritesTheEventsOfATimeRange) {
     const Finished bad = RunToEnd(Cli({"export", path, "--from", "yesterday"}));
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.errors.find("'yesterday' is not a time"), std::string::npos) << bad.errors;
+
+    // Output that cannot be written is an error, told as every command tells it.
+    for (const char* command : {"decode", "export", "info"}) {
+        const Finished full = RunToEnd({"/bin/sh", "-c",
+                                        std::string("exec '") + TELVIX_CLI + "' " + command +
+                                            " '" + path + "' > /dev/full"});
+        EXPECT_EQ(full.status, 1) << command;
+        EXPECT_EQ(full.errors, "telvix-cli: cannot write the output: No space left on device\n")
+            << command;
+    }
 }
 
 // The commit timer runs every 200 ms on the monitor's own loop: what a kill -9 loses is the
