@@ -54,7 +54,7 @@ struct PortsSettings {
 };
 
 struct PlotSettings {
-    std::string file;                 // a recording: raw capture
+    std::string file;                 // a recording: a session or a raw capture
     std::vector<std::string> series;  // names as the help lists them; empty: all that hold numbers
     std::string out;                  // .png or .svg
     std::optional<double> fromSeconds;  // since the recording's start

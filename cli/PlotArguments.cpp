@@ -92,7 +92,8 @@ args::Reader ImageNameReader(std::string& target) {
 constexpr const char* kPlotFooter =
     R"(Draws the series of a recording over time as the Trends window does, without a display:
 a line per series, an axis per unit, gaps where a value was malformed or missing.
-A raw capture carries no times: its events are taken one second apart, the module's pace.
+A session plots on its recorded times; a raw capture carries none: its events are taken one
+second apart, the module's pace.
 Series: tacho, speed, fuel_consumption, fuel_level_percent, fuel_level_litres, life_time,
 mileage, temperature, axle1_weight ... axle5_weight, adblue_level_percent,
 adblue_level_litres, harvest_time, harvested_area, efficiency, grain_amount, grain_moisture,
@@ -103,7 +104,7 @@ crc_errors_per_minute. Without --field, every series that holds a number is draw
 args::Command& AddPlot(args::Command& program, PlotSettings& settings) {
     args::Command& plot =
         program.AddCommand("plot", "Draw series of a recording over time into a PNG or SVG file");
-    plot.AddOperand("FILE", "Recording to read (a raw capture)", args::Text(settings.file),
+    plot.AddOperand("FILE", "Recording to read (a session or a raw capture)", args::Text(settings.file),
                     args::Use::Required);
     plot.AddOption("--field", "NAME", "Series to draw (repeat, or separate by commas)",
                    SeriesReader(settings.series), args::Use::Repeatable);

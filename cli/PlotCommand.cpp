@@ -5,6 +5,8 @@
 #include <iostream>
 
 #include "ExitStatus.h"
+#include "SessionPlayback.h"
+#include "SessionReader.h"
 #include "TrendHistory.h"
 #include "TrendInput.h"
 #include "TrendPlotFile.h"
@@ -34,13 +36,33 @@ std::vector<TrendSeries> ChosenSeries(const PlotSettings& settings, const TrendH
     return chosen;
 }
 
+// A session (told by its content, as decode tells it) plays on its recorded times; a raw
+// capture's frames are taken as a second apart. An error text, or empty.
+std::string ReadRecording(const std::string& path, TelemetryListener& listener) {
+    if (!session::LooksLikeSqliteFile(path)) {
+        return ReadTrendInput(path, listener);
+    }
+    session::SessionReader reader;
+    if (!reader.Open(path)) {
+        return reader.Error();
+    }
+    SessionPlayback playback;
+    playback.SetListener(listener);
+    const bool read = reader.ForEachChunk(std::chrono::nanoseconds::zero(),
+                                          [&playback](const session::Chunk& chunk) {
+                                              playback.Play(chunk);
+                                              return true;
+                                          });
+    return read ? std::string() : reader.Error();
+}
+
 }  // namespace
 
 int RunPlot(const PlotSettings& settings) {
     // A whole recording is plotted, however long.
     TrendHistory history(TrendLimits{SIZE_MAX / 2, SIZE_MAX / 2});
     TrendRecorder recorder(history);
-    if (const std::string error = ReadTrendInput(settings.file, recorder); !error.empty()) {
+    if (const std::string error = ReadRecording(settings.file, recorder); !error.empty()) {
         std::cerr << "telvix-cli plot: " << error << '\n';
         return kExitInputError;
     }

@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -173,6 +175,15 @@ TEST_F(SessionCliTest, ExportWritesTheEventsOfATimeRange) {
     const Finished bad = RunToEnd(Cli({"export", path, "--from", "yesterday"}));
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.errors.find("'yesterday' is not a time"), std::string::npos) << bad.errors;
+
+    // A session plots on its recorded times, as a raw capture does on a second a frame.
+    const std::string svg = TempFile("range.svg");
+    const Finished plot = RunToEnd({"env", "QT_QPA_PLATFORM=offscreen", TELVIX_CLI, "plot", path,
+                                    "--field", "speed", "--out", svg});
+    ASSERT_EQ(plot.status, 0) << plot.errors;
+    std::ifstream drawn(svg);
+    const std::string picture{std::istreambuf_iterator<char>(drawn), {}};
+    EXPECT_NE(picture.find("Speed [km/h]"), std::string::npos);
 
     // Output that cannot be written is an error, told as every command tells it.
     for (const char* command : {"decode", "export", "info"}) {
