@@ -12,8 +12,10 @@
 #include "StartupProbe.h"
 #include "TelvixApplicationId.h"
 #include "discovery/UdevPortNameSource.h"
+#include "shell/AppSettings.h"
 #include "shell/MainWindow.h"
 #include "shell/RememberedPort.h"
+#include "trends/TrendSettings.h"
 #include "trends/TrendsFeature.h"
 
 namespace telvix {
@@ -49,7 +51,7 @@ int MonitorApp::Run(const AppOptions& options) {
     if (!window.StartedUp()) {
         return 1;
     }
-    TrendsFeature trends(window);
+    TrendsFeature trends(window, TrendLimitsFromSettings(AppSettingsFile()));
     WatchFirstPaint(window.Dialog());
     window.show();
     if (options.connect) {

@@ -7,6 +7,8 @@
 #include <QCheckBox>
 #include <QListWidget>
 #include <QMenu>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 #include <chrono>
@@ -25,6 +27,7 @@
 #include "protocol/TelemetryFrame.h"
 #include "shell/MainWindow.h"
 #include "trends/TrendPlotWidget.h"
+#include "trends/TrendSettings.h"
 #include "trends/TrendsFeature.h"
 #include "trends/TrendsWindow.h"
 
@@ -323,6 +326,31 @@ TEST_F(TrendsWindowTest, ShowsASimulatedDrive) {
     }
     if (const char* out = std::getenv("TELVIX_TRENDS_SHOT")) {
         shot.save(QString::fromLocal8Bit(out));
+    }
+}
+
+// The history's length comes from the settings file in whole hours; anything else keeps a day.
+TEST(TrendSettingsTest, HistoryLengthComesFromTheSettingsFile) {
+    struct Case {
+        QVariant stored;  // invalid: no such key
+        std::size_t frames;
+        std::size_t minutes;
+    };
+    const std::vector<Case> cases{
+        {QVariant(), 86400, 1440},       {QVariant(2), 7200, 120},
+        {QVariant(744), 2678400, 44640}, {QVariant(0), 86400, 1440},
+        {QVariant(745), 86400, 1440},    {QVariant(QStringLiteral("week")), 86400, 1440},
+    };
+    QTemporaryDir directory;
+    for (const Case& c : cases) {
+        QSettings settings(directory.filePath(QStringLiteral("telvix.ini")), QSettings::IniFormat);
+        settings.clear();
+        if (c.stored.isValid()) {
+            settings.setValue(QStringLiteral("trends/history_hours"), c.stored);
+        }
+        const TrendLimits limits = TrendLimitsFromSettings(settings);
+        EXPECT_EQ(limits.frames, c.frames) << c.stored.toString().toStdString();
+        EXPECT_EQ(limits.minutes, c.minutes) << c.stored.toString().toStdString();
     }
 }
 

@@ -187,9 +187,9 @@ TEST_F(SessionCliTest, ExportWritesTheEventsOfATimeRange) {
 
     // Output that cannot be written is an error, told as every command tells it.
     for (const char* command : {"decode", "export", "info"}) {
-        const Finished full = RunToEnd({"/bin/sh", "-c",
-                                        std::string("exec '") + TELVIX_CLI + "' " + command +
-                                            " '" + path + "' > /dev/full"});
+        const Finished full = RunToEnd(
+            {"/bin/sh", "-c",
+             std::string("exec '") + TELVIX_CLI + "' " + command + " '" + path + "' > /dev/full"});
         EXPECT_EQ(full.status, 1) << command;
         EXPECT_EQ(full.errors, "telvix-cli: cannot write the output: No space left on device\n")
             << command;

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "TrendHistory.h"
+
+class QSettings;
+
+namespace telvix {
+
+// How much history the window keeps: `trends/history_hours` in the settings file, 24 when it is
+// missing or not a whole number of hours from 1 to 24 * 31; a frame a second and a CRC-error
+// rate a minute for that long.
+inline constexpr int kDefaultHistoryHours = 24;
+inline constexpr int kLongestHistoryHours = 24 * 31;
+
+TrendLimits TrendLimitsFromSettings(const QSettings& settings);
+
+}  // namespace telvix
