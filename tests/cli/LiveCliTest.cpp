@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "MonitorOutput.h"
+#include "SimulatorProcess.h"
 #include "TextLines.h"
 #include "WaitFor.h"
 #include "discovery/SortedPortList.h"
@@ -38,42 +40,10 @@ std::vector<std::string> Cli(std::vector<std::string> arguments) {
 }
 
 // telvix-sim with the given options, serving its pseudo-terminal until the test ends.
-class Simulator {
-  public:
-    explicit Simulator(std::vector<std::string> options) : m_process(WithProgram(options)) {
-        m_device = m_process.ReadLine(kPatience).value_or("");
-    }
-
-    const std::string& Device() const { return m_device; }
-    void Kill() {
-        m_process.Signal(SIGKILL);
-        m_process.WaitForExit(kPatience);
-    }
-
-  private:
-    static std::vector<std::string> WithProgram(std::vector<std::string> options) {
-        options.insert(options.begin(), TELVIX_SIM);
-        return options;
-    }
-
-    ChildProcess m_process;
-    std::string m_device;
+struct Simulator : SimulatorProcess {
+    explicit Simulator(std::vector<std::string> options)
+        : SimulatorProcess(TELVIX_SIM, std::move(options)) {}
 };
-
-bool IsLinkEvent(const std::string& line) {
-    return line.starts_with("{\"event\":\"link\"") || line.starts_with("link,");
-}
-
-// The monitor's output without its link events: what a decode of its recording prints.
-std::string ReceptionEvents(const std::string& output) {
-    std::string kept;
-    for (const std::string& line : Lines(output)) {
-        if (!IsLinkEvent(line)) {
-            kept += line + "\n";
-        }
-    }
-    return kept;
-}
 
 class LiveCliTest : public ::testing::Test {
   protected:

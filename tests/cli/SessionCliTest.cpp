@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "MonitorOutput.h"
+#include "SimulatorProcess.h"
 #include "TextLines.h"
 
 namespace telvix::test {
@@ -31,20 +33,9 @@ std::vector<std::string> Cli(std::vector<std::string> arguments) {
     return arguments;
 }
 
-class SessionSimulator {
-  public:
-    explicit SessionSimulator(std::vector<std::string> options) : m_process(With(options)) {
-        m_device = m_process.ReadLine(kPatience).value_or("");
-    }
-    const std::string& Device() const { return m_device; }
-
-  private:
-    static std::vector<std::string> With(std::vector<std::string> options) {
-        options.insert(options.begin(), TELVIX_SIM);
-        return options;
-    }
-    ChildProcess m_process;
-    std::string m_device;
+struct SessionSimulator : SimulatorProcess {
+    explicit SessionSimulator(std::vector<std::string> options)
+        : SimulatorProcess(TELVIX_SIM, std::move(options)) {}
 };
 
 class SessionCliTest : public ::testing::Test {
@@ -72,17 +63,6 @@ class SessionCliTest : public ::testing::Test {
 
     fs::path m_directory;
 };
-
-// What the monitor printed of the reception: the link's events are not part of a session.
-std::string ReceptionOutput(const ChildProcess& monitor) {
-    std::string kept;
-    for (const std::string& line : Lines(monitor.Output())) {
-        if (line.find("\"event\":\"link\"") == std::string::npos) {
-            kept += line + "\n";
-        }
-    }
-    return kept;
-}
 
 std::string TimeOf(const std::string& line) {
     return Json::parse(line)["time"].get<std::string>();
@@ -117,7 +97,7 @@ TEST_F(SessionCliTest, MonitorSessionDecodesToTheEventsItPrintedWithTheirTimes) 
     }
     const Finished decoded = RunToEnd(Cli({"decode", path}));
     ASSERT_EQ(decoded.status, 0) << decoded.errors;
-    EXPECT_EQ(decoded.output, ReceptionOutput(monitor));
+    EXPECT_EQ(decoded.output, ReceptionEvents(monitor.Output()));
 
     const Finished info = RunToEnd(Cli({"info", path}));
     ASSERT_EQ(info.status, 0) << info.errors;
@@ -142,7 +122,7 @@ TEST_F(SessionCliTest, ExportWritesTheEventsOfATimeRange) {
     ASSERT_TRUE(ReadEvents(monitor, "frame", 10)) << monitor.Errors();
     monitor.Signal(SIGTERM);
     ASSERT_EQ(monitor.WaitForExit(kPatience), 0) << monitor.Errors();
-    const std::vector<std::string> printed = Lines(ReceptionOutput(monitor));
+    const std::vector<std::string> printed = Lines(ReceptionEvents(monitor.Output()));
     ASSERT_GE(printed.size(), 10u);
 
     const std::string from = TimeOf(printed[3]);
@@ -171,7 +151,7 @@ TEST_F(SessionCliTest, ExportWritesTheEventsOfATimeRange) {
     }
 
     const Finished all = RunToEnd(Cli({"export", path}));
-    EXPECT_EQ(all.output, ReceptionOutput(monitor));
+    EXPECT_EQ(all.output, ReceptionEvents(monitor.Output()));
     const Finished bad = RunToEnd(Cli({"export", path, "--from", "yesterday"}));
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.errors.find("'yesterday' is not a time"), std::string::npos) << bad.errors;
@@ -205,7 +185,7 @@ TEST_F(SessionCliTest, KillDuringRecordingLeavesAFileThatOpens) {
     ASSERT_TRUE(ReadEvents(monitor, "frame", 40)) << monitor.Errors();
     monitor.Signal(SIGKILL);
     monitor.WaitForExit(kPatience);
-    const std::vector<std::string> printed = Lines(ReceptionOutput(monitor));
+    const std::vector<std::string> printed = Lines(ReceptionEvents(monitor.Output()));
 
     const Finished decoded = RunToEnd(Cli({"decode", path}));
     ASSERT_EQ(decoded.status, 0) << decoded.errors;
@@ -259,7 +239,7 @@ TEST_F(SessionCliTest, MaxSizeKeepsTheNewestPartOfTheSession) {
     ASSERT_TRUE(ReadEvents(monitor, "frame", 150)) << monitor.Errors();
     monitor.Signal(SIGTERM);
     ASSERT_EQ(monitor.WaitForExit(kPatience), 0) << monitor.Errors();
-    const std::vector<std::string> printed = Lines(ReceptionOutput(monitor));
+    const std::vector<std::string> printed = Lines(ReceptionEvents(monitor.Output()));
 
     EXPECT_LE(fs::file_size(path), 200u * 1024);
     const Finished info = RunToEnd(Cli({"info", path}));

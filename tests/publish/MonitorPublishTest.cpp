@@ -18,7 +18,9 @@
 
 #include "Broker.h"
 #include "ChildProcess.h"
+#include "SimulatorProcess.h"
 #include "TestClient.h"
+#include "TextLines.h"
 #include "WaitFor.h"
 
 namespace telvix::test {
@@ -31,32 +33,10 @@ namespace fs = std::filesystem;
 constexpr auto kPatience = 30s;  // only ever reached when something hangs
 
 // telvix-sim serving its pseudo-terminal until the test ends.
-class Simulator {
-  public:
-    explicit Simulator(std::vector<std::string> options) : m_process(WithProgram(options)) {
-        m_device = m_process.ReadLine(kPatience).value_or("");
-    }
-    const std::string& Device() const { return m_device; }
-
-  private:
-    static std::vector<std::string> WithProgram(std::vector<std::string> options) {
-        options.insert(options.begin(), TELVIX_SIM);
-        return options;
-    }
-    ChildProcess m_process;
-    std::string m_device;
+struct Simulator : SimulatorProcess {
+    explicit Simulator(std::vector<std::string> options)
+        : SimulatorProcess(TELVIX_SIM, std::move(options)) {}
 };
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end = text.find('\n'); end != std::string::npos;
-         end = text.find('\n', start)) {
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
 
 // A published event without the "time" and "id" in front: the line the monitor prints.
 struct Published {
