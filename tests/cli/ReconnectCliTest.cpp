@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "PortLink.h"
 #include "PseudoTerminal.h"
 #include "protocol/TelemetryFrame.h"
 
@@ -21,37 +22,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using Json = nlohmann::ordered_json;
-namespace fs = std::filesystem;
 
 constexpr auto kPatience = 30s;  // only ever reached when something hangs
 constexpr const char* kReadFailure =
     "Reading of serial communication has problem. (The device has been disconnected)";
-
-class PortLink {
-  public:
-    PortLink() {
-        std::string dir = (fs::temp_directory_path() / "telvix-cli-replug-XXXXXX").string();
-        if (mkdtemp(dir.data()) != nullptr) {
-            m_dir = dir;
-        }
-    }
-    ~PortLink() {
-        std::error_code ignored;
-        fs::remove_all(m_dir, ignored);
-    }
-    std::string Path() const { return (m_dir / "module").string(); }
-    void PointTo(const std::string& device) {
-        Remove();
-        fs::create_symlink(device, Path());
-    }
-    void Remove() {
-        std::error_code ignored;
-        fs::remove(Path(), ignored);
-    }
-
-  private:
-    fs::path m_dir;
-};
 
 std::vector<std::uint8_t> Frame(const std::string& text) {
     const std::string encoded = EncodeTelemetryFrame(text);

@@ -10,45 +10,18 @@
 #include <string>
 
 #include "FaultSupport.h"
+#include "PortLink.h"
 #include "PtyModule.h"
 #include "protocol/TelemetryFrame.h"
 
 namespace telvix::faults {
 namespace {
 
-namespace fs = std::filesystem;
+using test::PortLink;
 
 constexpr int kCycles = 100;
 constexpr std::string_view kHalfFrame = "S000000 H08";
 constexpr const char* kReadFailure = "Reading of serial communication has problem.";
-
-// A fixed port name for a line that is a new pseudo-terminal each time, as a by-id link is for
-// a USB adapter that is plugged in again.
-class PortLink {
-  public:
-    PortLink() {
-        std::string dir = (fs::temp_directory_path() / "telvix-vanish-XXXXXX").string();
-        if (mkdtemp(dir.data()) != nullptr) {
-            m_dir = dir;
-        }
-    }
-    ~PortLink() {
-        std::error_code ignored;
-        fs::remove_all(m_dir, ignored);
-    }
-    std::string Path() const { return (m_dir / "module").string(); }
-    void PointTo(const std::string& device) {
-        Remove();
-        fs::create_symlink(device, Path());
-    }
-    void Remove() {
-        std::error_code ignored;
-        fs::remove(Path(), ignored);
-    }
-
-  private:
-    fs::path m_dir;
-};
 
 TEST(DeviceVanishTest, HundredCutsMidFrameGiveOneMessageEachAndLeaveNothingBehind) {
     PortLink link;

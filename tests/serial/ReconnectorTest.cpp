@@ -1,5 +1,6 @@
 // Unplugging and plugging in again under a link session: the device behind a fixed path (as a
 // by-id link is for a USB adapter) is a new pseudo-terminal each time.
+#include "PortLink.h"
 #include "session/Reconnector.h"
 
 #include <stdlib.h>
@@ -21,38 +22,11 @@ namespace telvix {
 namespace {
 
 using namespace std::chrono_literals;
-namespace fs = std::filesystem;
+using test::PortLink;
 using Bytes = std::vector<std::uint8_t>;
 using Conditions = std::vector<LinkCondition>;
 
 constexpr const char* kReadFailure = "Reading of serial communication has problem.";
-
-// A fixed path that leads to whichever device the test plugs in.
-class PortLink {
-  public:
-    PortLink() {
-        std::string dir = (fs::temp_directory_path() / "telvix-replug-XXXXXX").string();
-        if (mkdtemp(dir.data()) != nullptr) {
-            m_dir = dir;
-        }
-    }
-    ~PortLink() {
-        std::error_code ignored;
-        fs::remove_all(m_dir, ignored);
-    }
-    std::string Path() const { return (m_dir / "module").string(); }
-    void PointTo(const std::string& device) {
-        Remove();
-        fs::create_symlink(device, Path());
-    }
-    void Remove() {
-        std::error_code ignored;
-        fs::remove(Path(), ignored);
-    }
-
-  private:
-    fs::path m_dir;
-};
 
 class NoPorts : public PortNameSource {
   public:
