@@ -83,10 +83,12 @@ int ReportRecordingFailure(const CaptureRecorder& recorder, int status) {
 }  // namespace
 
 int RunMonitor(const MonitorSettings& settings) {
-    if (const std::string refusal = publish::RemoteCommandRefusal(settings.publish);
-        !refusal.empty()) {
-        std::cerr << kTool << ": " << refusal << '\n';
-        return kExitInputError;
+    for (const std::string& refusal : {publish::OptionsWithoutBrokerRefusal(settings.publish),
+                                       publish::RemoteCommandRefusal(settings.publish)}) {
+        if (!refusal.empty()) {
+            std::cerr << kTool << ": " << refusal << '\n';
+            return kExitInputError;
+        }
     }
     CaptureRecorder recorder;
     if (!settings.recordPath.empty() && !recorder.Open(settings.recordPath)) {

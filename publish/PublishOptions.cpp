@@ -4,6 +4,18 @@
 
 namespace telvix::publish {
 
+std::string OptionsWithoutBrokerRefusal(const PublishOptions& options) {
+    if (options.url) {
+        return {};
+    }
+    const PublishOptions defaults;
+    const bool anyGiven =
+        !options.passwordFile.empty() || !options.caFile.empty() || !options.certFile.empty() ||
+        !options.keyFile.empty() || !options.queueDirectory.empty() ||
+        options.queueBytes != defaults.queueBytes || options.allowCommands || options.insecure;
+    return anyGiven ? "the broker options (--mqtt-..., --allow-commands) need --mqtt URL" : "";
+}
+
 std::string RemoteCommandRefusal(const PublishOptions& options) {
     if (!options.allowCommands || !options.url || options.url->tls || options.insecure ||
         IsLoopbackHost(options.url->host)) {

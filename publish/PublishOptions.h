@@ -21,6 +21,10 @@ struct PublishOptions {
     bool insecure = false;  // allow commands over plain MQTT to a broker elsewhere
 };
 
+// Why these options cannot be used: broker options given without a broker to use them with;
+// empty when they can.
+std::string OptionsWithoutBrokerRefusal(const PublishOptions& options);
+
 // Why remote commands must stay off with these options; empty when they may go on.
 std::string RemoteCommandRefusal(const PublishOptions& options);
 
