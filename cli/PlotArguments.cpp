@@ -104,8 +104,8 @@ crc_errors_per_minute. Without --field, every series that holds a number is draw
 args::Command& AddPlot(args::Command& program, PlotSettings& settings) {
     args::Command& plot =
         program.AddCommand("plot", "Draw series of a recording over time into a PNG or SVG file");
-    plot.AddOperand("FILE", "Recording to read (a session or a raw capture)", args::Text(settings.file),
-                    args::Use::Required);
+    plot.AddOperand("FILE", "Recording to read (a session or a raw capture)",
+                    args::Text(settings.file), args::Use::Required);
     plot.AddOption("--field", "NAME", "Series to draw (repeat, or separate by commas)",
                    SeriesReader(settings.series), args::Use::Repeatable);
     plot.AddOption("--out", "FILE", "Image to write: a name ending in .png or .svg",
