@@ -154,7 +154,7 @@ fi
 package_installed=1
 DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq "$PWD/$deb" \
     >"$scratch/apt.log" 2>&1 || fail "apt-get install: $(cat "$scratch/apt.log")"
-[[ $(/usr/bin/telvix-cli --version) == "$version" ]] || fail "installed telvix-cli --version"
+[[ $(/usr/bin/telvix-cli --version) == "telvix-cli $version" ]] || fail "installed telvix-cli --version"
 # The window with what the package brought: it closes itself after its first paint (the
 # timeout only ends a window that hangs).
 painted=$(TELVIX_FIRST_PAINT_PROBE=1 timeout 60 /usr/bin/telvix 2>"$scratch/window.log") ||

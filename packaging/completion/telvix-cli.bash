@@ -18,8 +18,12 @@ _telvix_cli() {
             mapfile -t COMPREPLY < <(compgen -W 'jsonl csv' -- "$cur")
             return
             ;;
-        --record | --session)
+        --record | --session | --mqtt-password-file | --mqtt-ca | --mqtt-cert | --mqtt-key)
             _filedir
+            return
+            ;;
+        --mqtt-queue-dir)
+            _filedir -d
             return
             ;;
         --out)
@@ -34,7 +38,7 @@ _telvix_cli() {
                 crc_errors_per_minute' -- "$cur")
             return
             ;;
-        --max-size | --from | --to)
+        --max-size | --from | --to | --mqtt | --mqtt-queue-size)
             return
             ;;
     esac
@@ -44,7 +48,9 @@ _telvix_cli() {
     local command='' module_command='' i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            --port | --format | --record | --session | --max-size | --out | --field | --from | --to) ((i++)) ;;
+            --port | --format | --record | --session | --max-size | --out | --field | --from | --to | \
+                --mqtt | --mqtt-password-file | --mqtt-ca | --mqtt-cert | --mqtt-key | \
+                --mqtt-queue-dir | --mqtt-queue-size) ((i++)) ;;
             -*) ;;
             *)
                 if [[ -z $command ]]; then
@@ -70,11 +76,16 @@ _telvix_cli() {
             [[ $cur != -* ]] && _filedir
             ;;
         monitor)
-            options+=' --port --format --record --session --max-size'
+            options+=' --port --format --record --reconnect --session --max-size --mqtt
+                --mqtt-password-file --mqtt-ca --mqtt-cert --mqtt-key --mqtt-queue-dir
+                --mqtt-queue-size --allow-commands --mqtt-insecure'
             ;;
         plot)
             options+=' --field --out --from --to'
             [[ $cur != -* ]] && _filedir
+            ;;
+        ports)
+            options+=' -l --long'
             ;;
         send)
             options+=' --port -v --verbose'
