@@ -71,15 +71,16 @@ int RunPlot(const PlotSettings& settings) {
         return kExitInputError;
     }
     const EventTime origin = *history.Origin();
-    TrendPlotSpec spec;
-    spec.series = ChosenSeries(settings, history);
-    spec.from = settings.fromSeconds ? origin + Seconds(*settings.fromSeconds) : origin;
-    spec.to = settings.toSeconds ? origin + Seconds(*settings.toSeconds) : *history.Latest();
-    if (spec.to <= spec.from) {
+    TrendPlotRequest request;
+    request.series = ChosenSeries(settings, history);
+    request.from = settings.fromSeconds ? origin + Seconds(*settings.fromSeconds) : origin;
+    request.to = settings.toSeconds ? origin + Seconds(*settings.toSeconds) : *history.Latest();
+    if (request.to <= request.from) {
         std::cerr << "telvix-cli plot: the range ends before it starts\n";
         return kExitInputError;
     }
-    if (const std::string error = WriteTrendPlotFile(history, spec, settings.out); !error.empty()) {
+    if (const std::string error = WriteTrendPlotFile(history, request, settings.out);
+        !error.empty()) {
         std::cerr << "telvix-cli plot: " << error << '\n';
         return kExitFailure;
     }

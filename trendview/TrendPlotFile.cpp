@@ -29,14 +29,14 @@ bool EndsWith(const std::string& text, const char* ending) {
     return QString::fromStdString(text).endsWith(QLatin1String(ending), Qt::CaseInsensitive);
 }
 
-std::string WritePng(const TrendHistory& history, const TrendPlotSpec& spec,
+std::string WritePng(const TrendHistory& history, const TrendPlotRequest& request,
                      const std::string& path, QSize size) {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     {
         // Drawn as the window draws it: crisp one-pixel lines.
         QPainter painter(&image);
-        PaintTrendPlot(painter, image.rect(), history, spec);
+        PaintTrendPlot(painter, image.rect(), history, request);
     }
     if (!image.save(QString::fromStdString(path), "PNG")) {
         return "cannot write '" + path + "'";
@@ -44,7 +44,7 @@ std::string WritePng(const TrendHistory& history, const TrendPlotSpec& spec,
     return {};
 }
 
-std::string WriteSvg(const TrendHistory& history, const TrendPlotSpec& spec,
+std::string WriteSvg(const TrendHistory& history, const TrendPlotRequest& request,
                      const std::string& path, QSize size) {
     QSvgGenerator generator;
     generator.setFileName(QString::fromStdString(path));
@@ -55,23 +55,23 @@ std::string WriteSvg(const TrendHistory& history, const TrendPlotSpec& spec,
     if (!painter.begin(&generator)) {
         return "cannot write '" + path + "'";
     }
-    PaintTrendPlot(painter, QRect(QPoint(0, 0), size), history, spec);
+    PaintTrendPlot(painter, QRect(QPoint(0, 0), size), history, request);
     painter.end();
     return {};
 }
 
 }  // namespace
 
-std::string WriteTrendPlotFile(const TrendHistory& history, const TrendPlotSpec& spec,
+std::string WriteTrendPlotFile(const TrendHistory& history, const TrendPlotRequest& request,
                                const std::string& path, int width, int height) {
     const QSize size(width, height);
     if (EndsWith(path, ".png")) {
         EnsureGuiApplication();
-        return WritePng(history, spec, path, size);
+        return WritePng(history, request, path, size);
     }
     if (EndsWith(path, ".svg")) {
         EnsureGuiApplication();
-        return WriteSvg(history, spec, path, size);
+        return WriteSvg(history, request, path, size);
     }
     return "'" + path + "' must end in .png or .svg";
 }

@@ -24,15 +24,15 @@ constexpr std::array<QRgb, kTrendSeriesCount> kPalette{
     0x7b4173, 0x3182bd, 0xe6550d, 0x31a354, 0x756bb1, 0x636363, 0xc00000,
 };
 
-int LegendRows(const TrendPlotSpec& spec, int width) {
+int LegendRows(const TrendPlotRequest& request, int width) {
     const int perRow = std::max(1, (width - 2 * kMargin) / kLegendEntryWidth);
-    return (static_cast<int>(spec.series.size()) + perRow - 1) / perRow;
+    return (static_cast<int>(request.series.size()) + perRow - 1) / perRow;
 }
 
 // The units in order of first appearance among the shown series.
-std::vector<std::string_view> Units(const TrendPlotSpec& spec) {
+std::vector<std::string_view> Units(const TrendPlotRequest& request) {
     std::vector<std::string_view> units;
-    for (TrendSeries series : spec.series) {
+    for (TrendSeries series : request.series) {
         if (std::find(units.begin(), units.end(), Info(series).unit) == units.end()) {
             units.push_back(Info(series).unit);
         }
@@ -74,12 +74,12 @@ double TrendPlotLayout::XAt(EventTime time) const {
     return plot.left() + static_cast<double>((time - from).count()) / span * plot.width();
 }
 
-QRect PlotArea(const TrendPlotSpec& spec, const QRect& bounds) {
-    const std::size_t units = Units(spec).size();
+QRect PlotArea(const TrendPlotRequest& request, const QRect& bounds) {
+    const std::size_t units = Units(request).size();
     const int leftAxes = static_cast<int>((units + 1) / 2);
     const int rightAxes = static_cast<int>(units / 2);
-    const int top = bounds.top() + kMargin + LegendRows(spec, bounds.width()) * kLegendRowHeight +
-                    kUnitRowHeight;
+    const int top = bounds.top() + kMargin +
+                    LegendRows(request, bounds.width()) * kLegendRowHeight + kUnitRowHeight;
     const QRect plot(QPoint(bounds.left() + kMargin + leftAxes * kAxisWidth, top),
                      QPoint(bounds.right() - kMargin - rightAxes * kAxisWidth,
                             bounds.bottom() - kTimeAxisHeight));
@@ -89,20 +89,20 @@ QRect PlotArea(const TrendPlotSpec& spec, const QRect& bounds) {
     return plot;
 }
 
-TrendPlotLayout LayOutTrendPlot(const TrendHistory& history, const TrendPlotSpec& spec,
+TrendPlotLayout LayOutTrendPlot(const TrendHistory& history, const TrendPlotRequest& request,
                                 const QRect& bounds) {
     TrendPlotLayout layout;
     layout.bounds = bounds;
-    layout.from = spec.from;
-    layout.to = std::max(spec.to, spec.from);
+    layout.from = request.from;
+    layout.to = std::max(request.to, request.from);
     layout.origin = history.Origin().value_or(EventTime{});
 
-    const std::vector<std::string_view> units = Units(spec);
-    layout.plot = PlotArea(spec, bounds);
+    const std::vector<std::string_view> units = Units(request);
+    layout.plot = PlotArea(request, bounds);
 
     std::vector<double> lows(units.size(), std::numeric_limits<double>::infinity());
     std::vector<double> highs(units.size(), -std::numeric_limits<double>::infinity());
-    for (TrendSeries series : spec.series) {
+    for (TrendSeries series : request.series) {
         PlottedSeries plotted{series, SeriesColor(series), 0, {}};
         plotted.axis = static_cast<std::size_t>(
             std::find(units.begin(), units.end(), Info(series).unit) - units.begin());

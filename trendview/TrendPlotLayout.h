@@ -8,7 +8,7 @@
 
 #include "Decimation.h"
 #include "TrendHistory.h"
-#include "TrendPlotSpec.h"
+#include "TrendPlotRequest.h"
 
 namespace telvix {
 
@@ -50,9 +50,9 @@ struct TrendPlotLayout {
 
 // Where the plot area lies within `bounds` (what LayOutTrendPlot gives as `plot`), without
 // looking at any sample.
-QRect PlotArea(const TrendPlotSpec& spec, const QRect& bounds);
+QRect PlotArea(const TrendPlotRequest& request, const QRect& bounds);
 
-TrendPlotLayout LayOutTrendPlot(const TrendHistory& history, const TrendPlotSpec& spec,
+TrendPlotLayout LayOutTrendPlot(const TrendHistory& history, const TrendPlotRequest& request,
                                 const QRect& bounds);
 
 // The colour a series is drawn in, the same in every plot.

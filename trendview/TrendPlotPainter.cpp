@@ -288,7 +288,7 @@ EventTime TimeStep(EventTime span, int most) {
 }
 
 void PaintTrendPlot(QPainter& painter, const TrendPlotLayout& layout, const TrendHistory& history,
-                    const TrendPlotSpec& spec) {
+                    const TrendPlotRequest& request) {
     painter.save();
     painter.fillRect(layout.bounds, Qt::white);
     PaintTimeAxis(painter, layout);
@@ -301,16 +301,16 @@ void PaintTrendPlot(QPainter& painter, const TrendPlotLayout& layout, const Tren
     }
     painter.setClipping(false);
     PaintLegend(painter, layout);
-    if (spec.cursor) {
-        PaintTrendCursor(painter, layout, history, *spec.cursor);
+    if (request.cursor) {
+        PaintTrendCursor(painter, layout, history, *request.cursor);
     }
     painter.restore();
 }
 
 TrendPlotLayout PaintTrendPlot(QPainter& painter, const QRect& bounds, const TrendHistory& history,
-                               const TrendPlotSpec& spec) {
-    TrendPlotLayout layout = LayOutTrendPlot(history, spec, bounds);
-    PaintTrendPlot(painter, layout, history, spec);
+                               const TrendPlotRequest& request) {
+    TrendPlotLayout layout = LayOutTrendPlot(history, request, bounds);
+    PaintTrendPlot(painter, layout, history, request);
     return layout;
 }
 

@@ -4,18 +4,18 @@
 
 #include "TrendHistory.h"
 #include "TrendPlotLayout.h"
-#include "TrendPlotSpec.h"
+#include "TrendPlotRequest.h"
 
 class QPainter;
 
 namespace telvix {
 
 // Draws a laid-out plot: background, time grid, one value axis per unit, the series as lines
-// that stop at gaps, the legend and, when the spec has one, the cursor with the time and every
+// that stop at gaps, the legend and, when the request has one, the cursor with the time and every
 // shown series' value there. The same drawing serves the window, the image exports and the
 // command line.
 void PaintTrendPlot(QPainter& painter, const TrendPlotLayout& layout, const TrendHistory& history,
-                    const TrendPlotSpec& spec);
+                    const TrendPlotRequest& request);
 
 // Only the cursor at `cursor` with its read-out, over a plot drawn before.
 void PaintTrendCursor(QPainter& painter, const TrendPlotLayout& layout, const TrendHistory& history,
@@ -23,7 +23,7 @@ void PaintTrendCursor(QPainter& painter, const TrendPlotLayout& layout, const Tr
 
 // Lays out and draws in one step.
 TrendPlotLayout PaintTrendPlot(QPainter& painter, const QRect& bounds, const TrendHistory& history,
-                               const TrendPlotSpec& spec);
+                               const TrendPlotRequest& request);
 
 // The value-axis ticks: round numbers (1, 2 or 5 times a power of ten apart) within the range.
 std::vector<double> ValueTicks(double low, double high, int most);

@@ -61,7 +61,7 @@ void TrendPlotWidget::ShowWholeHistory() {
 }
 
 EventTime TrendPlotWidget::TimeAtX(double x) const {
-    const QRect plot = PlotArea(Spec(), rect());
+    const QRect plot = PlotArea(Request(), rect());
     const double share = (x - plot.left()) / std::max(plot.width(), 1);
     return m_from + EventTime(static_cast<std::int64_t>(
                         share * static_cast<double>((m_to - m_from).count())));
@@ -78,7 +78,7 @@ void TrendPlotWidget::ZoomAt(double x, double factor) {
 
 void TrendPlotWidget::PanBy(double pixels) {
     const double perPixel = static_cast<double>((m_to - m_from).count()) /
-                            std::max(PlotArea(Spec(), rect()).width(), 1);
+                            std::max(PlotArea(Request(), rect()).width(), 1);
     const EventTime shift(static_cast<std::int64_t>(pixels * perPixel));
     SetRange(m_from + shift, m_to + shift);
 }
@@ -88,12 +88,12 @@ void TrendPlotWidget::SetCursorTime(std::optional<EventTime> time) {
     update();
 }
 
-TrendPlotSpec TrendPlotWidget::Spec() const {
+TrendPlotRequest TrendPlotWidget::Request() const {
     return {m_series, m_from, m_to, m_cursor};
 }
 
 TrendPlotLayout TrendPlotWidget::Layout() const {
-    return LayOutTrendPlot(m_history, Spec(), rect());
+    return LayOutTrendPlot(m_history, Request(), rect());
 }
 
 void TrendPlotWidget::Refresh() {
@@ -129,9 +129,9 @@ void TrendPlotWidget::paintEvent(QPaintEvent*) {
     }
     if (m_frameStale) {
         QPainter framePainter(&m_frame);
-        TrendPlotSpec spec = Spec();
-        spec.cursor.reset();
-        m_frameLayout = PaintTrendPlot(framePainter, m_frame.rect(), m_history, spec);
+        TrendPlotRequest request = Request();
+        request.cursor.reset();
+        m_frameLayout = PaintTrendPlot(framePainter, m_frame.rect(), m_history, request);
         m_frameStale = false;
     }
     QPainter painter(this);
@@ -166,7 +166,7 @@ void TrendPlotWidget::mouseMoveEvent(QMouseEvent* event) {
         PanBy(*m_dragX - x);
         m_dragX = x;
     }
-    SetCursorTime(PlotArea(Spec(), rect()).contains(event->position().toPoint())
+    SetCursorTime(PlotArea(Request(), rect()).contains(event->position().toPoint())
                       ? std::optional<EventTime>(TimeAtX(x))
                       : std::nullopt);
 }

@@ -7,7 +7,7 @@
 
 #include "TrendHistory.h"
 #include "TrendPlotLayout.h"
-#include "TrendPlotSpec.h"
+#include "TrendPlotRequest.h"
 
 namespace telvix {
 
@@ -41,7 +41,7 @@ class TrendPlotWidget : public QWidget {
     EventTime From() const { return m_from; }
     EventTime To() const { return m_to; }
     // What the plot shows, cursor included.
-    TrendPlotSpec Spec() const;
+    TrendPlotRequest Request() const;
     // The plot as the next paint draws it.
     TrendPlotLayout Layout() const;
 

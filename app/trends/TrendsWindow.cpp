@@ -103,17 +103,17 @@ void TrendsWindow::OnSeriesTicked() {
 }
 
 std::string TrendsWindow::ExportImage(const QString& path) const {
-    TrendPlotSpec spec = m_plot->Spec();
-    spec.cursor.reset();
-    return WriteTrendPlotFile(m_history, spec, path.toStdString(),
+    TrendPlotRequest request = m_plot->Request();
+    request.cursor.reset();
+    return WriteTrendPlotFile(m_history, request, path.toStdString(),
                               std::max(m_plot->width(), kPlotFileWidth),
                               std::max(m_plot->height(), kPlotFileHeight));
 }
 
 std::string TrendsWindow::ExportCsv(const QString& path) const {
     std::ofstream out(path.toStdString(), std::ios::binary);
-    const TrendPlotSpec spec = m_plot->Spec();
-    if (!out || !WriteTrendCsv(out, m_history, spec.series, spec.from, spec.to)) {
+    const TrendPlotRequest request = m_plot->Request();
+    if (!out || !WriteTrendCsv(out, m_history, request.series, request.from, request.to)) {
         return "cannot write '" + path.toStdString() + "'";
     }
     return {};

@@ -203,7 +203,7 @@ TEST_F(TrendsWindowTest, FollowsLiveUntilZoomedOrPanned) {
     EXPECT_FALSE(plot.FollowLive());
     EXPECT_LT(plot.From(), followedFrom);
     // The pointer is the cursor whose values the plot reads out.
-    ASSERT_TRUE(plot.Spec().cursor.has_value());
+    ASSERT_TRUE(plot.Request().cursor.has_value());
 }
 
 // A Start on a real (pseudo-terminal) line begins a new history; a Stop keeps it.

@@ -10,7 +10,7 @@ namespace telvix {
 
 // What a plot shows: the series, in legend order, over the times from `from` to `to`, and
 // where a cursor reads out the values.
-struct TrendPlotSpec {
+struct TrendPlotRequest {
     std::vector<TrendSeries> series;
     EventTime from{};
     EventTime to{};
