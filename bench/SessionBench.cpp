@@ -76,7 +76,7 @@ bool DecodeUntil(const std::string& path, nanoseconds until, TelemetryListener& 
     if (!reader.Open(path) || !reader.TimeSpan()) {
         return false;
     }
-    cli::SessionPlayback playback;
+    replay::SessionPlayback playback;
     playback.SetListener(sink);
     return reader.ForEachChunk({}, [&](const session::Chunk& chunk) {
         if (chunk.mono > until) {
