@@ -34,6 +34,9 @@ class SessionPlayback {
 
     // One chunk, in time order; sent chunks only move the time on.
     void Play(const session::Chunk& chunk);
+    // Takes on the state of an earlier moment (an event's snapshot); see
+    // TelemetryMonitor::RestoreState.
+    void RestoreState(const TelemetrySnapshot& state) { m_monitor.RestoreState(state); }
     // Moves the time on to `mono` (a session time), firing the timers due until then.
     void AdvanceTo(std::chrono::nanoseconds mono);
 

@@ -2,7 +2,28 @@
 
 #include <algorithm>
 
+#include "display/ControlIds.h"
+
+#include "EventState.h"
+
 namespace telvix::replay {
+
+namespace {
+
+// How long before its resume point a seek starts decoding: the receiver finds the frames in the
+// first of them, and every pulse timer running at the resume point was started in it.
+constexpr std::chrono::nanoseconds kWarmUp = std::chrono::seconds(2);
+static_assert(kWarmUp > 3 * std::chrono::milliseconds(ids::kPulsePeriodMs));
+
+// The values are read from the texts; an event line leaves them out.
+TelemetrySnapshot WithoutValues(TelemetrySnapshot state) {
+    for (FieldSnapshot& field : state.fields) {
+        field.value.reset();
+    }
+    return state;
+}
+
+}  // namespace
 
 SessionPlayer::SessionPlayer(session::SessionReader& reader, std::size_t rxLogLines)
     : m_reader(reader), m_rxLogLines(rxLogLines) {
@@ -13,7 +34,32 @@ SessionPlayer::~SessionPlayer() = default;
 
 bool SessionPlayer::Open() {
     Restart();
-    return ReadEnds();
+    if (!ReadEnds()) {
+        return false;
+    }
+    m_seekFromEvents = false;
+    const bool read = CheckEventsMatch();
+    Restart();
+    if (m_listener) {
+        m_playback->SetListener(*m_listener);
+    }
+    return read;
+}
+
+// Decodes up to the first frame event and compares: a recording that began while the display already
+// showed a state, or whose oldest chunks were dropped, has events that a decoding from its
+// start does not give.
+bool SessionPlayer::CheckEventsMatch() {
+    const std::optional<session::StoredEvent> event = m_reader.FirstStateEvent();
+    if (!event) {
+        return m_reader.Failure() == session::OpenFailure::None;
+    }
+    const std::optional<TelemetrySnapshot> recorded = StateOfEventLine(event->json);
+    if (!PlayChunksUntil(event->mono)) {
+        return false;
+    }
+    m_seekFromEvents = recorded && *recorded == WithoutValues(m_playback->Monitor().Snapshot());
+    return true;
 }
 
 // The wall-clock times come from the chunks at both ends of the time index.
@@ -70,15 +116,67 @@ bool SessionPlayer::PlayUntil(std::chrono::nanoseconds position) {
 
 bool SessionPlayer::SeekTo(std::chrono::nanoseconds position) {
     position = std::clamp(position, std::chrono::nanoseconds::zero(), Duration());
-    if (position < m_position) {
-        Restart();
-    }
     m_playback->ClearListener();
-    const bool read = PlayUntil(position);
+    const bool read = Reach(position);
     if (m_listener) {
         m_playback->SetListener(*m_listener);
     }
     return read;
+}
+
+// The shortest way there: playing on when the target is ahead and no resume point lies between,
+// else from a resume point, else from the start.
+bool SessionPlayer::Reach(std::chrono::nanoseconds position) {
+    const std::optional<ResumePoint> resume =
+        m_seekFromEvents ? FindResumePoint(m_firstMono + position) : std::nullopt;
+    if (m_reader.Failure() != session::OpenFailure::None) {
+        return false;
+    }
+    const bool ahead = position >= m_position;
+    const std::chrono::nanoseconds played = m_playedAny ? m_lastPlayedMono : m_firstMono;
+    if (ahead && (!resume || resume->warmUpFrom <= played)) {
+        return PlayUntil(position);
+    }
+    Restart();
+    if (resume && !Resume(*resume)) {
+        return false;
+    }
+    return PlayUntil(position);
+}
+
+// The last frame event at or before the target that ends its time, with a warm-up that also holds
+// the receive log's lines; nothing when the start is as near or the events do not tell.
+std::optional<SessionPlayer::ResumePoint> SessionPlayer::FindResumePoint(
+    std::chrono::nanoseconds target) {
+    const std::optional<session::StoredEvent> event = m_reader.LastStateEventUntil(target);
+    if (!event) {
+        return std::nullopt;
+    }
+    std::optional<TelemetrySnapshot> state = StateOfEventLine(event->json);
+    const std::optional<std::chrono::nanoseconds> logged =
+        m_reader.LoggedEventTimeBefore(target, static_cast<std::int64_t>(m_rxLogLines));
+    if (!state || !logged) {
+        return std::nullopt;
+    }
+    const std::chrono::nanoseconds warmUpFrom = std::min(event->mono - kWarmUp, *logged);
+    if (warmUpFrom <= m_firstMono) {
+        return std::nullopt;
+    }
+    return ResumePoint{warmUpFrom, event->mono, *state};
+}
+
+bool SessionPlayer::Resume(const ResumePoint& point) {
+    // Playing goes on from the warm-up's start as if all before it had been played.
+    m_playedAny = true;
+    m_lastPlayedMono = point.warmUpFrom;
+    m_playedAtLastMono = 0;
+    if (!PlayChunksUntil(point.at)) {
+        return false;
+    }
+    m_playback->AdvanceTo(point.at);
+    m_playback->RestoreState(point.state);
+    m_position = point.at - m_firstMono;
+    return true;
 }
 
 // Goes on after the last chunk played: chunks sharing its time that were played are skipped.
@@ -106,9 +204,6 @@ bool SessionPlayer::PlayChunksUntil(std::chrono::nanoseconds mono) {
 void SessionPlayer::Restart() {
     m_playback = std::make_unique<SessionPlayback>();
     m_playback->KeepRxLog(m_rxLogLines);
-    if (m_listener) {
-        m_playback->SetListener(*m_listener);
-    }
     m_position = std::chrono::nanoseconds::zero();
     m_playedAny = false;
     m_lastPlayedMono = {};

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "SessionFormat.h"
@@ -17,6 +18,13 @@ namespace telvix::replay {
 // the time since the session's first chunk (0 to Duration()). Playing moves forwards and tells
 // the listener of every event on the way; seeking brings the decoder and its display to the
 // state at a position without telling of the events before it.
+//
+// A seek does not decode the whole session before its target. The events table holds the state
+// after every event, so a seek decodes only a stretch before the target: long enough for the
+// receiver to find its frames, the pulse timers to run as they ran and the receive log to fill,
+// and takes the state of the last event there. Sessions whose events tell a different story from
+// a decoding from their start (recorded while the display already showed something, or cut by
+// retention) are decoded from the start instead.
 class SessionPlayer {
   public:
     // How many lines of the receive log the player keeps, as the window's log pane does.
@@ -50,7 +58,8 @@ class SessionPlayer {
     // Plays every chunk up to and including `position` (clamped to the time line) and runs
     // the display's timers until then. False when reading failed.
     bool PlayUntil(std::chrono::nanoseconds position);
-    // Brings the state to that at `position`, backwards or forwards, silently.
+    // Brings the state to that at `position`, backwards or forwards, silently: the state that
+    // playing from the start up to there shows.
     bool SeekTo(std::chrono::nanoseconds position);
     bool AtEnd() const { return m_position >= Duration(); }
 
@@ -60,8 +69,23 @@ class SessionPlayer {
     // The newest lines of the receive log, up to the limit given at construction.
     std::string_view RecentRxLog() const { return m_playback->RecentRxLog(); }
 
+    // Whether seeks start from the events table's states (see above); known after Open().
+    bool SeeksFromEvents() const { return m_seekFromEvents; }
+
   private:
+    // Where a seek starts: decoding from `warmUpFrom` through the chunks at `at`, then the
+    // state of the last event at `at`.
+    struct ResumePoint {
+        std::chrono::nanoseconds warmUpFrom{};
+        std::chrono::nanoseconds at{};
+        TelemetrySnapshot state;
+    };
+
     bool ReadEnds();
+    bool CheckEventsMatch();
+    bool Reach(std::chrono::nanoseconds position);
+    std::optional<ResumePoint> FindResumePoint(std::chrono::nanoseconds target);
+    bool Resume(const ResumePoint& point);
     bool PlayChunksUntil(std::chrono::nanoseconds mono);
     void Restart();
 
@@ -75,6 +99,7 @@ class SessionPlayer {
     std::chrono::nanoseconds m_firstWall{};
     std::chrono::nanoseconds m_lastWall{};
     std::chrono::nanoseconds m_position{};
+    bool m_seekFromEvents = false;
 
     // Where playing goes on: the last chunk played and how many chunks with its very time were.
     bool m_playedAny = false;

@@ -3,9 +3,12 @@
 #include <chrono>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "JsonEventWriter.h"
+#include "SessionEventLog.h"
+#include "SessionPlayback.h"
 #include "SessionPlayer.h"
 #include "SessionReader.h"
 #include "SessionTestSupport.h"
@@ -28,12 +31,13 @@ session::Chunk At(milliseconds mono, const std::string& bytes,
             std::vector<std::uint8_t>(bytes.begin(), bytes.end())};
 }
 
-// A short drive with what makes a state depend on all before it: a frame split over chunks,
-// a remote pulse whose timer ends it 500 ms later, frames with a bad checksum (two of them in
-// chunks with one time), a sent command, and a last frame two seconds in.
+// A drive with what makes a state depend on all before it: a frame split over chunks, remote
+// pulses whose timers end them 500 ms later, frames with a bad checksum (two of them in chunks
+// with one time), a sent command, a fuel level in litres and the harvest group that appear once,
+// and frames that carry only some fields, for six and a half seconds.
 std::vector<session::Chunk> Drive() {
     const std::string split = EncodeTelemetryFrame("S000000 H0850 J045 ");
-    const std::string next = EncodeTelemetryFrame("S000000 H0910 J046 ");
+    const std::string next = EncodeTelemetryFrame("S000000 H0910 J046 R012.5 ");
     std::vector<session::Chunk> chunks{
         At(0ms, EncodeTelemetryFrame("S000000 H0800 J044 ")),
         At(100ms, split.substr(0, 9)),
@@ -43,11 +47,19 @@ std::vector<session::Chunk> Drive() {
         At(400ms, "S000000 H0851 Z0000"),
         At(400ms, "S000000 H0852 Z0000"),
     };
-    for (int i = 0; i < 10; ++i) {
-        chunks.push_back(At(milliseconds(1000 + 100 * i),
-                            EncodeTelemetryFrame("S000000 H" + std::to_string(1000 + i) + " ")));
+    for (int i = 0; i < 50; ++i) {
+        const int mono = 1000 + 100 * i;
+        std::string text =
+            "S00000" + std::to_string(i == 30 ? 2 : 0) + " H" + std::to_string(1000 + i) + " ";
+        if (i == 10) {
+            text += "WB0001234.5 ";
+        }
+        chunks.push_back(At(milliseconds(mono), EncodeTelemetryFrame(text)));
+        if (i == 32) {
+            chunks.push_back(At(milliseconds(mono + 10), "S000000 J051 Z0000"));
+        }
     }
-    chunks.push_back(At(2500ms, EncodeTelemetryFrame("S000004 H0700 J050 ")));
+    chunks.push_back(At(6500ms, EncodeTelemetryFrame("S000004 H0700 J050 ")));
     return chunks;
 }
 
@@ -75,36 +87,59 @@ ShownState Shown(const SessionPlayer& player) {
             player.Monitor().Snapshot(),       player.WallTime()};
 }
 
-class SessionPlayerTest : public ::testing::TestWithParam<milliseconds> {
-  protected:
-    void SetUp() override {
-        session::SessionWriter writer;
-        ASSERT_TRUE(writer.Create(m_path, {}));
-        for (session::Chunk chunk : Drive()) {
-            writer.AddChunk(std::move(chunk));
-        }
-        ASSERT_TRUE(writer.Close());
+// Writes a session of `chunks`, with the events table filled as a recording fills it when
+// `withEvents`; `shownBefore` is what the recording's display decoded before the session began.
+void WriteSession(const std::string& path, const std::vector<session::Chunk>& chunks,
+                  bool withEvents, const std::string& shownBefore = "") {
+    session::SessionWriter writer;
+    ASSERT_TRUE(writer.Create(path, {}));
+    session::ChunkClock clock;
+    session::SessionEventLog events(writer, clock);
+    SessionPlayback recording;
+    if (withEvents) {
+        recording.Play(At(0ms, shownBefore));
+        recording.SetListener(events);
     }
+    for (const session::Chunk& chunk : chunks) {
+        clock.Set(chunk);
+        recording.Play(chunk);
+        writer.AddChunk(chunk);
+    }
+    ASSERT_TRUE(writer.Close());
+}
 
-    // A player over its own reader, opened.
-    struct OpenPlayer {
-        explicit OpenPlayer(const std::string& path) {
-            EXPECT_TRUE(reader.Open(path)) << reader.Error();
-            EXPECT_TRUE(player.Open()) << reader.Error();
-        }
-        session::SessionReader reader;
-        SessionPlayer player{reader, 6};
-    };
+// A player over its own reader, opened.
+struct OpenPlayer {
+    explicit OpenPlayer(const std::string& path) {
+        EXPECT_TRUE(reader.Open(path)) << reader.Error();
+        EXPECT_TRUE(player.Open()) << reader.Error();
+    }
+    session::SessionReader reader;
+    SessionPlayer player{reader, 6};
+};
+
+// Sessions written with and without their events table (as sessions written by other tools may
+// be), seeking to each position.
+class SessionPlayerTest : public ::testing::TestWithParam<std::tuple<bool, milliseconds>> {
+  protected:
+    void SetUp() override { WriteSession(m_path, Drive(), std::get<0>(GetParam())); }
 
     session::test::TempFolder m_folder;
     std::string m_path = m_folder.File("drive.telvix");
 };
 
-TEST_F(SessionPlayerTest, OpensOnTheTimeLineOfItsChunks) {
+class SessionPlayerFileTest : public ::testing::Test {
+  protected:
+    session::test::TempFolder m_folder;
+    std::string m_path = m_folder.File("drive.telvix");
+};
+
+TEST_F(SessionPlayerFileTest, OpensOnTheTimeLineOfItsChunks) {
+    WriteSession(m_path, Drive(), true);
     OpenPlayer open(m_path);
-    EXPECT_EQ(open.player.Duration(), 2500ms);
+    EXPECT_EQ(open.player.Duration(), 6500ms);
     EXPECT_EQ(open.player.StartWallTime(), kWallStart);
-    EXPECT_EQ(open.player.EndWallTime(), kWallStart + 2500ms);
+    EXPECT_EQ(open.player.EndWallTime(), kWallStart + 6500ms);
     EXPECT_EQ(open.player.Position(), 0ms);
     EXPECT_EQ(open.player.WallTime(), kWallStart);
     ASSERT_TRUE(open.player.PlayUntil(1234ms));
@@ -112,7 +147,8 @@ TEST_F(SessionPlayerTest, OpensOnTheTimeLineOfItsChunks) {
 }
 
 // The drive holds what the positions below are chosen for.
-TEST_F(SessionPlayerTest, TheDriveCountsBadChecksumsAndRunsAPulse) {
+TEST_F(SessionPlayerFileTest, TheDriveCountsBadChecksumsAndRunsAPulse) {
+    WriteSession(m_path, Drive(), true);
     OpenPlayer open(m_path);
     ASSERT_TRUE(open.player.PlayUntil(450ms));
     EXPECT_EQ(open.player.Monitor().CrcErrors(), 2);
@@ -124,7 +160,7 @@ TEST_F(SessionPlayerTest, TheDriveCountsBadChecksumsAndRunsAPulse) {
 
 // Seeking gives the very state that playing from the start gives, whichever way it goes.
 TEST_P(SessionPlayerTest, SeekingShowsTheStateThatPlayingThereShows) {
-    const milliseconds target = GetParam();
+    const milliseconds target = std::get<1>(GetParam());
     OpenPlayer played(m_path);
     ASSERT_TRUE(played.player.PlayUntil(target));
 
@@ -143,7 +179,7 @@ TEST_P(SessionPlayerTest, SeekingShowsTheStateThatPlayingThereShows) {
 
 // A seek tells nothing; playing on from there tells the events after the target, and only them.
 TEST_P(SessionPlayerTest, PlayingOnAfterASeekTellsTheEventsAfterIt) {
-    const milliseconds target = GetParam();
+    const milliseconds target = std::get<1>(GetParam());
     std::ostringstream whole;
     JsonEventWriter wholeWriter(whole, EventTimeStamp::Utc);
     OpenPlayer reference(m_path);
@@ -166,10 +202,38 @@ TEST_P(SessionPlayerTest, PlayingOnAfterASeekTellsTheEventsAfterIt) {
 }
 
 // The start, inside the split frame, between its halves and the sent command, after the bad
-// checksums, while and after the pulse runs, between frames, the end and beyond it.
+// checksums, while and after the first pulse runs, in the harvest group's first second (decoded
+// from the start), then from the events: while the second pulse runs, after the later bad
+// checksum, after the pulse, the end and beyond it.
 INSTANTIATE_TEST_SUITE_P(Positions, SessionPlayerTest,
-                         ::testing::Values(0ms, 120ms, 150ms, 299ms, 400ms, 450ms, 700ms, 900ms,
-                                           1550ms, 2500ms, 3000ms));
+                         ::testing::Combine(::testing::Bool(),
+                                            ::testing::Values(0ms, 120ms, 150ms, 299ms, 400ms,
+                                                              450ms, 700ms, 900ms, 2050ms, 4100ms,
+                                                              4250ms, 4700ms, 6500ms, 7000ms)));
+
+// Far enough in, a seek starts from the events; a session without them is decoded from its
+// start, and so is one whose events began with a state already shown.
+TEST_F(SessionPlayerFileTest, SeeksFromTheEventsOnlyWhereTheyTellTheDecodedState) {
+    struct Case {
+        bool withEvents;
+        std::string shownBefore;
+        bool seeksFromEvents;
+    };
+    const std::vector<Case> cases{
+        {true, "", true},
+        {false, "", false},
+        {true, EncodeTelemetryFrame("S000000 I+021 "), false},
+    };
+    for (const Case& c : cases) {
+        WriteSession(m_path, Drive(), c.withEvents, c.shownBefore);
+        OpenPlayer open(m_path);
+        EXPECT_EQ(open.player.SeeksFromEvents(), c.seeksFromEvents) << c.shownBefore;
+        OpenPlayer played(m_path);
+        ASSERT_TRUE(open.player.SeekTo(5s));
+        ASSERT_TRUE(played.player.PlayUntil(5s));
+        EXPECT_EQ(Shown(open.player), Shown(played.player)) << c.shownBefore;
+    }
+}
 
 }  // namespace
 }  // namespace telvix::replay
