@@ -24,7 +24,9 @@ namespace telvix::replay {
 // receiver to find its frames, the pulse timers to run as they ran and the receive log to fill,
 // and takes the state of the last event there. Sessions whose events tell a different story from
 // a decoding from their start (recorded while the display already showed something, or cut by
-// retention) are decoded from the start instead.
+// retention) are decoded from the start instead. One difference remains possible: a remote
+// pulse code sent in frames less than a pulse period apart for longer than the warm-up restarts
+// its timer at other moments, so between two such frames its LED may go dark at another time.
 class SessionPlayer {
   public:
     // How many lines of the receive log the player keeps, as the window's log pane does.
