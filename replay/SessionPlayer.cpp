@@ -46,9 +46,9 @@ bool SessionPlayer::Open() {
     return read;
 }
 
-// Decodes up to the first frame event and compares: a recording that began while the display already
-// showed a state, or whose oldest chunks were dropped, has events that a decoding from its
-// start does not give.
+// Decodes up to the first frame event and compares: a recording that began while the display
+// already showed a state, or whose oldest chunks were dropped, has events that a decoding from
+// its start does not give.
 bool SessionPlayer::CheckEventsMatch() {
     const std::optional<session::StoredEvent> event = m_reader.FirstStateEvent();
     if (!event) {
