@@ -116,6 +116,46 @@ void BM_SessionDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_SessionDecode)->Unit(benchmark::kMillisecond);
 
+// What recording adds to monitoring, in-process: the same decoding with every chunk and every
+// event (its JSON line) stored, committed every 4 MB of chunks (200 ms at 20 MB/s). Compare the
+// rate with BM_SessionDecode.
+void BM_SessionRecord(benchmark::State& state) {
+    const Stream stream = SimulatorStream(2000, false);
+    constexpr std::size_t kChunkSize = 64;
+    constexpr std::size_t kChunksACommit = (4u << 20) / kChunkSize;
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("telvix-bench-record-" + std::to_string(getpid()) + ".telvix"))
+                                 .string();
+    for (auto _ : state) {
+        session::SessionWriter writer;
+        session::ChunkClock clock;
+        session::SessionEventLog eventLog(writer, clock);
+        replay::SessionPlayback monitor;
+        monitor.SetListener(eventLog);
+        writer.Create(path, {});
+        std::size_t index = 0;
+        for (std::size_t at = 0; at < stream.bytes.size(); at += kChunkSize, ++index) {
+            const std::size_t end = std::min(stream.bytes.size(), at + kChunkSize);
+            const session::Chunk chunk{
+                std::chrono::microseconds(index), std::chrono::microseconds(index),
+                session::Direction::Received,
+                std::vector<std::uint8_t>(stream.bytes.begin() + at, stream.bytes.begin() + end)};
+            clock.Set(chunk);
+            monitor.Play(chunk);
+            writer.AddChunk(chunk);
+            if (index % kChunksACommit == kChunksACommit - 1) {
+                writer.Commit();
+            }
+        }
+        if (!writer.Close()) {
+            state.SkipWithError("the session could not be written");
+        }
+    }
+    std::filesystem::remove(path);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.bytes.size()));
+}
+BENCHMARK(BM_SessionRecord)->Unit(benchmark::kMillisecond);
+
 // 864,000 frames, a frame a chunk, with the events table a recording writes: open the session
 // and show the state at a point of it, as a replay's seek does (SessionPlayer::SeekTo).
 void BM_DaySessionOpenAndSeek(benchmark::State& state) {
