@@ -2,10 +2,18 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 
 #include "JsonState.h"
 
 namespace telvix {
+namespace {
+
+// Between these magnitudes a fraction's shortest decimal has no exponent in either writer.
+constexpr double kSmallestFixed = 1e-3;
+constexpr double kLargestFixed = 1e15;
+
+}  // namespace
 
 void JsonText::BeginObject() {
     BeforeValue();
@@ -123,10 +131,27 @@ void JsonText::Integer(std::int64_t value) {
     m_out.append(digits.data(), end);
 }
 
-// Fractions are rare in a frame and their shortest form is nlohmann's own, so it writes them.
+// A fraction of a size that frames carry is written as the shortest decimal that reads back
+// the same, in fixed notation, which is what nlohmann::json writes for it too; any other
+// number is left to nlohmann::json itself, whose notation changes with the exponent.
 void JsonText::Value(std::optional<double> value) {
+    if (!value) {
+        BeforeValue();
+        m_out += "null";
+        return;
+    }
+    const double magnitude = std::fabs(*value);
+    if (std::trunc(*value) == *value || magnitude < kSmallestFixed || magnitude >= kLargestFixed) {
+        BeforeValue();
+        m_out += ValueJson(value).dump();
+        return;
+    }
     BeforeValue();
-    m_out += ValueJson(value).dump();
+    std::array<char, 32> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), *value,
+                                   std::chars_format::fixed)
+                         .ptr;
+    m_out.append(digits.data(), end);
 }
 
 }  // namespace telvix

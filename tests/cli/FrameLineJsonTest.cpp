@@ -2,6 +2,7 @@
 // the document of the other events gives for the same frame, whatever the received bytes hold.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -92,6 +93,34 @@ TEST(FrameLineJsonTest, IsTheDocumentsLineByteForByte) {
             EXPECT_EQ(out.str(), expected + expected)
                 << frame.name << (stamp == EventTimeStamp::Utc ? ", stamped" : "");
         }
+    }
+}
+
+// The decimals a frame carries (up to three places, as the module sends them), and their
+// neighbours, are written with the same digits as the document's numbers.
+TEST(FrameLineJsonTest, WritesDecimalsWithTheDocumentsDigits) {
+    std::vector<std::optional<double>> values;
+    for (int whole = 0; whole < 40'000; whole += 7) {
+        for (const double scale : {10.0, 100.0, 1000.0}) {
+            const double value = whole / scale;
+            values.push_back(value);
+            values.push_back(-value);
+            values.push_back(std::nextafter(value, 1e300));
+        }
+    }
+    values.push_back(1e15 - 0.5);
+    values.push_back(1e-3);
+    values.push_back(0.000999);
+    TelemetrySnapshot state;
+    for (std::size_t first = 0; first < values.size(); first += state.fields.size()) {
+        for (std::size_t i = 0; i < state.fields.size(); ++i) {
+            state.fields[i].value = values[(first + i) % values.size()];
+        }
+        const FrameEvent event{EventTime{}, "H0001", state};
+        std::ostringstream out;
+        JsonEventWriter writer(out);
+        writer.OnFrame(event);
+        ASSERT_EQ(out.str(), DocumentLine(event, EventTimeStamp::Omitted)) << *values[first];
     }
 }
 
