@@ -1,5 +1,7 @@
 #include "MonitorCommand.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -10,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "BlockOutput.h"
 #include "CaptureRecorder.h"
 #include "CsvEventWriter.h"
 #include "ExitStatus.h"
@@ -94,6 +97,8 @@ int RunMonitor(const MonitorSettings& settings) {
     if (!settings.recordPath.empty() && !recorder.Open(settings.recordPath)) {
         return ReportRecordingFailure(recorder, kExitInputError);
     }
+    // A flood prints thousands of lines a second, flushed once per batch of received bytes.
+    BlockOutput blockOutput(std::cout, STDOUT_FILENO);
     SteadyClock clock;
     const bool recordSession = !settings.sessionPath.empty();
     SessionRecording sessionRecording;

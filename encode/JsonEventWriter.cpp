@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "JsonState.h"
+#include "JsonText.h"
 #include "UtcTime.h"
 #include "protocol/CommandReply.h"
 
@@ -27,12 +28,25 @@ nlohmann::ordered_json JsonEventWriter::NewLine(EventTime time) const {
     return line;
 }
 
+// The most frequent line, written as text straight away: the same bytes as the document the
+// other events build, at a small part of its cost.
 void JsonEventWriter::OnFrame(const FrameEvent& event) {
-    nlohmann::ordered_json line = NewLine(event.time);
-    line["event"] = "frame";
-    line["text"] = Latin1ToUtf8(event.text);
-    line["state"] = StateJson(event.state);
-    WriteLine(m_out, line);
+    m_line.clear();
+    JsonText json(m_line);
+    json.BeginObject();
+    if (m_stamp == EventTimeStamp::Utc) {
+        json.Key("time");
+        json.String(FormatUtcMillis(event.time));
+    }
+    json.Key("event");
+    json.String("frame");
+    json.Key("text");
+    json.Latin1String(event.text);
+    json.Key("state");
+    WriteStateJson(json, event.state);
+    json.EndObject();
+    m_line += '\n';
+    m_out.write(m_line.data(), static_cast<std::streamsize>(m_line.size()));
 }
 
 void JsonEventWriter::OnCrcError(const CrcErrorEvent& event) {

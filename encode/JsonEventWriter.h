@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <string>
 
 #include "EventTimeStamp.h"
 #include "EventWriter.h"
@@ -27,6 +28,8 @@ class JsonEventWriter : public EventWriter {
 
     std::ostream& m_out;
     EventTimeStamp m_stamp;
+    // A frame's line, kept so that its storage serves the next one.
+    std::string m_line;
 };
 
 }  // namespace telvix

@@ -98,4 +98,48 @@ nlohmann::ordered_json StateJson(const TelemetrySnapshot& state) {
     return json;
 }
 
+void WriteStateJson(JsonText& json, const TelemetrySnapshot& state) {
+    json.BeginObject();
+    json.Key("fields");
+    json.BeginObject();
+    for (std::size_t i = 0; i < kTelemetryFieldCount; ++i) {
+        const FieldSnapshot& field = state.fields[i];
+        json.Key(kTelemetryFieldNames[i]);
+        json.BeginObject();
+        json.Key("text");
+        json.Latin1String(field.text.View());
+        json.Key("look");
+        json.String(LookName(field.look));
+        json.Key("value");
+        json.Value(field.value);
+        json.EndObject();
+    }
+    json.EndObject();
+    json.Key("fuel_level_unit");
+    json.String(UnitName(state.fuelLevelUnit));
+    json.Key("adblue_level_unit");
+    json.String(UnitName(state.adBlueLevelUnit));
+    json.Key("harvest_active");
+    json.Bool(state.harvestActive);
+    json.Key("leds");
+    json.BeginObject();
+    for (std::size_t i = 0; i < kLedCount; ++i) {
+        json.Key(kLedTable[i].name);
+        json.Bool(state.leds[i]);
+    }
+    json.EndObject();
+    json.Key("lamps");
+    json.BeginObject();
+    for (std::size_t i = 0; i < kLampCount; ++i) {
+        json.Key(kLampTable[i].name);
+        json.Bool(state.lamps[i]);
+    }
+    json.EndObject();
+    json.Key("crc_errors");
+    json.Integer(state.crcErrors);
+    json.Key("program_readback");
+    json.Latin1String(state.programReadback.View());
+    json.EndObject();
+}
+
 }  // namespace telvix

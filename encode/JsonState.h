@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "JsonText.h"
 #include "model/TelemetrySnapshot.h"
 
 namespace telvix {
@@ -20,5 +21,7 @@ nlohmann::ordered_json ValueJson(std::optional<double> value);
 // The state as one JSON object: value fields with their text, look and value, units, harvest
 // group, indicator flags, CRC-error count and program read-back, in a fixed key order.
 nlohmann::ordered_json StateJson(const TelemetrySnapshot& state);
+// The same object written as text, as StateJson(state).dump() gives it, without the document.
+void WriteStateJson(JsonText& json, const TelemetrySnapshot& state);
 
 }  // namespace telvix
