@@ -54,10 +54,12 @@ AppCommandLine ParseAppCommandLine(const std::vector<std::string>& arguments) {
         result.error = std::move(stop->error);
         return result;
     }
-    if (std::string refusal = publish::OptionsWithoutBrokerRefusal(options.remote);
-        !refusal.empty()) {
+    // Broker options without a broker would be silently ignored: a usage error instead.
+    if (!publish::OptionsWithoutBrokerRefusal(options.remote).empty()) {
         result.exitCode = args::kExitUsage;
-        result.error = "telvix: " + refusal;
+        result.error =
+            "telvix: the broker options (--mqtt-...) need '--mqtt' URL (see telvix "
+            "--help)\n";
         return result;
     }
     result.options = std::move(options);

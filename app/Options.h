@@ -19,7 +19,7 @@ struct AppOptions {
     bool connect = false;
     // A vehicle to watch through a broker (its URL) and how to reach the broker; the queue and
     // command options are not the window's.
-    publish::PublishOptions remote;
+    publish::PublishOptions remote{};
 };
 
 struct AppCommandLine {
