@@ -36,7 +36,7 @@ using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 struct Vehicle {
-    telvix::cli::TimerWheel timers;
+    telvix::replay::TimerWheel timers;
     std::unique_ptr<telvix::cli::LiveDecoder> decoder;
     std::unique_ptr<telvix::publish::VehiclePublisher> publisher;
     int nextNumber = 0;

@@ -1,8 +1,6 @@
 #include "SessionRecording.h"
 
-#include "HostMetadata.h"
-#include "TelvixVersion.h"
-#include "port/DevicePath.h"
+#include "DeviceMetadata.h"
 
 namespace telvix::cli {
 
@@ -22,9 +20,7 @@ bool SessionRecording::Start(const std::string& path, const std::string& port,
     m_start = now;
     m_started = true;
     m_writer.SetMaxSize(maxSize);
-    return m_writer.Create(
-        path,
-        session::RecordingMetadata(kProjectVersion, port, DevicePathForPort(port), WallNow(), ""));
+    return m_writer.Create(path, PortRecordingMetadata(port, WallNow()));
 }
 
 void SessionRecording::OnReceived(std::span<const std::uint8_t> bytes,

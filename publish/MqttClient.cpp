@@ -15,6 +15,7 @@ namespace {
 constexpr int kQos = 1;
 constexpr int kKeepAliveSeconds = 20;
 constexpr int kLoopTimeoutMs = 100;
+constexpr std::chrono::seconds kDisconnectBound{2};
 constexpr const char* kSystemCaDirectory = "/etc/ssl/certs";
 
 void InitialiseLibraryOnce() {
@@ -67,6 +68,10 @@ std::string MqttClient::Start() {
         return "cannot create an MQTT client";
     }
     mosquitto_int_option(m_client, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+    // Publishing and stopping are called from the owner's thread while the network thread runs
+    // the loop. Told so, the library only queues there and leaves every write to the loop: a TLS
+    // connection must not be written from two threads at once (it frees buffers under the other).
+    mosquitto_threaded_set(m_client, true);
     if (std::string error = SetUpTls(); !error.empty()) {
         return error;
     }
@@ -153,6 +158,10 @@ void MqttClient::Run() {
             }
         }
         const int error = errno;
+        if (m_stopping) {
+            SendQueuedDisconnect(result);
+            break;
+        }
         if (m_connected.exchange(false)) {
             const std::string reason = "connection lost: " + Reason(result, error);
             Report([this, reason] { m_handlers.disconnected(reason); });
@@ -167,6 +176,19 @@ void MqttClient::Run() {
     }
 }
 
+// Stop() has queued the DISCONNECT (with its will) from the owner's thread; the loop writes it,
+// after whatever was queued before it, and the library closes the socket once it is out. A broker
+// that no longer reads cannot hold up the end of the program for longer than the bound.
+void MqttClient::SendQueuedDisconnect(int result) {
+    if (!m_connected.exchange(false)) {
+        return;
+    }
+    const auto giveUp = std::chrono::steady_clock::now() + kDisconnectBound;
+    while (result == MOSQ_ERR_SUCCESS && std::chrono::steady_clock::now() < giveUp) {
+        result = mosquitto_loop(m_client, kLoopTimeoutMs, 1);
+    }
+}
+
 void MqttClient::WaitBeforeRetry(std::chrono::milliseconds delay) {
     std::unique_lock lock(m_waitMutex);
     m_wake.wait_for(lock, delay, [this] { return m_stopping.load(); });
@@ -176,14 +198,15 @@ void MqttClient::Stop() {
     if (!m_thread.joinable()) {
         return;
     }
-    // The broker publishes the last will for this disconnection too, so that subscribers read
-    // the same single "offline" whether the program ended or its connection broke.
-    mosquitto_disconnect_v5(m_client, MQTT_RC_DISCONNECT_WITH_WILL_MSG, nullptr);
     {
         std::lock_guard lock(m_waitMutex);
         m_stopping = true;
     }
     m_wake.notify_all();
+    // The broker publishes the last will for this disconnection too, so that subscribers read
+    // the same single "offline" whether the program ended or its connection broke. Queued here,
+    // written by the network thread (it wakes the loop).
+    mosquitto_disconnect_v5(m_client, MQTT_RC_DISCONNECT_WITH_WILL_MSG, nullptr);
     m_thread.join();
 }
 

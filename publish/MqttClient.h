@@ -61,6 +61,7 @@ class MqttClient {
 
   private:
     void Run();
+    void SendQueuedDisconnect(int result);
     void WaitBeforeRetry(std::chrono::milliseconds delay);
     void Report(std::function<void()> notification);
     std::string SetUpTls();

@@ -9,6 +9,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     nlohmann-json3-dev
     libsqlite3-dev sqlite3
+    libmosquitto-dev
     libudev-dev udev
     qt6-base-dev qt6-svg-dev libgl-dev
 )
@@ -17,7 +18,7 @@ test_packages=(
     clang-14 libclang-rt-14-dev clang-format clang-tidy-14
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth socat python3
-    libmosquitto-dev mosquitto mosquitto-clients openssl
+    mosquitto mosquitto-clients openssl
     help2man librsvg2-bin gzip desktop-file-utils appstream man-db bash-completion
     dpkg-dev lintian
     # the side-by-side benchmark (bench/side_by_side.py) only

@@ -25,6 +25,11 @@ inline constexpr const char* kFormatVersion = "format_version";
 inline constexpr const char* kTelvixVersion = "telvix_version";
 inline constexpr const char* kPort = "port";
 inline constexpr const char* kDevice = "device";
+// The identity of a port that discovery knows (udev): what finds the same device again.
+inline constexpr const char* kDeviceVendorProduct = "device_vendor_product";
+inline constexpr const char* kDeviceSerial = "device_serial";
+inline constexpr const char* kDeviceModel = "device_model";
+inline constexpr const char* kDeviceIdPath = "device_id_path";
 inline constexpr const char* kStartUtc = "start_utc";
 inline constexpr const char* kTimeZone = "time_zone";
 inline constexpr const char* kHost = "host";

@@ -62,7 +62,7 @@ TEST(DeviceVanishTest, HundredCutsMidFrameGiveOneMessageEachAndLeaveNothingBehin
     }
 
     EXPECT_EQ(test.boxes.Seen().size(), static_cast<std::size_t>(kCycles));
-    EXPECT_EQ(OpenDescriptors(), fdsAfterFirst);
+    EXPECT_EQ(OpenDescriptors(), fdsAfterFirst) << DescriptorTargets();
     EXPECT_TRUE(WaitUntil([&] { return ProgramThreads() == threadsBefore; }, 2000))
         << ProgramThreads() << " threads, " << threadsBefore << " before";
 }
@@ -118,7 +118,7 @@ TEST(DeviceVanishTest, HundredCutsWithReconnectionComeBackBySelfWithoutAMessage)
     line.reset();
     link.Remove();
     ASSERT_TRUE(WaitUntil([&] { return window.Link().WaitingForDevice(); }, kHangGuardMs));
-    EXPECT_EQ(OpenDescriptors(), fdsAfterFirst);
+    EXPECT_EQ(OpenDescriptors(), fdsAfterFirst) << DescriptorTargets();
     test.PressStartStop();
     ASSERT_TRUE(test.WaitForStopped());
     EXPECT_FALSE(window.Link().WaitingForDevice());

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
+#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -56,8 +57,28 @@ inline int CountProcEntries(const char* path) {
 }
 
 // Without the descriptor of the directory being read, which is listed too.
+// Each thread of Qt's pool holds its event dispatcher's eventfd while it lives, and Qt starts and
+// ends those threads when it likes (image work in Qt Gui): the count is taken with the pool
+// emptied, so that it holds only what the program itself keeps open.
 inline int OpenDescriptors() {
+    QThreadPool::globalInstance()->waitForDone();
     return CountProcEntries("/proc/self/fd") - 1;
+}
+// What each open descriptor refers to, for the message of a failed count.
+inline std::string DescriptorTargets() {
+    std::string targets;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        targets += entry.path().filename().string() + " -> " +
+                   std::filesystem::read_symlink(entry.path(), error).string() + "\n";
+    }
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        targets += "thread " + name + "\n";
+    }
+    return targets;
 }
 inline int Threads() {
     return CountProcEntries("/proc/self/task");
