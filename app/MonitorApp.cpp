@@ -12,6 +12,7 @@
 #include "StartupProbe.h"
 #include "TelvixApplicationId.h"
 #include "discovery/UdevPortNameSource.h"
+#include "remote/RemoteFeature.h"
 #include "shell/AppSettings.h"
 #include "shell/MainWindow.h"
 #include "shell/RememberedPort.h"
@@ -52,6 +53,7 @@ int MonitorApp::Run(const AppOptions& options) {
         return 1;
     }
     TrendsFeature trends(window, TrendLimitsFromSettings(AppSettingsFile()));
+    RemoteFeature remote(window, options.remote);
     WatchFirstPaint(window.Dialog());
     window.show();
     if (options.connect) {

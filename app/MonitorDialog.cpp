@@ -53,10 +53,9 @@ MonitorDialog::MonitorDialog(LinkOptions options, QWidget* parent)
     m_display->SetTimerHandler([this](int timerId) { m_monitor->OnTimer(timerId); });
     m_link = std::make_unique<SerialLink>(*this, *m_portList, *Control(ids::kStartStopButton),
                                           *m_monitor, std::move(options));
-    m_commands =
-        std::make_unique<CommandPanel>(m_controls, m_link->Session(), *m_txLog, *m_monitor);
-    m_feedback =
-        std::make_unique<CommandFeedback>(m_controls, [this] { return m_link->Running(); });
+    m_commandRoute = std::make_unique<CommandRoute>(m_link->Session());
+    m_commands = std::make_unique<CommandPanel>(m_controls, *m_commandRoute, *m_txLog, *m_monitor);
+    m_feedback = std::make_unique<CommandFeedback>(m_controls, [this] { return LinkRunning(); });
     m_display->SetTextWatcher([this](int controlId) {
         if (controlId == ids::kProgramReadback) {
             m_feedback->OnReadProgramReply();
@@ -120,13 +119,31 @@ void MonitorDialog::ConnectControls() {
 // While the link runs the button stops it, whatever its caption. A new connection starts from
 // a reset display; its first notification is handled only after this returns.
 void MonitorDialog::OnStartStop() {
+    if (m_entryLink != nullptr && m_entryLink->Running()) {
+        m_entryLink->Stop();
+        return;
+    }
     if (m_link->Running()) {
         m_link->Stop();
         return;
     }
     ReadShowLog();
-    m_link->Start();
+    const std::string entry = m_portList->currentText().trimmed().toStdString();
+    if (m_entryLink != nullptr && m_entryLink->Serves(entry)) {
+        m_entryLink->Start(entry);
+    } else {
+        m_link->Start();
+    }
     m_monitor->ResetDisplay();
+}
+
+void MonitorDialog::SetEntryLink(EntryLink* link) {
+    m_entryLink = link;
+    m_commandRoute->SetEntryLink(link);
+}
+
+bool MonitorDialog::LinkRunning() const {
+    return m_link->Running() || m_commandRoute->EntryRunning();
 }
 
 void MonitorDialog::OnByteReceived(std::uint8_t byte) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "ControlRegistry.h"
+#include "EntryLink.h"
 #include "IndicatorImages.h"
 #include "SerialLink.h"
 #include "layout/DialogUnits.h"
@@ -48,6 +49,10 @@ class MonitorDialog : public QDialog {
     LogView& TxLog() const { return *m_txLog; }
     PortListBox& PortList() const { return *m_portList; }
     SerialLink& Link() { return *m_link; }
+    // Entries of the port list that stand for something else than a device (one link at most).
+    void SetEntryLink(EntryLink* link);
+    // The serial link or the entry link is in use.
+    bool LinkRunning() const;
     CommandPanel& Commands() { return *m_commands; }
     // What became of a command button press, for the status bar.
     CommandFeedback& Feedback() { return *m_feedback; }
@@ -88,6 +93,8 @@ class MonitorDialog : public QDialog {
     std::unique_ptr<TelemetryMonitor> m_monitor;
     // The link before the commands, which queue to its worker.
     std::unique_ptr<SerialLink> m_link;
+    std::unique_ptr<CommandRoute> m_commandRoute;
+    EntryLink* m_entryLink = nullptr;
     std::unique_ptr<CommandPanel> m_commands;
     std::unique_ptr<CommandFeedback> m_feedback;
     std::unique_ptr<IndicatorTips> m_indicatorTips;

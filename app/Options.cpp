@@ -1,5 +1,7 @@
 #include "Options.h"
 
+#include "BrokerArguments.h"
+
 #include "Parse.h"
 #include "Readers.h"
 #include "TelvixVersion.h"
@@ -13,7 +15,10 @@ constexpr const char* kDescription =
 constexpr const char* kFooter =
     R"(Without options the window lists the serial ports that the system reports.
 Qt's own settings come from its environment, e.g. QT_QPA_PLATFORM=offscreen on a machine
-without a display.)";
+without a display.
+--mqtt mqtt://[user@]host[:port]/PREFIX (or mqtts:// for TLS) lists a vehicle that
+telvix-cli monitor --mqtt publishes; Start shows it as a local module. The password comes
+from --mqtt-password-file or TELVIX_MQTT_PASSWORD, never the command line.)";
 
 void AddOptions(args::Command& program, AppOptions& options) {
     program.AddFlag("--demo",
@@ -28,6 +33,9 @@ void AddOptions(args::Command& program, AppOptions& options) {
                     "Start the link at once, as if Start were pressed, on the first --port or "
                     "else the port last used when it is present",
                     options.connect);
+    publish::AddBrokerOptions(program, options.remote,
+                              "List the vehicle this broker URL names as \"mqtt: PREFIX\" (see "
+                              "below)");
 }
 
 }  // namespace
@@ -44,6 +52,14 @@ AppCommandLine ParseAppCommandLine(const std::vector<std::string>& arguments) {
         result.exitCode = stop->status;
         result.output = std::move(stop->output);
         result.error = std::move(stop->error);
+        return result;
+    }
+    // Broker options without a broker would be silently ignored: a usage error instead.
+    if (!publish::OptionsWithoutBrokerRefusal(options.remote).empty()) {
+        result.exitCode = args::kExitUsage;
+        result.error =
+            "telvix: the broker options (--mqtt-...) need '--mqtt' URL (see telvix "
+            "--help)\n";
         return result;
     }
     result.options = std::move(options);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "PublishOptions.h"
+
 namespace telvix {
 
 // What the window was asked to do from its command line. Without options it behaves exactly as
@@ -15,6 +17,9 @@ struct AppOptions {
     std::vector<std::string> ports;
     // Start the link at once on the selected port, as if Start were pressed.
     bool connect = false;
+    // A vehicle to watch through a broker (its URL) and how to reach the broker; the queue and
+    // command options are not the window's.
+    publish::PublishOptions remote{};
 };
 
 struct AppCommandLine {

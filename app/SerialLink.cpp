@@ -225,6 +225,16 @@ bool SerialLink::RebuildPortList() {
     return true;
 }
 
+void SerialLink::AddPort(const std::string& entry) {
+    if (std::find(m_options.extraPorts.begin(), m_options.extraPorts.end(), entry) ==
+        m_options.extraPorts.end()) {
+        m_options.extraPorts.push_back(entry);
+    }
+    AddExtraPorts();
+    m_portList.setCurrentIndex(m_portList.findText(QString::fromStdString(entry)));
+    m_startButton.setEnabled(true);
+}
+
 void SerialLink::AddExtraPorts() {
     for (const std::string& port : m_options.extraPorts) {
         const QString entry = QString::fromStdString(port);

@@ -76,6 +76,10 @@ class SerialLink : public QObject, public LinkListener, private LinkEventListene
     // Closes the port, or ends a wait for the device.
     void Stop();
 
+    // Lists an entry after every enumeration from now on, as a port given at start-up, and
+    // selects it; Start is enabled.
+    void AddPort(const std::string& entry);
+
     void SetReconnect(bool enabled);
     bool Reconnects() const { return m_reconnector.Enabled(); }
     bool WaitingForDevice() const { return m_reconnector.Waiting(); }

@@ -2,26 +2,14 @@
 
 #include <charconv>
 #include <limits>
-#include <variant>
 
-#include "BrokerUrl.h"
+#include "BrokerArguments.h"
 #include "Command.h"
 #include "Readers.h"
 
 namespace telvix::cli {
 
 namespace {
-
-args::Reader UrlReader(std::optional<publish::BrokerUrl>& target) {
-    return [&target](const std::string& text) -> std::string {
-        auto parsed = publish::ParseBrokerUrl(text);
-        if (const auto* error = std::get_if<publish::BrokerUrlError>(&parsed)) {
-            return "a broker URL that " + error->reason;
-        }
-        target = std::get<publish::BrokerUrl>(std::move(parsed));
-        return {};
-    };
-}
 
 args::Reader SizeReader(std::uint64_t& target) {
     return [&target](const std::string& text) -> std::string {
@@ -72,17 +60,7 @@ std::optional<std::uint64_t> ParseByteSize(const std::string& text) {
 }
 
 void AddPublishOptions(args::Command& command, publish::PublishOptions& options) {
-    command.AddOption("--mqtt", "URL", "Also publish to this MQTT broker (see below)",
-                      UrlReader(options.url));
-    command.AddOption("--mqtt-password-file", "FILE", "The broker password: this file's first line",
-                      args::Text(options.passwordFile));
-    command.AddOption("--mqtt-ca", "FILE",
-                      "Certificate authority for mqtts:// (default: the system's)",
-                      args::Text(options.caFile));
-    command.AddOption("--mqtt-cert", "FILE", "Client certificate for mqtts://",
-                      args::Text(options.certFile));
-    command.AddOption("--mqtt-key", "FILE", "The client certificate's key",
-                      args::Text(options.keyFile));
+    publish::AddBrokerOptions(command, options, "Also publish to this MQTT broker (see below)");
     command.AddOption("--mqtt-queue-dir", "DIR",
                       "Where events wait for the broker (default: under $XDG_STATE_HOME)",
                       args::Text(options.queueDirectory));

@@ -4,6 +4,17 @@
 
 namespace telvix::publish {
 
+ConnectionSettings BrokerConnection(const PublishOptions& options, BrokerPassword password) {
+    ConnectionSettings settings;
+    settings.url = *options.url;
+    settings.hasPassword = password.given;
+    settings.password = std::move(password.password);
+    settings.caFile = options.caFile;
+    settings.certFile = options.certFile;
+    settings.keyFile = options.keyFile;
+    return settings;
+}
+
 std::string OptionsWithoutBrokerRefusal(const PublishOptions& options) {
     if (options.url) {
         return {};

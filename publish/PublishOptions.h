@@ -4,7 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "BrokerPassword.h"
 #include "BrokerUrl.h"
+#include "MqttClient.h"
 
 namespace telvix::publish {
 
@@ -20,6 +22,10 @@ struct PublishOptions {
     bool allowCommands = false;
     bool insecure = false;  // allow commands over plain MQTT to a broker elsewhere
 };
+
+// How to reach the broker the options name, with the password read for it; the client id and
+// last will are the caller's.
+ConnectionSettings BrokerConnection(const PublishOptions& options, BrokerPassword password);
 
 // Why these options cannot be used: broker options given without a broker to use them with;
 // empty when they can.

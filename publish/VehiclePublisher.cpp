@@ -15,6 +15,8 @@ namespace {
 
 constexpr const char* kOnline = "online";
 constexpr const char* kOffline = "offline";
+constexpr const char* kAllowed = "allowed";
+constexpr const char* kRefused = "refused";
 
 std::string ClientIdFor(const BrokerUrl& url) {
     return "telvix/" + url.prefix;
@@ -25,13 +27,7 @@ std::string ClientIdFor(const BrokerUrl& url) {
 VehiclePublisher::VehiclePublisher(PublishOptions options, BrokerPassword password,
                                    MqttClient::Post post, Report report)
     : m_options(std::move(options)), m_report(std::move(report)) {
-    ConnectionSettings settings;
-    settings.url = *m_options.url;
-    settings.hasPassword = password.given;
-    settings.password = std::move(password.password);
-    settings.caFile = m_options.caFile;
-    settings.certFile = m_options.certFile;
-    settings.keyFile = m_options.keyFile;
+    ConnectionSettings settings = BrokerConnection(m_options, std::move(password));
     settings.clientId = ClientIdFor(settings.url);
     settings.willTopic = Topic("status");
     settings.willPayload = kOffline;
@@ -192,6 +188,8 @@ void VehiclePublisher::OnConnected() {
     if (!m_lastLink.empty()) {
         PublishLink();
     }
+    // Viewers offer their command buttons by this; it replaces what an earlier run left.
+    m_client->Publish(Topic("commands"), m_options.allowCommands ? kAllowed : kRefused, true);
     if (m_options.allowCommands) {
         m_client->Subscribe(Topic("command"));
     }

@@ -27,6 +27,7 @@ namespace telvix::publish {
 //   PREFIX/events          every event as its JSON line with "time" and "id" first, in order
 //   PREFIX/dropped         {"dropped":N}, retained: events the full queue had to drop
 //   PREFIX/link            the link's latest event (connected, lost, waiting, ...), retained
+//   PREFIX/commands        "allowed" or "refused", retained: whether PREFIX/command is taken
 //   PREFIX/command         requests, with remote commands allowed
 //   PREFIX/command/reply   their answers
 // Events go through the bounded disk queue and leave it only once the broker acknowledged

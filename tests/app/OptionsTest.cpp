@@ -35,6 +35,26 @@ TEST(AppCommandLineTest, OptionsThatOpenTheWindow) {
     }
 }
 
+// The broker options are the monitor's, read by the same table.
+TEST(AppCommandLineTest, ARemoteVehicleWithItsBrokerOptions) {
+    const AppCommandLine parsed = ParseAppCommandLine(
+        {"--mqtt", "mqtts://ops@broker.example/fleet/van-3", "--mqtt-ca", "ca.pem", "--mqtt-cert",
+         "c.pem", "--mqtt-key", "k.pem", "--mqtt-password-file", "secret"});
+    ASSERT_TRUE(parsed.options.has_value()) << parsed.error;
+    const publish::PublishOptions& remote = parsed.options->remote;
+    ASSERT_TRUE(remote.url.has_value());
+    EXPECT_TRUE(remote.url->tls);
+    EXPECT_EQ(remote.url->user, "ops");
+    EXPECT_EQ(remote.url->host, "broker.example");
+    EXPECT_EQ(remote.url->port, 8883);
+    EXPECT_EQ(remote.url->prefix, "fleet/van-3");
+    EXPECT_EQ(remote.caFile, "ca.pem");
+    EXPECT_EQ(remote.certFile, "c.pem");
+    EXPECT_EQ(remote.keyFile, "k.pem");
+    EXPECT_EQ(remote.passwordFile, "secret");
+    EXPECT_FALSE(ParseAppCommandLine({}).options->remote.url.has_value());
+}
+
 TEST(AppCommandLineTest, HelpAndVersionPrintAndEndWithSuccess) {
     const AppCommandLine help = ParseAppCommandLine({"--help"});
     EXPECT_FALSE(help.options.has_value());
@@ -65,7 +85,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Mistake{{"--port"}, "--port"}, Mistake{{"--port", ""}, "--port"},
                       Mistake{{"--port="}, "--port"}, Mistake{{"--port", "--demo"}, "--port"},
                       Mistake{{"--bogus"}, "--bogus"}, Mistake{{"ttyUSB0"}, "ttyUSB0"},
-                      Mistake{{"--demo=1"}, "--demo"}, Mistake{{"-platform", "xcb"}, "-platform"}));
+                      Mistake{{"--demo=1"}, "--demo"}, Mistake{{"-platform", "xcb"}, "-platform"},
+                      Mistake{{"--mqtt", "mqtt://127.0.0.1"}, "--mqtt"},
+                      Mistake{{"--mqtt", "http://127.0.0.1/van"}, "--mqtt"},
+                      Mistake{{"--mqtt-ca", "ca.pem"}, "--mqtt"},
+                      Mistake{{"--mqtt-password-file", "p"}, "--mqtt"},
+                      Mistake{{"--mqtt", "mqtt://127.0.0.1/van", "--allow-commands"},
+                              "--allow-commands"}));
 
 // The program itself: the message reaches standard error and the status the shell, with no
 // display needed.
