@@ -12,6 +12,7 @@
 #include "StartupProbe.h"
 #include "TelvixApplicationId.h"
 #include "discovery/UdevPortNameSource.h"
+#include "sessions/SessionRecordFeature.h"
 #include "shell/AppSettings.h"
 #include "shell/MainWindow.h"
 #include "shell/RememberedPort.h"
@@ -52,6 +53,7 @@ int MonitorApp::Run(const AppOptions& options) {
         return 1;
     }
     TrendsFeature trends(window, TrendLimitsFromSettings(AppSettingsFile()));
+    SessionRecordFeature recordSession(window);
     WatchFirstPaint(window.Dialog());
     window.show();
     if (options.connect) {

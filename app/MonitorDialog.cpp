@@ -54,7 +54,7 @@ MonitorDialog::MonitorDialog(LinkOptions options, QWidget* parent)
     m_link = std::make_unique<SerialLink>(*this, *m_portList, *Control(ids::kStartStopButton),
                                           *m_monitor, std::move(options));
     m_commands =
-        std::make_unique<CommandPanel>(m_controls, m_link->Session(), *m_txLog, *m_monitor);
+        std::make_unique<CommandPanel>(m_controls, m_link->Queue(), *m_txLog, *m_monitor);
     m_feedback =
         std::make_unique<CommandFeedback>(m_controls, [this] { return m_link->Running(); });
     m_display->SetTextWatcher([this](int controlId) {
