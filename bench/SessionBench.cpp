@@ -1,6 +1,6 @@
 // Sessions: decoding a session file through the same reception and display logic as the core
 // benchmark (compare with BM_CoreSimulatorStream), and opening a day-equivalent session and
-// showing the state at a point of it.
+// showing the state at a point of it, as a replay's seek does.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -10,7 +10,9 @@
 #include <string>
 
 #include "BenchStream.h"
+#include "SessionEventLog.h"
 #include "SessionPlayback.h"
+#include "SessionPlayer.h"
 #include "SessionReader.h"
 #include "SessionWriter.h"
 #include "model/TelemetryListener.h"
@@ -31,11 +33,16 @@ class EventSink : public TelemetryListener {
     void OnReply(const ReplyEvent& event) override { benchmark::DoNotOptimize(event.reply); }
 };
 
-// A session of `repeats` copies of the simulator's stream, in chunks of `chunkSize` bytes 1 ms
-// apart (the events table left empty: only the chunks are read back). Removed at exit.
+// Whether a session file's events table is filled, as the monitor fills it while recording, or
+// left empty, as by a tool that only keeps the chunks.
+enum class Events { Recorded, None };
+
+// A session of `frames` frames of the simulator's stream, in chunks of `chunkSize` bytes 1 ms
+// apart. Removed at exit.
 class SessionFile {
   public:
-    SessionFile(const std::string& name, std::size_t frames, std::size_t chunkSize)
+    SessionFile(const std::string& name, std::size_t frames, std::size_t chunkSize,
+                Events events = Events::None)
         : m_path((std::filesystem::temp_directory_path() /
                   (name + "-" + std::to_string(getpid()) + ".telvix"))
                      .string()) {
@@ -43,13 +50,24 @@ class SessionFile {
         m_bytes = stream.bytes.size();
         session::SessionWriter writer;
         writer.Create(m_path, {});
+        session::ChunkClock clock;
+        session::SessionEventLog eventLog(writer, clock);
+        replay::SessionPlayback recording;
+        if (events == Events::Recorded) {
+            recording.SetListener(eventLog);
+        }
         std::int64_t index = 0;
         for (std::size_t at = 0; at < stream.bytes.size(); at += chunkSize, ++index) {
             const std::size_t end = std::min(stream.bytes.size(), at + chunkSize);
-            writer.AddChunk(
-                {std::chrono::milliseconds(index), std::chrono::milliseconds(index),
-                 session::Direction::Received,
-                 std::vector<std::uint8_t>(stream.bytes.begin() + at, stream.bytes.begin() + end)});
+            const session::Chunk chunk{
+                std::chrono::milliseconds(index), std::chrono::milliseconds(index),
+                session::Direction::Received,
+                std::vector<std::uint8_t>(stream.bytes.begin() + at, stream.bytes.begin() + end)};
+            if (events == Events::Recorded) {
+                clock.Set(chunk);
+                recording.Play(chunk);
+            }
+            writer.AddChunk(chunk);
             if (index % 20000 == 0) {
                 writer.Commit();
             }
@@ -69,14 +87,13 @@ class SessionFile {
     nanoseconds m_duration{};
 };
 
-// Opens the session and decodes it up to `until` (its whole length by default): the state a
-// replay shows after seeking there.
+// Opens the session and decodes it from its start up to `until` (its whole length by default).
 bool DecodeUntil(const std::string& path, nanoseconds until, TelemetryListener& sink) {
     session::SessionReader reader;
     if (!reader.Open(path) || !reader.TimeSpan()) {
         return false;
     }
-    cli::SessionPlayback playback;
+    replay::SessionPlayback playback;
     playback.SetListener(sink);
     return reader.ForEachChunk({}, [&](const session::Chunk& chunk) {
         if (chunk.mono > until) {
@@ -99,18 +116,21 @@ void BM_SessionDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_SessionDecode)->Unit(benchmark::kMillisecond);
 
-// 864,000 frames, a frame a chunk: a day at ten frames a second. Seeking to a point shows the
-// state there, which is decoded from the start.
+// 864,000 frames, a frame a chunk, with the events table a recording writes: open the session
+// and show the state at a point of it, as a replay's seek does (SessionPlayer::SeekTo).
 void BM_DaySessionOpenAndSeek(benchmark::State& state) {
-    static const SessionFile file("telvix-bench-day", 864'000, 138);
+    static const SessionFile file("telvix-bench-day", 864'000, 138, Events::Recorded);
     const double share = static_cast<double>(state.range(0)) / 100.0;
-    const auto until = nanoseconds(
+    const auto to = nanoseconds(
         static_cast<std::int64_t>(static_cast<double>(file.Duration().count()) * share));
-    EventSink sink;
     for (auto _ : state) {
-        if (!DecodeUntil(file.Path(), until, sink)) {
-            state.SkipWithError("the session could not be read");
+        session::SessionReader reader;
+        replay::SessionPlayer player(reader);
+        if (!reader.Open(file.Path()) || !player.Open() || !player.SeekTo(to) ||
+            !player.SeeksFromEvents()) {
+            state.SkipWithError("the session could not be read or seeks from its start");
         }
+        benchmark::DoNotOptimize(player.Monitor().CrcErrors());
     }
     state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(file.Path())) / 1e6;
 }
@@ -119,7 +139,23 @@ BENCHMARK(BM_DaySessionOpenAndSeek)
     ->Arg(50)
     ->Arg(100)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(5);
+
+// The same day without its events table: the state at a point is decoded from the start.
+void BM_DaySessionWithoutEventsOpenAndSeek(benchmark::State& state) {
+    static const SessionFile file("telvix-bench-day-bare", 864'000, 138);
+    const auto to = file.Duration() / 2;
+    for (auto _ : state) {
+        session::SessionReader reader;
+        replay::SessionPlayer player(reader);
+        if (!reader.Open(file.Path()) || !player.Open() || !player.SeekTo(to)) {
+            state.SkipWithError("the session could not be read");
+        }
+        benchmark::DoNotOptimize(player.Monitor().CrcErrors());
+    }
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(file.Path())) / 1e6;
+}
+BENCHMARK(BM_DaySessionWithoutEventsOpenAndSeek)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same file: open, and read the chunks of one second from any point through the time
 // index (what a replay needs once the state is known).

@@ -4,7 +4,7 @@
 
 namespace telvix::cli {
 
-LiveDecoder::LiveDecoder(TimerWheel& timers) : m_display(timers), m_monitor(m_display) {
+LiveDecoder::LiveDecoder(replay::TimerWheel& timers) : m_display(timers), m_monitor(m_display) {
     m_display.SetTimerHandler([this](int timerId) { m_monitor.OnTimer(timerId); });
     m_monitor.ResetDisplay();
     m_monitor.ResetReceivePosition();

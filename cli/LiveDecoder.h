@@ -13,7 +13,7 @@ namespace telvix::cli {
 // window resets it for a new connection.
 class LiveDecoder {
   public:
-    explicit LiveDecoder(TimerWheel& timers);
+    explicit LiveDecoder(replay::TimerWheel& timers);
     ~LiveDecoder();
     LiveDecoder(const LiveDecoder&) = delete;
     LiveDecoder& operator=(const LiveDecoder&) = delete;
@@ -26,7 +26,7 @@ class LiveDecoder {
     const MemoryDisplay& Display() const { return m_display; }
 
   private:
-    TimedDisplay m_display;
+    replay::TimedDisplay m_display;
     TelemetryMonitor m_monitor;
 };
 

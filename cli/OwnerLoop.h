@@ -13,10 +13,10 @@ namespace telvix::cli {
 // serial worker's notifications, a stop signal) and the display's timers, run in one thread.
 class OwnerLoop {
   public:
-    using Clock = TimerWheel::Clock;
+    using Clock = replay::TimerWheel::Clock;
 
     EventQueue& Queue() { return m_queue; }
-    TimerWheel& Timers() { return m_timers; }
+    replay::TimerWheel& Timers() { return m_timers; }
 
     // Runs posted closures and due timers until `done` holds (checked after each) or the
     // deadline passes; nothing for no deadline. Returns whether `done` held.
@@ -34,7 +34,7 @@ class OwnerLoop {
                                          std::optional<Clock::time_point> deadline) const;
 
     EventQueue m_queue;
-    TimerWheel m_timers;
+    replay::TimerWheel m_timers;
     // Deferred callbacks are one-shot timers with identifiers of their own, counting down from
     // here, clear of the display's (positive) and the commands' (small negative) ones.
     int m_nextDeferredId = -1000;

@@ -46,7 +46,7 @@ std::string ReadRecording(const std::string& path, TelemetryListener& listener) 
     if (!reader.Open(path)) {
         return reader.Error();
     }
-    SessionPlayback playback;
+    replay::SessionPlayback playback;
     playback.SetListener(listener);
     const bool read = reader.ForEachChunk(std::chrono::nanoseconds::zero(),
                                           [&playback](const session::Chunk& chunk) {

@@ -26,7 +26,7 @@ int ReportReadError(const char* tool, const session::SessionReader& reader) {
 
 // Decodes every chunk into `listener` and flushes the output; the exit status.
 int Play(const char* tool, session::SessionReader& reader, TelemetryListener& listener) {
-    SessionPlayback playback;
+    replay::SessionPlayback playback;
     playback.SetListener(listener);
     errno = 0;
     const bool read = reader.ForEachChunk(std::chrono::nanoseconds::zero(),

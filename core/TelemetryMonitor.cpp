@@ -78,6 +78,10 @@ void TelemetryMonitor::ResetReceivePosition() {
     m_pipeline->receiver.ResetReceivePosition();
 }
 
+void TelemetryMonitor::RestoreState(const TelemetrySnapshot& state) {
+    m_pipeline->state.Restore(m_pipeline->display, state);
+}
+
 void TelemetryMonitor::OnTimer(int timerId) {
     m_pipeline->flags.OnTimer(timerId);
 }

@@ -29,6 +29,9 @@ class TelemetryMonitor {
     void ResetDisplay();
     // Next stored byte goes to the start of the receive buffer (start-up only).
     void ResetReceivePosition();
+    // Takes on the state of an earlier moment (an event's snapshot) and shows it, as a viewer
+    // that jumps in a recording needs; reception and the pulse timers go on as they are.
+    void RestoreState(const TelemetrySnapshot& state);
     // A pulse timer fired.
     void OnTimer(int timerId);
 

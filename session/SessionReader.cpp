@@ -158,6 +158,49 @@ bool SessionReader::ForEachChunk(std::chrono::nanoseconds from, const ChunkVisit
     return select.Valid() && !select.Failed() ? true : Damaged();
 }
 
+std::optional<StoredEvent> SessionReader::FirstStateEvent() {
+    return StateEvent(std::chrono::nanoseconds::max(), false);
+}
+
+std::optional<StoredEvent> SessionReader::LastStateEventUntil(std::chrono::nanoseconds until) {
+    return StateEvent(until, true);
+}
+
+std::optional<StoredEvent> SessionReader::StateEvent(std::chrono::nanoseconds until, bool latest) {
+    SqliteStatement select(
+        m_db, std::string("SELECT mono_ns, kind, json FROM events WHERE mono_ns <= ?"
+                          " AND kind = 'frame' AND NOT EXISTS (SELECT 1 FROM events AS later"
+                          " WHERE later.mono_ns = events.mono_ns AND later.id > events.id)"
+                          " ORDER BY mono_ns ") +
+                  (latest ? "DESC" : "ASC") + " LIMIT 1");
+    select.Bind(1, static_cast<std::int64_t>(until.count()));
+    if (select.Step()) {
+        return StoredEvent{std::chrono::nanoseconds(select.Integer(0)), select.Text(1),
+                           select.Text(2)};
+    }
+    if (!select.Valid() || select.Failed()) {
+        Damaged();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::chrono::nanoseconds> SessionReader::LoggedEventTimeBefore(
+    std::chrono::nanoseconds until, std::int64_t back) {
+    SqliteStatement select(
+        m_db,
+        "SELECT mono_ns FROM events WHERE mono_ns <= ?"
+        " AND kind IN ('frame', 'reply') ORDER BY mono_ns DESC LIMIT 1 OFFSET ?");
+    select.Bind(1, static_cast<std::int64_t>(until.count()));
+    select.Bind(2, back);
+    if (select.Step()) {
+        return std::chrono::nanoseconds(select.Integer(0));
+    }
+    if (!select.Valid() || select.Failed()) {
+        Damaged();
+    }
+    return std::nullopt;
+}
+
 bool SessionReader::Damaged() {
     return Fail(OpenFailure::Damaged, "the session is damaged (" + m_db.Error() + ")");
 }

@@ -30,6 +30,13 @@ struct SessionSummary {
     std::int64_t replies = 0;
 };
 
+// One row of the events table.
+struct StoredEvent {
+    std::chrono::nanoseconds mono{};
+    std::string kind;
+    std::string json;
+};
+
 // Reads a session file: recognised by its content (a SQLite database with the session's
 // application id), never modified. Every failure, from a file that is not a session to a
 // damaged database, ends in a false result with a message for the user, never in a crash.
@@ -54,7 +61,19 @@ class SessionReader {
     // Chunks from monotonic time `from` on (all of them from zero); false when reading failed.
     bool ForEachChunk(std::chrono::nanoseconds from, const ChunkVisitor& visit);
 
+    // Frame events carry the whole state after them. The first and the latest at or before
+    // `until` of those that are the last event of their time, whose state is thus the state
+    // after all chunks of that time; nothing when there is none or reading failed (then
+    // Failure() says so).
+    std::optional<StoredEvent> FirstStateEvent();
+    std::optional<StoredEvent> LastStateEventUntil(std::chrono::nanoseconds until);
+    // The time of the event `back` places before the latest at or before `until` among those
+    // the receive log shows (frames and replies); nothing when there are not that many.
+    std::optional<std::chrono::nanoseconds> LoggedEventTimeBefore(std::chrono::nanoseconds until,
+                                                                  std::int64_t back);
+
   private:
+    std::optional<StoredEvent> StateEvent(std::chrono::nanoseconds until, bool latest);
     bool Fail(OpenFailure failure, const std::string& reason);
     bool CheckIdentity();
     bool ReadMetadata();

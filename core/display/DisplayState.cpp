@@ -3,8 +3,10 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <utility>
 
 #include "display/ControlIds.h"
+#include "display/FieldLayouts.h"
 #include "display/HarvestGroup.h"
 
 namespace telvix {
@@ -19,7 +21,54 @@ constexpr std::array<TelemetryField, 12> kMainFieldsOnReset{
     TelemetryField::Temperature, TelemetryField::Axle1Weight,     TelemetryField::Axle2Weight,
     TelemetryField::Axle3Weight, TelemetryField::Axle4Weight,     TelemetryField::Axle5Weight};
 
+// The label the decoder sets beside a level field for its unit.
+void ShowUnitLabel(DisplayOps& display, TelemetryField field, LevelUnit unit) {
+    for (const NumericLayout& layout : kNumericLayouts) {
+        if (layout.field == field && layout.unitLabelId != 0 && layout.unit == unit) {
+            display.SetText(layout.unitLabelId, layout.unitText);
+            return;
+        }
+    }
+}
+
 }  // namespace
+
+void DisplayState::Restore(DisplayOps& display, const TelemetrySnapshot& state) {
+    m_bHarvestEnable = 0;
+    m_bHarvestActive = state.harvestActive ? 1 : 0;
+    if (state.harvestActive) {
+        ShowHarvestGroupActive(display, m_fields);
+    } else {
+        ShowHarvestGroupInactive(display, m_fields);
+    }
+    for (std::size_t i = 0; i < kTelemetryFieldCount; ++i) {
+        const auto field = static_cast<TelemetryField>(i);
+        m_fields.ShowLook(display, field, state.fields[i].look);
+        m_fields.ShowText(display, field, state.fields[i].text.View());
+    }
+    const std::array<std::pair<TelemetryField, LevelUnit>, 2> levels{
+        {{TelemetryField::FuelLevel, state.fuelLevelUnit},
+         {TelemetryField::AdBlueLevel, state.adBlueLevelUnit}}};
+    for (const auto& [field, unit] : levels) {
+        m_fields.SetLevelUnit(field, unit);
+        // A label never set shows the percent unit already; one set was set with its field.
+        if (unit != LevelUnit::Percent || !state.Field(field).text.Empty()) {
+            ShowUnitLabel(display, field, unit);
+        }
+    }
+    for (std::size_t i = 0; i < kLedCount; ++i) {
+        m_indicators[static_cast<Led>(i)] = state.leds[i] ? 1 : 0;
+    }
+    for (std::size_t i = 0; i < kLampCount; ++i) {
+        m_indicators[static_cast<Lamp>(i)] = state.lamps[i] ? 1 : 0;
+    }
+    m_nCrcErrors = state.crcErrors;
+    display.SetText(ids::kCrcErrors, std::to_string(m_nCrcErrors));
+    if (!(state.programReadback == m_programReadback)) {
+        ShowProgramReadback(display, state.programReadback.View());
+    }
+    display.InvalidateAll();
+}
 
 void DisplayState::ResetDisplay(DisplayOps& display) {
     m_bHarvestEnable = 0;

@@ -19,6 +19,11 @@ class DisplayState {
     // the log panes and the pulse timers are left alone.
     void ResetDisplay(DisplayOps& display);
 
+    // Takes on a state kept earlier (a snapshot of an event) and shows it: the value fields with
+    // their looks and units, the harvest group, the flags, the CRC count and the program
+    // read-back. A level field's unit label is set when its unit or text says it was shown.
+    void Restore(DisplayOps& display, const TelemetrySnapshot& state);
+
     // A frame rejected by its CRC: counted and the count shown.
     void CountCrcError(DisplayOps& display);
 

@@ -21,6 +21,8 @@ class MemoryDisplay : public DisplayOps {
         std::string text;
         std::optional<Color> background;  // none until first set
         bool enabled = true;
+
+        friend bool operator==(const Control&, const Control&) = default;
     };
 
     // One repaint request: a rectangle, or the whole window.
@@ -48,6 +50,8 @@ class MemoryDisplay : public DisplayOps {
         return ControlState(controlId).background;
     }
     bool Enabled(int controlId) const { return ControlState(controlId).enabled; }
+    // Every control touched so far, by identifier.
+    const std::map<int, Control>& Controls() const { return m_controls; }
 
     // Rectangles default to DefaultControlRect until set.
     void SetControlRect(int controlId, const Rect& rect);

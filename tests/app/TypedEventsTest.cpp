@@ -80,7 +80,7 @@ std::string Stream() {
 TEST(TypedEventsTest, TheWindowAndTheCommandLineToolSeeTheSameEvents) {
     const std::string stream = Stream();
 
-    cli::TimerWheel timers;
+    replay::TimerWheel timers;
     cli::LiveDecoder decoder(timers);
     EventRecorder tool;
     ZeroClock toolClock;

@@ -1,15 +1,19 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
+#include <optional>
+#include <string_view>
 
 #include "ChunkClock.h"
+#include "RxLogTail.h"
 #include "SessionFormat.h"
 #include "TelemetryMonitor.h"
 #include "TimedDisplay.h"
 #include "TimerWheel.h"
 
-namespace telvix::cli {
+namespace telvix::replay {
 
 // Decodes a session's received chunks through the same reception and display logic as the
 // live monitor, on the session's own time line: each event is stamped with its chunk's
@@ -23,19 +27,31 @@ class SessionPlayback {
     SessionPlayback& operator=(const SessionPlayback&) = delete;
 
     void SetListener(TelemetryListener& listener);
+    void ClearListener();
+    // Keeps the newest `maxLines` lines of the receive log (RecentRxLog); without it the log is
+    // dropped after every chunk, as the events carry all that is printed.
+    void KeepRxLog(std::size_t maxLines);
+
     // One chunk, in time order; sent chunks only move the time on.
     void Play(const session::Chunk& chunk);
-
-    const MemoryDisplay& Display() const { return m_display; }
-
-  private:
+    // Takes on the state of an earlier moment (an event's snapshot); see
+    // TelemetryMonitor::RestoreState.
+    void RestoreState(const TelemetrySnapshot& state) { m_monitor.RestoreState(state); }
+    // Moves the time on to `mono` (a session time), firing the timers due until then.
     void AdvanceTo(std::chrono::nanoseconds mono);
 
+    const MemoryDisplay& Display() const { return m_display; }
+    const TelemetryMonitor& Monitor() const { return m_monitor; }
+    // The newest lines of the receive log; empty unless KeepRxLog was called.
+    std::string_view RecentRxLog() const;
+
+  private:
     TimerWheel m_timers;
     TimerWheel::Clock::time_point m_now{};
     TimedDisplay m_display;
     TelemetryMonitor m_monitor;
     session::ChunkClock m_clock;
+    std::optional<RxLogTail> m_rxLog;
 };
 
-}  // namespace telvix::cli
+}  // namespace telvix::replay

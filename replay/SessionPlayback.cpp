@@ -1,8 +1,6 @@
 #include "SessionPlayback.h"
 
-#include <map>
-
-namespace telvix::cli {
+namespace telvix::replay {
 
 SessionPlayback::SessionPlayback()
     : m_display(m_timers, [this] { return m_now; }), m_monitor(m_display) {
@@ -19,6 +17,19 @@ void SessionPlayback::SetListener(TelemetryListener& listener) {
     m_monitor.SetListener(listener, m_clock);
 }
 
+void SessionPlayback::ClearListener() {
+    m_monitor.ClearListener();
+}
+
+void SessionPlayback::KeepRxLog(std::size_t maxLines) {
+    m_rxLog.emplace(maxLines);
+    m_rxLog->Append(m_display.RxLog());
+}
+
+std::string_view SessionPlayback::RecentRxLog() const {
+    return m_rxLog ? m_rxLog->Text() : std::string_view();
+}
+
 void SessionPlayback::Play(const session::Chunk& chunk) {
     AdvanceTo(chunk.mono);
     if (chunk.direction != session::Direction::Received) {
@@ -28,7 +39,10 @@ void SessionPlayback::Play(const session::Chunk& chunk) {
     for (const std::uint8_t byte : chunk.bytes) {
         m_monitor.OnByteReceived(byte);
     }
-    // The events carry all that is printed; the log and repaint records would only grow.
+    // The display's own log and repaint records would only grow.
+    if (m_rxLog) {
+        m_rxLog->Append(m_display.RxLog());
+    }
     m_display.ClearRxLog();
     m_display.ClearInvalidations();
 }
@@ -37,6 +51,9 @@ void SessionPlayback::Play(const session::Chunk& chunk) {
 void SessionPlayback::AdvanceTo(std::chrono::nanoseconds mono) {
     const TimerWheel::Clock::time_point target{
         std::chrono::duration_cast<TimerWheel::Clock::duration>(mono)};
+    if (target < m_now) {
+        return;  // time never runs backwards
+    }
     for (std::optional<TimerWheel::Clock::time_point> due = m_timers.NextDue();
          due && *due <= target; due = m_timers.NextDue()) {
         m_now = *due;
@@ -45,4 +62,4 @@ void SessionPlayback::AdvanceTo(std::chrono::nanoseconds mono) {
     m_now = target;
 }
 
-}  // namespace telvix::cli
+}  // namespace telvix::replay

@@ -6,7 +6,7 @@
 #include "TimerWheel.h"
 #include "display/MemoryDisplay.h"
 
-namespace telvix::cli {
+namespace telvix::replay {
 
 // The in-memory display whose timers really run: they live on the owner loop's TimerWheel and
 // fire through the timer handler (the monitor's OnTimer) on the owner's thread.
@@ -31,4 +31,4 @@ class TimedDisplay : public MemoryDisplay {
     std::function<void(int)> m_onTimer;
 };
 
-}  // namespace telvix::cli
+}  // namespace telvix::replay

@@ -6,7 +6,7 @@
 #include <map>
 #include <optional>
 
-namespace telvix::cli {
+namespace telvix::replay {
 
 // Periodic timers by identifier, as a window's timers behave: each fires every period until
 // stopped, starting one that runs restarts its period, and a timer that fell behind fires once,
@@ -38,4 +38,4 @@ class TimerWheel {
     std::map<int, Timer> m_timers;
 };
 
-}  // namespace telvix::cli
+}  // namespace telvix::replay

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace telvix::cli {
+namespace telvix::replay {
 
 TimedDisplay::TimedDisplay(TimerWheel& timers, NowSource now)
     : m_timers(timers), m_now(std::move(now)) {}
@@ -21,4 +21,4 @@ void TimedDisplay::StopTimer(int timerId) {
     m_timers.Stop(timerId);
 }
 
-}  // namespace telvix::cli
+}  // namespace telvix::replay

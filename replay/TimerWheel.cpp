@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-namespace telvix::cli {
+namespace telvix::replay {
 
 void TimerWheel::Start(int timerId, std::chrono::milliseconds period, Clock::time_point now,
                        Callback callback) {
@@ -49,4 +49,4 @@ std::size_t TimerWheel::FireDue(Clock::time_point now) {
     return fired;
 }
 
-}  // namespace telvix::cli
+}  // namespace telvix::replay
