@@ -12,7 +12,7 @@
 #include "StartupProbe.h"
 #include "TelvixApplicationId.h"
 #include "discovery/UdevPortNameSource.h"
-#include "sessions/SessionRecordFeature.h"
+#include "sessions/SessionsFeature.h"
 #include "shell/AppSettings.h"
 #include "shell/MainWindow.h"
 #include "shell/RememberedPort.h"
@@ -53,10 +53,17 @@ int MonitorApp::Run(const AppOptions& options) {
         return 1;
     }
     TrendsFeature trends(window, TrendLimitsFromSettings(AppSettingsFile()));
-    SessionRecordFeature recordSession(window);
+    SessionsFeature sessions(window);
+    // An opened session's trends are its own values on the recorded times.
+    QObject::connect(&sessions.Replay(), &SessionReplayFeature::Restarted, &trends,
+                     [&trends] { trends.Recorder().Restart(); });
+    QObject::connect(&sessions.Replay(), &SessionReplayFeature::Closed, &trends,
+                     [&trends] { trends.Recorder().Restart(); });
     WatchFirstPaint(window.Dialog());
     window.show();
-    if (options.connect) {
+    if (!options.session.empty()) {
+        sessions.Replay().Open(QString::fromStdString(options.session));
+    } else if (options.connect) {
         window.StartLink();
     }
     exec();

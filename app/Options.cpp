@@ -28,6 +28,8 @@ void AddOptions(args::Command& program, AppOptions& options) {
                     "Start the link at once, as if Start were pressed, on the first --port or "
                     "else the port last used when it is present",
                     options.connect);
+    program.AddOperand("SESSION", "A session file (.telvix) to open and replay",
+                       args::Text(options.session));
 }
 
 }  // namespace

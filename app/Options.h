@@ -15,6 +15,8 @@ struct AppOptions {
     std::vector<std::string> ports;
     // Start the link at once on the selected port, as if Start were pressed.
     bool connect = false;
+    // A session file to open and replay at once.
+    std::string session = {};
 };
 
 struct AppCommandLine {
