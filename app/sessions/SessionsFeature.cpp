@@ -8,7 +8,11 @@
 namespace telvix {
 
 SessionsFeature::SessionsFeature(MainWindow& window)
-    : QObject(&window), m_record(window), m_replay(window), m_recent(window.FileMenu(), this) {
+    : QObject(&window),
+      m_record(window),
+      m_replay(window),
+      m_export(window, m_replay),
+      m_recent(window.FileMenu(), this) {
     connect(&m_record, &SessionRecordFeature::RecordingFinished, &m_recent, &RecentSessions::Add);
     connect(&m_replay, &SessionReplayFeature::Opened, this, [this](const QString& path) {
         m_record.Stop();

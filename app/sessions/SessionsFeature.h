@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include "sessions/EventExportAction.h"
 #include "sessions/RecentSessions.h"
 #include "sessions/SessionRecordFeature.h"
 #include "sessions/SessionReplayFeature.h"
@@ -22,10 +23,12 @@ class SessionsFeature : public QObject {
     SessionRecordFeature& Recording() { return m_record; }
     SessionReplayFeature& Replay() { return m_replay; }
     RecentSessions& Recent() { return m_recent; }
+    EventExportAction& Export() { return m_export; }
 
   private:
     SessionRecordFeature m_record;
     SessionReplayFeature m_replay;
+    EventExportAction m_export;
     RecentSessions m_recent;
 };
 

@@ -13,9 +13,11 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "AppTestSupport.h"
 #include "PtyModule.h"
@@ -26,6 +28,7 @@
 #include "display/ControlIds.h"
 #include "layout/ControlText.h"
 #include "protocol/TelemetryFrame.h"
+#include "sessions/EventExportAction.h"
 #include "sessions/ReplayBar.h"
 #include "sessions/SessionRecordFeature.h"
 #include "sessions/SessionReplayFeature.h"
@@ -50,7 +53,8 @@ class SessionReplayWindowTest : public ::testing::Test {
     SessionReplayWindowTest()
         : window(test::WithPorts(noPorts, {module.DevicePath()})),
           recorder(window, [this](QWidget&) { return directory.filePath("drive"); }),
-          replay(window, [](QWidget&) { return QString(); }) {}
+          replay(window, [](QWidget&) { return QString(); }),
+          exporter(window, replay) {}
 
     void SetUp() override {
         ASSERT_TRUE(directory.isValid());
@@ -115,6 +119,7 @@ class SessionReplayWindowTest : public ::testing::Test {
     MainWindow window;
     SessionRecordFeature recorder;
     SessionReplayFeature replay;
+    EventExportAction exporter;
     test::ReceptionCounter counter;
 };
 
@@ -203,6 +208,47 @@ TEST_F(SessionReplayWindowTest, CommandsAreDisabledAndTheStatusBarSaysReplayUnti
     window.StartLink();
     EXPECT_FALSE(replay.IsOpen());
     EXPECT_TRUE(window.Dialog().Link().Running());
+}
+
+std::vector<std::string> Lines(const QString& path) {
+    std::ifstream in(path.toStdString());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The whole session's events, or those up to the position shown, in either format; the part
+// shown is the beginning of the whole, ending at the position's time.
+TEST_F(SessionReplayWindowTest, ExportsTheWholeSessionOrThePartShown) {
+    RecordLive();
+    const int events = counter.Frames() + counter.rejected;
+    const QString jsonl = directory.filePath("all.jsonl");
+    const QString csv = directory.filePath("all.csv");
+    ASSERT_TRUE(exporter.Export(recorder.FilePath(), jsonl, replay::ExportFormat::JsonLines));
+    ASSERT_TRUE(exporter.Export(recorder.FilePath(), csv, ExportFormatFor(csv)));
+    const std::vector<std::string> whole = Lines(jsonl);
+    ASSERT_EQ(whole.size(), static_cast<std::size_t>(events));
+    EXPECT_EQ(whole.front().rfind("{\"time\":", 0), 0u) << whole.front();
+    EXPECT_EQ(Lines(csv).size(), static_cast<std::size_t>(events) + 1);  // with its header
+
+    window.Dialog().Link().Stop();
+    ASSERT_TRUE(replay.Open(recorder.FilePath()));
+    replay.Player().Pause();
+    replay.Player().SeekTo(replay.Player().Duration() / 2);
+    const QString part = directory.filePath("part.jsonl");
+    ASSERT_TRUE(exporter.Export(recorder.FilePath(), part, replay::ExportFormat::JsonLines,
+                                replay.Player().WallTime()));
+    const std::vector<std::string> shown = Lines(part);
+    ASSERT_GT(shown.size(), 0u);
+    ASSERT_LT(shown.size(), whole.size());
+    EXPECT_TRUE(std::equal(shown.begin(), shown.end(), whole.begin()));
+    const std::string shownUntil = UtcText(replay.Player().WallTime()).toStdString();
+    const std::string lastTime = shown.back().substr(9, shownUntil.size());
+    const std::string nextTime = whole[shown.size()].substr(9, shownUntil.size());
+    EXPECT_LE(lastTime, shownUntil);
+    EXPECT_GT(nextTime, shownUntil);
 }
 
 TEST_F(SessionReplayWindowTest, AFileThatIsNoSessionIsToldInAMessageBox) {
