@@ -28,8 +28,18 @@ void AddOptions(args::Command& program, AppOptions& options) {
                     "Start the link at once, as if Start were pressed, on the first --port or "
                     "else the port last used when it is present",
                     options.connect);
-    program.AddOperand("SESSION", "A session file (.telvix) to open and replay",
-                       args::Text(options.session));
+    // Only a session: a port given without --port is a mistake, not a file to open.
+    program.AddOperand(
+        "SESSION", "A session file (.telvix) to open and replay",
+        [&options](const std::string& text) {
+            const std::string suffix = ".telvix";
+            if (text.size() <= suffix.size() ||
+                text.compare(text.size() - suffix.size(), suffix.size(), suffix) != 0) {
+                return "'" + text + "' is not a session file (.telvix)";
+            }
+            options.session = text;
+            return std::string();
+        });
 }
 
 }  // namespace
