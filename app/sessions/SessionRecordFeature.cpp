@@ -18,11 +18,14 @@ namespace telvix {
 
 namespace {
 
+constexpr std::uint64_t kMegabyte = std::uint64_t{1024} * 1024;
+
 QString SizeText(std::uint64_t bytes) {
-    if (bytes < 1024 * 1024) {
+    if (bytes < kMegabyte) {
         return QStringLiteral("%1 KB").arg(static_cast<double>(bytes) / 1024.0, 0, 'f', 0);
     }
-    return QStringLiteral("%1 MB").arg(static_cast<double>(bytes) / (1024.0 * 1024.0), 0, 'f', 1);
+    return QStringLiteral("%1 MB").arg(static_cast<double>(bytes) / static_cast<double>(kMegabyte),
+                                       0, 'f', 1);
 }
 
 QString DurationText(std::chrono::seconds elapsed) {
@@ -37,7 +40,7 @@ QString DurationText(std::chrono::seconds elapsed) {
 
 std::uint64_t SessionMaxSizeFromSettings() {
     const qlonglong megabytes = AppSettingsFile().value("sessions/max_size_mb", 0).toLongLong();
-    return megabytes > 0 ? static_cast<std::uint64_t>(megabytes) * 1024 * 1024 : 0;
+    return megabytes > 0 ? static_cast<std::uint64_t>(megabytes) * kMegabyte : 0;
 }
 
 QString SessionRecordFeature::AskForSessionPath(QWidget& parent) {
