@@ -53,7 +53,7 @@ MonitorDialog::MonitorDialog(LinkOptions options, QWidget* parent)
     m_display->SetTimerHandler([this](int timerId) { m_monitor->OnTimer(timerId); });
     m_link = std::make_unique<SerialLink>(*this, *m_portList, *Control(ids::kStartStopButton),
                                           *m_monitor, std::move(options));
-    m_commandRoute = std::make_unique<CommandRoute>(m_link->Session());
+    m_commandRoute = std::make_unique<CommandRoute>(m_link->Queue());
     m_commands = std::make_unique<CommandPanel>(m_controls, *m_commandRoute, *m_txLog, *m_monitor);
     m_feedback = std::make_unique<CommandFeedback>(m_controls, [this] { return LinkRunning(); });
     m_display->SetTextWatcher([this](int controlId) {

@@ -36,6 +36,18 @@ void AddOptions(args::Command& program, AppOptions& options) {
     publish::AddBrokerOptions(program, options.remote,
                               "List the vehicle this broker URL names as \"mqtt: PREFIX\" (see "
                               "below)");
+    // Only a session: a port given without --port is a mistake, not a file to open.
+    program.AddOperand(
+        "SESSION", "A session file (.telvix) to open and replay",
+        [&options](const std::string& text) {
+            const std::string suffix = ".telvix";
+            if (text.size() <= suffix.size() ||
+                text.compare(text.size() - suffix.size(), suffix.size(), suffix) != 0) {
+                return "'" + text + "' is not a session file (.telvix)";
+            }
+            options.session = text;
+            return std::string();
+        });
 }
 
 }  // namespace

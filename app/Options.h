@@ -20,6 +20,8 @@ struct AppOptions {
     // A vehicle to watch through a broker (its URL) and how to reach the broker; the queue and
     // command options are not the window's.
     publish::PublishOptions remote{};
+    // A session file to open and replay at once.
+    std::string session = {};
 };
 
 struct AppCommandLine {

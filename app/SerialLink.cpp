@@ -193,7 +193,11 @@ void SerialLink::OnLinkStateChanged(LinkState state) {
     }
 }
 
-void SerialLink::OnBytesReceived(std::span<const std::uint8_t> bytes, std::chrono::nanoseconds) {
+void SerialLink::OnBytesReceived(std::span<const std::uint8_t> bytes,
+                                 std::chrono::nanoseconds readAt) {
+    if (m_receiveTap) {
+        m_receiveTap(bytes, readAt);
+    }
     for (const std::uint8_t byte : bytes) {
         m_monitor.OnByteReceived(byte);
     }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "TappedQueue.h"
 #include "WindowThreadCalls.h"
 #include "discovery/DeviceMonitor.h"
 #include "discovery/PortList.h"
@@ -96,6 +97,14 @@ class SerialLink : public QObject, public LinkListener, private LinkEventListene
     void Shutdown();
 
     LinkSession& Session() { return m_session; }
+    // Where commands are queued: the session's queue, seen by the send tap.
+    TappedQueue& Queue() { return m_queue; }
+    // Told of every chunk received, with its time on the link clock, before it is decoded
+    // (a session recording stamps the events of the chunk with it).
+    using ReceiveTap = std::function<void(std::span<const std::uint8_t>, std::chrono::nanoseconds)>;
+    void SetReceiveTap(ReceiveTap tap) { m_receiveTap = std::move(tap); }
+    // The clock of the link's times.
+    MonotonicClock& Clock() { return m_clock; }
     // Every message shown so far, in order, whether dismissed or still shown.
     const std::vector<std::string>& MessagesShown() const { return m_messagesShown; }
 
@@ -144,6 +153,8 @@ class SerialLink : public QObject, public LinkListener, private LinkEventListene
     WindowThreadCalls m_calls;
     SteadyClock m_clock;
     LinkSession m_session;
+    TappedQueue m_queue{m_session, m_clock};
+    ReceiveTap m_receiveTap;
     OwnerThreadMessageSink m_messageSink;
     // Keeps the port's failures from the operator while the link waits for its device.
     LinkMessageGate m_gate{m_messageSink};

@@ -15,6 +15,7 @@
 #include "BlockOutput.h"
 #include "CaptureRecorder.h"
 #include "CsvEventWriter.h"
+#include "DeviceMetadata.h"
 #include "ExitStatus.h"
 #include "FlushingListener.h"
 #include "JsonEventWriter.h"
@@ -50,7 +51,8 @@ std::unique_ptr<EventWriter> MakeWriter(OutputFormat format, EventTimeStamp stam
 
 // A session that cannot be created ends the monitor before it starts; one that fails later
 // stops recording while monitoring goes on.
-int ReportSessionFailure(const SessionRecording& session, int status, bool whileMonitoring) {
+int ReportSessionFailure(const session::SessionRecording& session, int status,
+                         bool whileMonitoring) {
     std::cerr << kTool << ": " << (whileMonitoring ? "session recording stopped: " : "")
               << "cannot write '" << session.Path() << "': " << session.Error() << '\n';
     return status;
@@ -101,9 +103,12 @@ int RunMonitor(const MonitorSettings& settings) {
     BlockOutput blockOutput(std::cout, STDOUT_FILENO);
     SteadyClock clock;
     const bool recordSession = !settings.sessionPath.empty();
-    SessionRecording sessionRecording;
-    if (recordSession && !sessionRecording.Start(settings.sessionPath, settings.port,
-                                                 settings.maxSize, clock.Now())) {
+    session::SessionRecording sessionRecording;
+    if (recordSession &&
+        !sessionRecording.Start(
+            settings.sessionPath,
+            PortRecordingMetadata(settings.port, session::SessionRecording::WallNow()),
+            settings.maxSize, clock.Now())) {
         return ReportSessionFailure(sessionRecording, kExitInputError, false);
     }
 

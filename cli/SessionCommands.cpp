@@ -6,13 +6,12 @@
 #include <memory>
 #include <optional>
 
-#include "CsvEventWriter.h"
+#include "EventExport.h"
 #include "ExitStatus.h"
 #include "JsonEventWriter.h"
 #include "OutputErrors.h"
 #include "SessionPlayback.h"
 #include "SessionReader.h"
-#include "TimeRangeFilter.h"
 #include "UtcTime.h"
 
 namespace telvix::cli {
@@ -82,7 +81,7 @@ int RunExport(const ExportSettings& settings) {
     if (!summary) {
         return ReportReadError("export", reader);
     }
-    TimeRange range;
+    replay::TimeRange range;
     for (auto [text, bound] :
          {std::pair{&settings.from, &range.from}, std::pair{&settings.to, &range.to}}) {
         if (text->empty()) {
@@ -96,14 +95,16 @@ int RunExport(const ExportSettings& settings) {
             return kExitInputError;
         }
     }
-    std::unique_ptr<TelemetryListener> writer;
-    if (settings.format == OutputFormat::Csv) {
-        writer = std::make_unique<CsvEventWriter>(std::cout, EventTimeStamp::Utc);
-    } else {
-        writer = std::make_unique<JsonEventWriter>(std::cout, EventTimeStamp::Utc);
+    errno = 0;
+    const bool read =
+        replay::ExportEvents(reader,
+                             settings.format == OutputFormat::Csv ? replay::ExportFormat::Csv
+                                                                  : replay::ExportFormat::JsonLines,
+                             range, std::cout);
+    if (const int status = FinishOutput(std::cout); status != kExitOk) {
+        return status;
     }
-    TimeRangeFilter filter(*writer, range);
-    return Play("export", reader, filter);
+    return read ? kExitOk : ReportReadError("export", reader);
 }
 
 int RunInfo(const InfoSettings& settings) {

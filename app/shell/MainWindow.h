@@ -44,6 +44,9 @@ class MainWindow : public QMainWindow {
     // Every reception event of the dialog area's monitor, stamped with the steady clock, goes
     // to each listener added here.
     TelemetryFanOut& Listeners() { return m_listeners; }
+    // The clock the dialog area's events are stamped with while the link is live (a replay
+    // stamps them with the recorded times meanwhile).
+    MonotonicClock& EventClock() { return m_eventClock; }
     // The link's health in the status bar, and the Connection menu's reconnection switch.
     LinkStatusView& LinkStatus() const { return *m_linkStatus; }
     ReconnectSetting& Reconnection() const { return *m_reconnect; }

@@ -19,17 +19,24 @@ TEST(AppCommandLineTest, OptionsThatOpenTheWindow) {
         Arguments arguments;
         bool demo;
         Arguments ports;
+        std::string session = {};
     };
     for (const Case& c : {
              Case{{}, false, {}},
              Case{{"--demo"}, true, {}},
              Case{{"--port", "/dev/pts/3"}, false, {"/dev/pts/3"}},
              Case{{"--port=/tmp/a", "--demo", "--port", "ttyUSB0"}, true, {"/tmp/a", "ttyUSB0"}},
+             Case{{"drive.telvix"}, false, {}, "drive.telvix"},
+             Case{{"--port", "/dev/pts/3", "/tmp/a b.telvix"},
+                  false,
+                  {"/dev/pts/3"},
+                  "/tmp/a b.telvix"},
          }) {
         const AppCommandLine parsed = ParseAppCommandLine(c.arguments);
         ASSERT_TRUE(parsed.options.has_value()) << parsed.error;
         EXPECT_EQ(parsed.options->demo, c.demo);
         EXPECT_EQ(parsed.options->ports, c.ports);
+        EXPECT_EQ(parsed.options->session, c.session);
         EXPECT_TRUE(parsed.output.empty());
         EXPECT_TRUE(parsed.error.empty());
     }
@@ -85,6 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Mistake{{"--port"}, "--port"}, Mistake{{"--port", ""}, "--port"},
                       Mistake{{"--port="}, "--port"}, Mistake{{"--port", "--demo"}, "--port"},
                       Mistake{{"--bogus"}, "--bogus"}, Mistake{{"ttyUSB0"}, "ttyUSB0"},
+                      Mistake{{"drive.bin"}, "drive.bin"}, Mistake{{".telvix"}, ".telvix"},
                       Mistake{{"--demo=1"}, "--demo"}, Mistake{{"-platform", "xcb"}, "-platform"},
                       Mistake{{"--mqtt", "mqtt://127.0.0.1"}, "--mqtt"},
                       Mistake{{"--mqtt", "http://127.0.0.1/van"}, "--mqtt"},

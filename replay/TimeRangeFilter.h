@@ -5,7 +5,7 @@
 
 #include "model/TelemetryListener.h"
 
-namespace telvix::cli {
+namespace telvix::replay {
 
 // Event times (since the Unix epoch) from `from` to `to`, both included; an open end is absent.
 // Events are compared by their time as printed, to the millisecond, so that a time copied from
@@ -46,4 +46,4 @@ class TimeRangeFilter : public TelemetryListener {
     TimeRange m_range;
 };
 
-}  // namespace telvix::cli
+}  // namespace telvix::replay

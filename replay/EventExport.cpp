@@ -1,0 +1,29 @@
+#include "EventExport.h"
+
+#include <memory>
+
+#include "CsvEventWriter.h"
+#include "JsonEventWriter.h"
+#include "SessionPlayback.h"
+
+namespace telvix::replay {
+
+bool ExportEvents(session::SessionReader& reader, ExportFormat format, TimeRange range,
+                  std::ostream& out) {
+    std::unique_ptr<TelemetryListener> writer;
+    if (format == ExportFormat::Csv) {
+        writer = std::make_unique<CsvEventWriter>(out, EventTimeStamp::Utc);
+    } else {
+        writer = std::make_unique<JsonEventWriter>(out, EventTimeStamp::Utc);
+    }
+    TimeRangeFilter filter(*writer, range);
+    SessionPlayback playback;
+    playback.SetListener(filter);
+    return reader.ForEachChunk(std::chrono::nanoseconds::zero(),
+                               [&playback, &out](const session::Chunk& chunk) {
+                                   playback.Play(chunk);
+                                   return static_cast<bool>(out);
+                               });
+}
+
+}  // namespace telvix::replay

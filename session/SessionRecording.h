@@ -1,0 +1,62 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "ChunkClock.h"
+#include "SessionEventLog.h"
+#include "SessionWriter.h"
+
+namespace telvix::session {
+
+// A session file recorded from a live link, as every front end records one: each received
+// chunk with its times, the bytes sent, and the events in the events table. It also gives the
+// front end its event clock, so that the events shown and the events recorded carry the very
+// times `decode` of the session gives them. The owner commits every kCommitPeriod.
+class SessionRecording {
+  public:
+    SessionRecording();
+
+    // Starts the file with `metadata` (RecordingMetadata and what the front end knows of the
+    // device); `now` is the link clock's current time, the session's time zero. `maxSize`
+    // bounds the file (0: unbounded).
+    bool Start(const std::string& path, std::vector<MetadataEntry> metadata, std::uint64_t maxSize,
+               std::chrono::nanoseconds now);
+    // The wall clock as sessions record it.
+    static std::chrono::nanoseconds WallNow();
+    // A chunk read at `readAt` on the link clock.
+    void OnReceived(std::span<const std::uint8_t> bytes, std::chrono::nanoseconds readAt);
+    // Bytes queued for the port at `sentAt` on the link clock. Bytes queued one by one come
+    // together into one chunk until something is received or the next commit.
+    void OnSent(std::span<const std::uint8_t> bytes, std::chrono::nanoseconds sentAt);
+    // Writes what came since the last commit (every kCommitPeriod). False once it has failed;
+    // true when not recording at all.
+    bool Commit();
+    // False when the file could not be finished.
+    bool Close();
+
+    // Stamps events with the time of the chunk that completed them.
+    MonotonicClock& EventClock() { return m_clock; }
+    TelemetryListener& EventLog() { return m_eventLog; }
+
+    bool Recording() const { return m_writer.Recording(); }
+    const std::string& Path() const { return m_writer.Path(); }
+    const std::string& Error() const { return m_writer.Error(); }
+    // The file with its write-ahead log, as last committed.
+    std::uint64_t FileSize() const { return m_writer.FileSize(); }
+
+  private:
+    void AddPendingSent();
+
+    SessionWriter m_writer;
+    ChunkClock m_clock;
+    SessionEventLog m_eventLog;
+    Chunk m_sent;
+    std::chrono::nanoseconds m_start{};
+    bool m_started = false;
+};
+
+}  // namespace telvix::session

@@ -1,0 +1,164 @@
+// Recording a session from the window: File -> Record Session... records what the window's
+// link receives and sends, with the events decoded from it, and a file that can no longer grow
+// stops the recording while the window keeps monitoring.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+#include <QAction>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <string>
+
+#include "AppTestSupport.h"
+#include "PtyModule.h"
+#include "ReceptionCounter.h"
+#include "SessionReader.h"
+#include "protocol/TelemetryFrame.h"
+#include "sessions/SessionRecordFeature.h"
+#include "shell/MainWindow.h"
+
+namespace telvix {
+namespace {
+
+std::string FrameText(int frame) {
+    char text[64];
+    std::snprintf(text, sizeof text, "S000000 J%03d G%05.1f H%04d ", frame % 200, 40.0 + frame % 50,
+                  800 + frame % 1000);
+    return text;
+}
+
+class SessionRecordWindowTest : public ::testing::Test {
+  protected:
+    SessionRecordWindowTest()
+        : window(test::WithPorts(noPorts, {module.DevicePath()})),
+          recorder(window, [this](QWidget&) { return directory.filePath("drive"); }) {}
+
+    void SetUp() override {
+        ASSERT_TRUE(directory.isValid());
+        window.Listeners().Add(counter);
+        window.show();
+        window.StartLink();
+        ASSERT_TRUE(test::WaitUntil(
+            [this] { return window.Dialog().Link().Session().State() == LinkState::Connected; }));
+    }
+    void TearDown() override { window.Listeners().Remove(counter); }
+
+    // Frames written by the module; returns the bytes put on the line.
+    std::string Send(int first, int count) {
+        std::string bytes;
+        for (int frame = first; frame < first + count; ++frame) {
+            bytes += EncodeTelemetryFrame(FrameText(frame));
+        }
+        std::size_t written = 0;
+        while (written < bytes.size()) {
+            const ssize_t now =
+                ::write(module.MasterFd(), bytes.data() + written, bytes.size() - written);
+            if (now > 0) {
+                written += static_cast<std::size_t>(now);
+            } else {
+                QTest::qWait(1);
+            }
+        }
+        return bytes;
+    }
+
+    bool WaitForFrames(int frames) {
+        return test::WaitUntil([this, frames] { return counter.Frames() >= frames; });
+    }
+
+    PtyModule module;
+    test::FixedPortNames noPorts;
+    QTemporaryDir directory;
+    MainWindow window;
+    SessionRecordFeature recorder;
+    test::ReceptionCounter counter;
+};
+
+TEST_F(SessionRecordWindowTest, RecordsWhatTheLinkReceivesAndSendsWithItsEvents) {
+    EXPECT_TRUE(window.FileMenu().actions().contains(&recorder.RecordAction()));
+    EXPECT_TRUE(recorder.RecordAction().isCheckable());
+    const std::string before = Send(0, 3);
+    ASSERT_TRUE(WaitForFrames(3));
+
+    recorder.RecordAction().trigger();
+    ASSERT_TRUE(recorder.IsRecording());
+    EXPECT_TRUE(recorder.RecordAction().isChecked());
+    EXPECT_EQ(recorder.FilePath(), directory.filePath("drive.telvix"));
+    EXPECT_TRUE(recorder.StatusText().startsWith("Recording drive.telvix, "))
+        << recorder.StatusText().toStdString();
+
+    const std::string recorded = Send(3, 20);
+    ASSERT_TRUE(WaitForFrames(23));
+    const std::string command = "W01";
+    for (const char byte : command) {
+        window.Dialog().Link().Queue().QueueByte(static_cast<std::uint8_t>(byte));
+    }
+    QTest::qWait(250);  // a commit on the recording's own timer
+    recorder.RecordAction().trigger();
+    EXPECT_FALSE(recorder.IsRecording());
+    EXPECT_FALSE(recorder.RecordAction().isChecked());
+    EXPECT_TRUE(recorder.StatusText().isEmpty());
+
+    session::SessionReader reader;
+    ASSERT_TRUE(reader.Open(recorder.FilePath().toStdString())) << reader.Error();
+    std::string received;
+    std::string sent;
+    ASSERT_TRUE(reader.ForEachChunk({}, [&](const session::Chunk& chunk) {
+        (chunk.direction == session::Direction::Received ? received : sent)
+            .append(chunk.bytes.begin(), chunk.bytes.end());
+        return true;
+    }));
+    // Only what came while recording, all of it.
+    EXPECT_EQ(received, recorded);
+    EXPECT_EQ(sent, command);
+    const auto summary = reader.Summary();
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(summary->frames, 20);
+    EXPECT_EQ(reader.MetadataValue(session::key::kPort), module.DevicePath());
+}
+
+TEST_F(SessionRecordWindowTest, AFileThatCannotGrowStopsTheRecordingWhileMonitoringGoesOn) {
+    ASSERT_TRUE(recorder.Start(directory.filePath("limited.telvix")));
+    Send(0, 5);
+    ASSERT_TRUE(WaitForFrames(5));
+    QTest::qWait(250);
+
+    // Files of this process may grow no further than a little past the recording's size now.
+    rlimit original{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &original), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = original;
+    limited.rlim_cur = 64 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    int sent = 5;
+    const bool stopped = test::WaitUntil([&] {
+        if (recorder.IsRecording()) {
+            Send(sent, 50);
+            sent += 50;
+        }
+        return !recorder.IsRecording();
+    });
+    ::setrlimit(RLIMIT_FSIZE, &original);
+    std::signal(SIGXFSZ, previousHandler);
+
+    ASSERT_TRUE(stopped);
+    EXPECT_FALSE(recorder.RecordAction().isChecked());
+    EXPECT_TRUE(window.statusBar()->currentMessage().startsWith(
+        "Session recording stopped: cannot write '" + recorder.FilePath() + "': "))
+        << window.statusBar()->currentMessage().toStdString();
+    // The window goes on receiving and showing frames.
+    ASSERT_TRUE(WaitForFrames(sent));
+    Send(sent, 3);
+    EXPECT_TRUE(WaitForFrames(sent + 3));
+    EXPECT_TRUE(window.Dialog().Link().Running());
+    // What was committed before the failure is a readable session.
+    session::SessionReader reader;
+    EXPECT_TRUE(reader.Open(recorder.FilePath().toStdString())) << reader.Error();
+}
+
+}  // namespace
+}  // namespace telvix
