@@ -13,6 +13,7 @@
 #include "TelvixApplicationId.h"
 #include "discovery/UdevPortNameSource.h"
 #include "remote/RemoteFeature.h"
+#include "sessions/ReplayTrends.h"
 #include "sessions/SessionsFeature.h"
 #include "shell/AppSettings.h"
 #include "shell/MainWindow.h"
@@ -56,11 +57,7 @@ int MonitorApp::Run(const AppOptions& options) {
     TrendsFeature trends(window, TrendLimitsFromSettings(AppSettingsFile()));
     RemoteFeature remote(window, options.remote);
     SessionsFeature sessions(window);
-    // An opened session's trends are its own values on the recorded times.
-    QObject::connect(&sessions.Replay(), &SessionReplayFeature::Restarted, &trends,
-                     [&trends] { trends.Recorder().Restart(); });
-    QObject::connect(&sessions.Replay(), &SessionReplayFeature::Closed, &trends,
-                     [&trends] { trends.Recorder().Restart(); });
+    RestartTrendsWithReplay(sessions.Replay(), trends);
     WatchFirstPaint(window.Dialog());
     window.show();
     if (!options.session.empty()) {

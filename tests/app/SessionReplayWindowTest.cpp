@@ -30,9 +30,11 @@
 #include "protocol/TelemetryFrame.h"
 #include "sessions/EventExportAction.h"
 #include "sessions/ReplayBar.h"
+#include "sessions/ReplayTrends.h"
 #include "sessions/SessionRecordFeature.h"
 #include "sessions/SessionReplayFeature.h"
 #include "shell/MainWindow.h"
+#include "trends/TrendsFeature.h"
 
 namespace telvix {
 namespace {
@@ -169,6 +171,44 @@ TEST_F(SessionReplayWindowTest, SeekingShowsTheStateAtThatInstant) {
         EXPECT_EQ(window.Dialog().Monitor().CrcErrors(), reference.Monitor().CrcErrors());
         EXPECT_EQ(replay.Bar().TimeLabel().text(), UtcText(reference.WallTime()));
     }
+}
+
+// The times of the frames a player tells of.
+struct FrameTimes final : TelemetryListener {
+    void OnFrame(const FrameEvent& event) override { times.push_back(event.time); }
+    void OnCrcError(const CrcErrorEvent&) override {}
+    void OnReply(const ReplyEvent&) override {}
+    std::vector<EventTime> times;
+};
+
+TEST_F(SessionReplayWindowTest, TheTrendsOfAnOpenedSessionAreItsOwnValuesOnTheRecordedTimes) {
+    TrendsFeature trends(window);
+    RestartTrendsWithReplay(replay, trends);
+    RecordLive();
+    ASSERT_EQ(trends.History().Frames().Size(), static_cast<std::size_t>(counter.Frames()));
+    window.Dialog().Link().Stop();
+    ASSERT_TRUE(test::WaitUntil([this] { return !window.Dialog().Link().Running(); }));
+
+    session::SessionReader reader;
+    ASSERT_TRUE(reader.Open(recorder.FilePath().toStdString()));
+    replay::SessionPlayer reference(reader);
+    ASSERT_TRUE(reference.Open());
+    FrameTimes recorded;
+    reference.SetListener(recorded);
+    ASSERT_TRUE(reference.PlayUntil(reference.Duration()));
+    ASSERT_FALSE(recorded.times.empty());
+
+    // The live values are dropped: what is left is exactly the session's frames.
+    ASSERT_TRUE(replay.Open(recorder.FilePath()));
+    ASSERT_TRUE(PlayToTheEnd());
+    const SampleTable& frames = trends.History().Frames();
+    ASSERT_EQ(frames.Size(), recorded.times.size());
+    for (std::size_t row = 0; row < frames.Size(); ++row) {
+        EXPECT_EQ(frames.TimeAt(row), recorded.times[row]) << row;
+    }
+
+    replay.CloseAction().trigger();
+    EXPECT_EQ(trends.History().Frames().Size(), 0U);
 }
 
 TEST_F(SessionReplayWindowTest, CommandsAreDisabledAndTheStatusBarSaysReplayUntilClosed) {
