@@ -2,7 +2,7 @@
 # Installation checks of the test command, on a built build folder (default build/ci):
 #   1. cmake --install into a staging folder (DESTDIR): desktop-file-validate and
 #      appstreamcli validate accept the desktop entry and the metainfo (whose newest release is
-#      this version), man --warnings has nothing to say on any manual page, the icons have their
+#      this version), the session MIME type builds and owns *.telvix, man --warnings has nothing to say on any manual page, the icons have their
 #      sizes, the bash completion offers exactly the commands and options that --help lists, and
 #      every installed program starts (--version);
 #   2. cpack -G DEB: lintian finds no error, and no warning beyond those README.md accepts
@@ -56,6 +56,20 @@ appstreamcli validate --no-net "$metainfo" >"$scratch/appstream.log" 2>&1 ||
 newest=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo" | head -n 1)
 [[ $newest == "$version" ]] || fail "the metainfo's newest release is $newest, not $version"
 echo "valid, release $newest"
+
+printf 'session MIME type: '
+# A private MIME database of the shared one and ours: the type must build without a warning,
+# own the extension and be what the desktop entry offers to open.
+mime=$scratch/mime
+mkdir -p "$mime/packages"
+cp /usr/share/mime/packages/freedesktop.org.xml "$share/mime/packages/$app_id.xml" "$mime/packages/"
+update-mime-database "$mime" >"$scratch/mime.log" 2>&1 || fail "update-mime-database: $(cat "$scratch/mime.log")"
+[[ ! -s $scratch/mime.log ]] || fail "update-mime-database: $(cat "$scratch/mime.log")"
+grep -q '^[0-9]*:application/x-telvix-session:\*\.telvix$' "$mime/globs2" ||
+    fail "*.telvix is not application/x-telvix-session in the MIME database"
+grep -qx 'MimeType=application/x-telvix-session;' "$share/applications/$app_id.desktop" ||
+    fail "the desktop entry does not open application/x-telvix-session"
+echo "*.telvix is application/x-telvix-session, opened by the window"
 
 printf 'manual pages: '
 pages=("$share"/man/man1/*.1.gz)

@@ -19,7 +19,7 @@ test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth socat python3
     mosquitto mosquitto-clients openssl
-    help2man librsvg2-bin gzip desktop-file-utils appstream man-db bash-completion
+    help2man librsvg2-bin gzip desktop-file-utils appstream shared-mime-info man-db bash-completion
     dpkg-dev lintian
     # the side-by-side benchmark (bench/side_by_side.py) only
     xdotool x11-utils cutecom
