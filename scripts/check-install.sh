@@ -63,7 +63,8 @@ printf 'session MIME type: '
 mime=$scratch/mime
 mkdir -p "$mime/packages"
 cp /usr/share/mime/packages/freedesktop.org.xml "$share/mime/packages/$app_id.xml" "$mime/packages/"
-update-mime-database "$mime" >"$scratch/mime.log" 2>&1 || fail "update-mime-database: $(cat "$scratch/mime.log")"
+XDG_DATA_DIRS=$scratch update-mime-database "$mime" >"$scratch/mime.log" 2>&1 ||
+    fail "update-mime-database: $(cat "$scratch/mime.log")"
 [[ ! -s $scratch/mime.log ]] || fail "update-mime-database: $(cat "$scratch/mime.log")"
 grep -q '^[0-9]*:application/x-telvix-session:\*\.telvix$' "$mime/globs2" ||
     fail "*.telvix is not application/x-telvix-session in the MIME database"
