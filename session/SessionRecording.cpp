@@ -13,12 +13,12 @@ SessionRecording::SessionRecording() : m_eventLog(m_writer, m_clock) {
     m_sent.direction = Direction::Sent;
 }
 
-bool SessionRecording::Start(const std::string& path, std::vector<MetadataEntry> metadata,
+bool SessionRecording::Start(const std::string& path, const std::vector<MetadataEntry>& metadata,
                              std::uint64_t maxSize, std::chrono::nanoseconds now) {
     m_start = now;
     m_started = true;
     m_writer.SetMaxSize(maxSize);
-    return m_writer.Create(path, std::move(metadata));
+    return m_writer.Create(path, metadata);
 }
 
 void SessionRecording::OnReceived(std::span<const std::uint8_t> bytes,

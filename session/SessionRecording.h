@@ -23,8 +23,8 @@ class SessionRecording {
     // Starts the file with `metadata` (RecordingMetadata and what the front end knows of the
     // device); `now` is the link clock's current time, the session's time zero. `maxSize`
     // bounds the file (0: unbounded).
-    bool Start(const std::string& path, std::vector<MetadataEntry> metadata, std::uint64_t maxSize,
-               std::chrono::nanoseconds now);
+    bool Start(const std::string& path, const std::vector<MetadataEntry>& metadata,
+               std::uint64_t maxSize, std::chrono::nanoseconds now);
     // The wall clock as sessions record it.
     static std::chrono::nanoseconds WallNow();
     // A chunk read at `readAt` on the link clock.

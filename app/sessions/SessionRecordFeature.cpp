@@ -88,9 +88,9 @@ bool SessionRecordFeature::Start(const QString& path) {
     auto recording = std::make_unique<session::SessionRecording>();
     SerialLink& link = m_window.Dialog().Link();
     const std::string port = m_window.Dialog().PortList().currentText().trimmed().toStdString();
-    std::vector<session::MetadataEntry> metadata = session::RecordingMetadata(
+    const std::vector<session::MetadataEntry> metadata = session::RecordingMetadata(
         kProjectVersion, port, DevicePathForPort(port), session::SessionRecording::WallNow(), "");
-    if (!recording->Start(m_path.toStdString(), std::move(metadata), SessionMaxSizeFromSettings(),
+    if (!recording->Start(m_path.toStdString(), metadata, SessionMaxSizeFromSettings(),
                           link.Clock().Now())) {
         m_window.statusBar()->showMessage(
             QStringLiteral("Cannot record to '%1': %2")
