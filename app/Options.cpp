@@ -43,7 +43,7 @@ void AddOptions(args::Command& program, AppOptions& options) {
             const std::string suffix = ".telvix";
             if (text.size() <= suffix.size() ||
                 text.compare(text.size() - suffix.size(), suffix.size(), suffix) != 0) {
-                return "'" + text + "' is not a session file (.telvix)";
+                return std::string("a session file (.telvix)");
             }
             options.session = text;
             return std::string();
