@@ -7,20 +7,17 @@ values, a NUL inside a frame, every unit letter and every event code that lights
 Run from anywhere: python3 tests/cli/golden/make-edge.py
 """
 
-import importlib.util
 import pathlib
+import runpy
 
 
 def _sample_script():
-    """scripts/make-sample.py, whose frames use the same CRC."""
+    """The names scripts/make-sample.py defines, whose frames use the same CRC."""
     path = pathlib.Path(__file__).resolve().parents[3] / "scripts" / "make-sample.py"
-    spec = importlib.util.spec_from_file_location("make_sample", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    return runpy.run_path(str(path), run_name="make_sample")
 
 
-crc16_xmodem = _sample_script().crc16_xmodem
+crc16_xmodem = _sample_script()["crc16_xmodem"]
 
 
 def frame(text: bytes) -> bytes:
