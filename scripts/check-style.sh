@@ -17,7 +17,7 @@ echo clean
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 python3 scripts/tidy-compile-db.py "$build" "$scratch"
-sources="^$PWD/(args|app|cli|core|publish|serial|session|sim|trend|trendview)/"
+sources="^$PWD/(args|app|cli|core|encode|publish|replay|serial|session|sim|trend|trendview)/"
 printf 'clang-tidy: '
 if ! run-clang-tidy-14 -quiet -j"$(nproc)" -p "$scratch" "$sources" >"$scratch/tidy.log" 2>&1; then
     grep -E -A4 '(warning|error):' "$scratch/tidy.log" | sed 's/\x1b\[[0-9;]*m//g' >&2
