@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "IndicatorImages.h"
+#include "controls/GrooveCacheStyle.h"
 #include "layout/DialogTemplate.h"
 
 // Resources compiled into a static library need an explicit registration; the macro must be
@@ -52,7 +53,7 @@ qreal HighestDevicePixelRatio() {
 namespace telvix {
 
 void UseDialogStyle() {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new GrooveCacheStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
 }
 
 }  // namespace telvix
