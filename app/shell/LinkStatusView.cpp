@@ -7,11 +7,31 @@ namespace telvix {
 LinkStatusView::LinkStatusView(SerialLink& link, QLabel& label) : m_link(link), m_label(label) {
     m_timer.setInterval(kRefreshMs);
     connect(&m_timer, &QTimer::timeout, this, &LinkStatusView::Refresh);
-    m_timer.start();
     Refresh();
 }
 
+void LinkStatusView::OnFrame(const FrameEvent& /*event*/) {
+    RefreshIfDue();
+}
+
+void LinkStatusView::OnCrcError(const CrcErrorEvent& /*event*/) {
+    RefreshIfDue();
+}
+
+void LinkStatusView::OnReply(const ReplyEvent& /*event*/) {
+    RefreshIfDue();
+}
+
+void LinkStatusView::RefreshIfDue() {
+    if (m_sinceRefresh.hasExpired(kRefreshMs)) {
+        Refresh();
+    }
+}
+
+// Restarting the timer here keeps it from firing while receptions refresh the status.
 void LinkStatusView::Refresh() {
+    m_timer.start();
+    m_sinceRefresh.start();
     const HealthFigures figures = m_link.Health().Figures();
     const bool warning =
         figures.state == HealthState::NoFrame || figures.state == HealthState::Waiting;

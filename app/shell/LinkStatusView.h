@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QObject>
 #include <QTimer>
+
+#include "model/TelemetryListener.h"
 
 namespace telvix {
 
@@ -13,7 +16,11 @@ class SerialLink;
 // the last minute and the age of the last frame. A link without frames, or one waiting for
 // its device, is shown in a warning colour. Refreshed a few times a second from the typed
 // events the link's health was given, never from the window's controls.
-class LinkStatusView : public QObject {
+//
+// While frames come, the refresh rides on the first frame after the refresh period, so the
+// status bar is repainted with the frame's fields instead of on a wake-up of its own; the
+// timer only refreshes a link that has gone quiet (ages, "no frame", a lost device).
+class LinkStatusView : public QObject, public TelemetryListener {
     Q_OBJECT
 
   public:
@@ -23,14 +30,21 @@ class LinkStatusView : public QObject {
     LinkStatusView(SerialLink& link, QLabel& label);
 
     void Refresh();
+    // A reception refreshes the status once the period is over: told after the link's health.
+    void OnFrame(const FrameEvent& event) override;
+    void OnCrcError(const CrcErrorEvent& event) override;
+    void OnReply(const ReplyEvent& event) override;
     // Whether the text is shown in the warning colour.
     bool Warning() const { return m_warning; }
     QString Text() const { return m_label.text(); }
 
   private:
+    void RefreshIfDue();
+
     SerialLink& m_link;
     QLabel& m_label;
     QTimer m_timer;
+    QElapsedTimer m_sinceRefresh;
     bool m_warning = false;
 };
 

@@ -62,6 +62,7 @@ void MainWindow::AddLinkHealth() {
     auto* label = new QLabel(statusBar());
     statusBar()->addPermanentWidget(label, 1);
     m_linkStatus = std::make_unique<LinkStatusView>(link, *label);
+    m_listeners.Add(*m_linkStatus);  // after the health it shows
     m_reconnect = std::make_unique<ReconnectSetting>(link, *m_connectionMenu);
     link.SetLinkEventHandler([this](const LinkEvent& event) {
         if (event.condition == LinkCondition::Connected) {

@@ -11,7 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include "AppTestSupport.h"
 #include "ChildProcess.h"
@@ -20,6 +22,7 @@
 #include "controls/PortDescriptionDelegate.h"
 #include "display/ControlIds.h"
 #include "layout/ControlText.h"
+#include "model/TelemetrySnapshot.h"
 #include "protocol/TelemetryFrame.h"
 #include "shell/AppSettings.h"
 #include "shell/LinkStatusView.h"
@@ -96,6 +99,25 @@ TEST_F(LinkStatusWindowTest, NoFrameForThreeSecondsShowsInTheWarningColourUntilT
         << StatusText(*window).toStdString();
     EXPECT_FALSE(window->LinkStatus().Warning());
     EXPECT_TRUE(StatusText(*window).contains("frames/s"));
+}
+
+// While frames come the status is refreshed with them, not by a wake-up of its own: a frame
+// after the refresh period shows at once, with no turn of the event loop for the timer.
+TEST_F(LinkStatusWindowTest, AFrameAfterTheRefreshPeriodRefreshesTheStatusAtOnce) {
+    auto window = OpenWindow();
+    QTest::mouseClick(
+        qobject_cast<QAbstractButton*>(window->Dialog().Control(ids::kStartStopButton)),
+        Qt::LeftButton);
+    ASSERT_TRUE(test::WaitUntil(
+        [&] { return StatusText(*window).startsWith("connected, receiving"); }, kWait))
+        << StatusText(*window).toStdString();
+    ASSERT_FALSE(StatusText(*window).contains("last frame"));
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(LinkStatusView::kRefreshMs + 50));
+    const TelemetrySnapshot state;
+    window->Listeners().OnFrame(FrameEvent{{}, "S000000 H1001 ", state});
+    EXPECT_TRUE(StatusText(*window).contains("last frame 0.0 s ago"))
+        << StatusText(*window).toStdString();
 }
 
 TEST_F(LinkStatusWindowTest, RemembersTheDeviceOfTheLastConnectionAndTheWindowsPlace) {
