@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "DisplayTransfer.h"
 #include "MemoryPolicy.h"
 #include "MonitorApp.h"
 #include "Options.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     // The toolkit gets no arguments: every one of them was ours.
     int toolkitArgc = 1;
     telvix::ReturnLargeBuffersAtOnce();
+    telvix::CopyRepaintsToTheDisplay();
     telvix::MonitorApp app(toolkitArgc, argv);
     return app.Run(*commandLine.options);
 }
