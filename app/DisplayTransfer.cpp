@@ -1,5 +1,6 @@
 #include "DisplayTransfer.h"
 
+#include <QByteArray>
 #include <QtGlobal>
 
 namespace telvix {
@@ -7,7 +8,7 @@ namespace telvix {
 void CopyRepaintsToTheDisplay() {
     constexpr const char* kNoSharedMemory = "QT_XCB_NO_MITSHM";
     if (!qEnvironmentVariableIsSet(kNoSharedMemory)) {
-        qputenv(kNoSharedMemory, "1");
+        qputenv(kNoSharedMemory, QByteArray("1"));
     }
 }
 
