@@ -25,6 +25,8 @@ class LinkStatusView : public QObject, public TelemetryListener {
 
   public:
     static constexpr int kRefreshMs = 250;
+    // A link that is not receiving (stopped, waiting, quiet): its text changes by whole seconds.
+    static constexpr int kQuietRefreshMs = 1000;
 
     // `label` goes into the status bar; the link must outlive this object.
     LinkStatusView(SerialLink& link, QLabel& label);

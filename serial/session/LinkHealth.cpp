@@ -53,8 +53,11 @@ std::string HealthSummary(const HealthFigures& figures) {
         text += Format(" \u00b7 CRC errors %.0f%%", *figures.crcErrorShare * 100.0);
     }
     if (figures.lastFrameAge) {
-        text += Format(" \u00b7 last frame %.1f s ago",
-                       duration<double>(*figures.lastFrameAge).count());
+        // A quiet link's text changes by whole seconds, so its view need not refresh more often.
+        const double age = duration<double>(*figures.lastFrameAge).count();
+        text += figures.state == HealthState::Receiving
+                    ? Format(" \u00b7 last frame %.1f s ago", age)
+                    : Format(" \u00b7 last frame %.0f s ago", age);
     }
     return text;
 }

@@ -41,7 +41,8 @@ struct HealthFigures {
 // The state text: "stopped", "connected, no frame for 4 s", ...
 std::string HealthStateText(const HealthFigures& figures);
 // The whole line for a status bar: the state text, then the figures that apply, e.g.
-// "connected, receiving · 1.0 frames/s · CRC errors 2% · last frame 0.4 s ago".
+// "connected, receiving · 1.0 frames/s · CRC errors 2% · last frame 0.4 s ago"; the age in whole
+// seconds once no frame is coming.
 std::string HealthSummary(const HealthFigures& figures);
 
 // Link health from the typed reception events and the link's state, measured on the clock the

@@ -78,6 +78,11 @@ TEST_F(LinkHealthTest, NoFrameForThreeSecondsIsStaleUntilTheNextFrame) {
     // Told once per silent spell, not at every check.
     Pass(5000ms);
     EXPECT_EQ(Text(), "connected, no frame for 9 s");
+    // A quiet link's age in whole seconds, as often as its view refreshes it.
+    EXPECT_EQ(HealthSummary(health.Figures()),
+              "connected, no frame for 9 s \u00b7 0.0 frames/s \u00b7 CRC errors 0% \u00b7 last "
+              "frame 9 s "
+              "ago");
     EXPECT_EQ(told.size(), 3u);
     EXPECT_EQ(told.back(), "stale: no frame for 3 s");
 }
