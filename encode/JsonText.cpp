@@ -12,6 +12,8 @@ namespace {
 // Between these magnitudes a fraction's shortest decimal has no exponent in either writer.
 constexpr double kSmallestFixed = 1e-3;
 constexpr double kLargestFixed = 1e15;
+// Doubles hold every whole number up to 2^53 exactly; the document writes those as integers.
+constexpr double kLargestExactWhole = 9007199254740992.0;
 
 }  // namespace
 
@@ -131,9 +133,15 @@ void JsonText::Integer(std::int64_t value) {
     m_out.append(digits.data(), end);
 }
 
-// A fraction of a size that frames carry is written as the shortest decimal that reads back
-// the same, in fixed notation, which is what nlohmann::json writes for it too; any other
-// number is left to nlohmann::json itself, whose notation changes with the exponent.
+void JsonText::Written(std::string_view json) {
+    BeforeValue();
+    m_out.append(json);
+}
+
+// A whole number that a double holds exactly is written as that integer, as ValueJson makes it;
+// a fraction of a size that frames carry as the shortest decimal that reads back the same, in
+// fixed notation, which is what nlohmann::json writes for it too; any other number is left to
+// nlohmann::json itself, whose notation changes with the exponent.
 void JsonText::Value(std::optional<double> value) {
     if (!value) {
         BeforeValue();
@@ -141,6 +149,10 @@ void JsonText::Value(std::optional<double> value) {
         return;
     }
     const double magnitude = std::fabs(*value);
+    if (std::trunc(*value) == *value && magnitude <= kLargestExactWhole) {
+        Integer(static_cast<std::int64_t>(*value));
+        return;
+    }
     if (std::trunc(*value) == *value || magnitude < kSmallestFixed || magnitude >= kLargestFixed) {
         BeforeValue();
         m_out += ValueJson(value).dump();
