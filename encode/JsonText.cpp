@@ -53,18 +53,24 @@ void JsonText::String(std::string_view utf8) {
 void JsonText::Latin1String(std::string_view bytes) {
     BeforeValue();
     m_out += '"';
-    // Runs of ASCII go through the escaping in one piece; each other byte becomes two.
+    // One pass: runs of printable ASCII are appended in one piece, each other byte becomes its
+    // escape or its two UTF-8 bytes.
     std::size_t runStart = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\') {
+            continue;
+        }
+        m_out.append(bytes.substr(runStart, i - runStart));
         if (byte >= 0x80) {
-            Escaped(bytes.substr(runStart, i - runStart));
             m_out += static_cast<char>(0xC0 | (byte >> 6));
             m_out += static_cast<char>(0x80 | (byte & 0x3F));
-            runStart = i + 1;
+        } else {
+            EscapedByte(bytes[i]);
         }
+        runStart = i + 1;
     }
-    Escaped(bytes.substr(runStart));
+    m_out.append(bytes.substr(runStart));
     m_out += '"';
 }
 
