@@ -26,6 +26,19 @@ constexpr std::array<std::uint16_t, 256> MakeTable() {
 
 constexpr std::array<std::uint16_t, 256> kTable = MakeTable();
 
+// The same for the first of two bytes, taken two steps on: the division is linear, so two
+// bytes cost two look-ups that do not wait for each other.
+constexpr std::array<std::uint16_t, 256> MakePairTable() {
+    std::array<std::uint16_t, 256> table{};
+    for (unsigned top = 0; top < table.size(); ++top) {
+        const std::uint16_t once = kTable[top];
+        table[top] = static_cast<std::uint16_t>(((once & 0xFF) << 8) ^ kTable[once >> 8]);
+    }
+    return table;
+}
+
+constexpr std::array<std::uint16_t, 256> kPairTable = MakePairTable();
+
 constexpr std::uint16_t Step(std::uint16_t crc, std::uint8_t byte) {
     return static_cast<std::uint16_t>((crc << 8) ^ kTable[((crc >> 8) ^ byte) & 0xFF]);
 }
@@ -38,7 +51,12 @@ void Crc16::Update(std::uint8_t byte) {
 
 void Crc16::Update(const std::uint8_t* data, std::size_t size) {
     std::uint16_t crc = Value();
-    for (std::size_t i = 0; i < size; ++i) {
+    std::size_t i = 0;
+    for (; i + 1 < size; i += 2) {
+        crc = static_cast<std::uint16_t>(kPairTable[((crc >> 8) ^ data[i]) & 0xFF] ^
+                                         kTable[(crc ^ data[i + 1]) & 0xFF]);
+    }
+    if (i < size) {
         crc = Step(crc, data[i]);
     }
     Set(crc);
