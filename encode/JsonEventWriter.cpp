@@ -43,7 +43,7 @@ void JsonEventWriter::OnFrame(const FrameEvent& event) {
     json.Key("text");
     json.Latin1String(event.text);
     json.Key("state");
-    WriteStateJson(json, event.state);
+    m_state.Write(json, event.state);
     json.EndObject();
     m_line += '\n';
     m_out.write(m_line.data(), static_cast<std::streamsize>(m_line.size()));

@@ -6,6 +6,7 @@
 
 #include "EventTimeStamp.h"
 #include "EventWriter.h"
+#include "StateJsonCache.h"
 
 namespace telvix {
 
@@ -30,6 +31,8 @@ class JsonEventWriter : public EventWriter {
     EventTimeStamp m_stamp;
     // A frame's line, kept so that its storage serves the next one.
     std::string m_line;
+    // The state's text of the frame before, most of which the next frame's line repeats.
+    StateJsonCache m_state;
 };
 
 }  // namespace telvix

@@ -98,47 +98,67 @@ nlohmann::ordered_json StateJson(const TelemetrySnapshot& state) {
     return json;
 }
 
-void WriteStateJson(JsonText& json, const TelemetrySnapshot& state) {
+void WriteFieldJson(JsonText& json, std::size_t index, const FieldSnapshot& field) {
+    json.Key(kTelemetryFieldNames[index]);
     json.BeginObject();
-    json.Key("fields");
-    json.BeginObject();
-    for (std::size_t i = 0; i < kTelemetryFieldCount; ++i) {
-        const FieldSnapshot& field = state.fields[i];
-        json.Key(kTelemetryFieldNames[i]);
-        json.BeginObject();
-        json.Key("text");
-        json.Latin1String(field.text.View());
-        json.Key("look");
-        json.String(LookName(field.look));
-        json.Key("value");
-        json.Value(field.value);
-        json.EndObject();
-    }
+    json.Key("text");
+    json.Latin1String(field.text.View());
+    json.Key("look");
+    json.String(LookName(field.look));
+    json.Key("value");
+    json.Value(field.value);
     json.EndObject();
+}
+
+void WriteIndicatorsJson(JsonText& json, const StateIndicators& indicators) {
     json.Key("fuel_level_unit");
-    json.String(UnitName(state.fuelLevelUnit));
+    json.String(UnitName(indicators.fuelLevelUnit));
     json.Key("adblue_level_unit");
-    json.String(UnitName(state.adBlueLevelUnit));
+    json.String(UnitName(indicators.adBlueLevelUnit));
     json.Key("harvest_active");
-    json.Bool(state.harvestActive);
+    json.Bool(indicators.harvestActive);
     json.Key("leds");
     json.BeginObject();
     for (std::size_t i = 0; i < kLedCount; ++i) {
         json.Key(kLedTable[i].name);
-        json.Bool(state.leds[i]);
+        json.Bool(indicators.leds[i]);
     }
     json.EndObject();
     json.Key("lamps");
     json.BeginObject();
     for (std::size_t i = 0; i < kLampCount; ++i) {
         json.Key(kLampTable[i].name);
-        json.Bool(state.lamps[i]);
+        json.Bool(indicators.lamps[i]);
     }
     json.EndObject();
+}
+
+void WriteCountersJson(JsonText& json, const StateCounters& counters) {
     json.Key("crc_errors");
-    json.Integer(state.crcErrors);
+    json.Integer(counters.crcErrors);
     json.Key("program_readback");
-    json.Latin1String(state.programReadback.View());
+    json.Latin1String(counters.programReadback.View());
+}
+
+StateIndicators IndicatorsOf(const TelemetrySnapshot& state) {
+    return {state.fuelLevelUnit, state.adBlueLevelUnit, state.harvestActive, state.leds,
+            state.lamps};
+}
+
+StateCounters CountersOf(const TelemetrySnapshot& state) {
+    return {state.crcErrors, state.programReadback};
+}
+
+void WriteStateJson(JsonText& json, const TelemetrySnapshot& state) {
+    json.BeginObject();
+    json.Key("fields");
+    json.BeginObject();
+    for (std::size_t i = 0; i < kTelemetryFieldCount; ++i) {
+        WriteFieldJson(json, i, state.fields[i]);
+    }
+    json.EndObject();
+    WriteIndicatorsJson(json, IndicatorsOf(state));
+    WriteCountersJson(json, CountersOf(state));
     json.EndObject();
 }
 

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,5 +25,32 @@ nlohmann::ordered_json ValueJson(std::optional<double> value);
 nlohmann::ordered_json StateJson(const TelemetrySnapshot& state);
 // The same object written as text, as StateJson(state).dump() gives it, without the document.
 void WriteStateJson(JsonText& json, const TelemetrySnapshot& state);
+
+// The parts of that object after "fields", in two groups: the indicators change with the
+// vehicle's condition, the counters with the link's.
+struct StateIndicators {
+    LevelUnit fuelLevelUnit = LevelUnit::Percent;
+    LevelUnit adBlueLevelUnit = LevelUnit::Percent;
+    bool harvestActive = false;
+    std::array<bool, kLedCount> leds{};
+    std::array<bool, kLampCount> lamps{};
+
+    friend bool operator==(const StateIndicators&, const StateIndicators&) = default;
+};
+struct StateCounters {
+    int crcErrors = 0;
+    ReadbackText programReadback;
+
+    friend bool operator==(const StateCounters&, const StateCounters&) = default;
+};
+StateIndicators IndicatorsOf(const TelemetrySnapshot& state);
+StateCounters CountersOf(const TelemetrySnapshot& state);
+
+// The members of the state's object, each as WriteStateJson writes it inside that object: one
+// value field (its name and object, `index` in kTelemetryFieldNames), the indicators' members,
+// the counters' members.
+void WriteFieldJson(JsonText& json, std::size_t index, const FieldSnapshot& field);
+void WriteIndicatorsJson(JsonText& json, const StateIndicators& indicators);
+void WriteCountersJson(JsonText& json, const StateCounters& counters);
 
 }  // namespace telvix

@@ -12,6 +12,8 @@ namespace {
 // Between these magnitudes a fraction's shortest decimal has no exponent in either writer.
 constexpr double kSmallestFixed = 1e-3;
 constexpr double kLargestFixed = 1e15;
+// Doubles hold every whole number up to 2^53 exactly; the document writes those as integers.
+constexpr double kLargestExactWhole = 9007199254740992.0;
 
 }  // namespace
 
@@ -51,18 +53,24 @@ void JsonText::String(std::string_view utf8) {
 void JsonText::Latin1String(std::string_view bytes) {
     BeforeValue();
     m_out += '"';
-    // Runs of ASCII go through the escaping in one piece; each other byte becomes two.
+    // One pass: runs of printable ASCII are appended in one piece, each other byte becomes its
+    // escape or its two UTF-8 bytes.
     std::size_t runStart = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\') {
+            continue;
+        }
+        m_out.append(bytes.substr(runStart, i - runStart));
         if (byte >= 0x80) {
-            Escaped(bytes.substr(runStart, i - runStart));
             m_out += static_cast<char>(0xC0 | (byte >> 6));
             m_out += static_cast<char>(0x80 | (byte & 0x3F));
-            runStart = i + 1;
+        } else {
+            EscapedByte(bytes[i]);
         }
+        runStart = i + 1;
     }
-    Escaped(bytes.substr(runStart));
+    m_out.append(bytes.substr(runStart));
     m_out += '"';
 }
 
@@ -131,9 +139,15 @@ void JsonText::Integer(std::int64_t value) {
     m_out.append(digits.data(), end);
 }
 
-// A fraction of a size that frames carry is written as the shortest decimal that reads back
-// the same, in fixed notation, which is what nlohmann::json writes for it too; any other
-// number is left to nlohmann::json itself, whose notation changes with the exponent.
+void JsonText::Written(std::string_view json) {
+    BeforeValue();
+    m_out.append(json);
+}
+
+// A whole number that a double holds exactly is written as that integer, as ValueJson makes it;
+// a fraction of a size that frames carry as the shortest decimal that reads back the same, in
+// fixed notation, which is what nlohmann::json writes for it too; any other number is left to
+// nlohmann::json itself, whose notation changes with the exponent.
 void JsonText::Value(std::optional<double> value) {
     if (!value) {
         BeforeValue();
@@ -141,6 +155,10 @@ void JsonText::Value(std::optional<double> value) {
         return;
     }
     const double magnitude = std::fabs(*value);
+    if (std::trunc(*value) == *value && magnitude <= kLargestExactWhole) {
+        Integer(static_cast<std::int64_t>(*value));
+        return;
+    }
     if (std::trunc(*value) == *value || magnitude < kSmallestFixed || magnitude >= kLargestFixed) {
         BeforeValue();
         m_out += ValueJson(value).dump();

@@ -28,6 +28,9 @@ class JsonText {
     void Integer(std::int64_t value);
     // A field's value as ValueJson gives it: a whole number as an integer, null for none.
     void Value(std::optional<double> value);
+    // Text this class wrote before (a value, or one or more members of the open object),
+    // placed as a whole after a comma where one is due.
+    void Written(std::string_view json);
 
   private:
     void BeforeValue();

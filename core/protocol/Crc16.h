@@ -13,6 +13,8 @@ class Crc16 {
 
     void Reset() { m_low = m_high = 0; }
     void Update(std::uint8_t byte);
+    // The bytes of a range in order, as many single updates would.
+    void Update(const std::uint8_t* data, std::size_t size);
 
     std::uint8_t Low() const { return m_low; }
     std::uint8_t High() const { return m_high; }
@@ -22,6 +24,11 @@ class Crc16 {
     static std::uint16_t Of(const std::uint8_t* data, std::size_t size);
 
   private:
+    void Set(std::uint16_t value) {
+        m_high = static_cast<std::uint8_t>(value >> 8);
+        m_low = static_cast<std::uint8_t>(value & 0xFF);
+    }
+
     std::uint8_t m_low = 0;
     std::uint8_t m_high = 0;
 };

@@ -107,9 +107,7 @@ void FrameReceiver::CollectFrame(std::uint8_t byte) {
 // byte of this frame never matches (it would only hold a stale byte of an earlier frame).
 bool FrameReceiver::TrailerMatches(std::size_t stored) {
     m_crc.Reset();
-    for (std::size_t i = 0; i + kCrcDigits + 1 < stored; ++i) {
-        m_crc.Update(m_rxBuffer[i]);
-    }
+    m_crc.Update(m_rxBuffer.data(), stored > kCrcDigits + 1 ? stored - kCrcDigits - 1 : 0);
     const std::string expected = ByteToHex(m_crc.High()) + ByteToHex(m_crc.Low());
     const std::size_t first = (stored > kCrcDigits + 1 ? stored - kCrcDigits - 1 : 0) + 1;
     for (std::size_t i = 0; i < kCrcDigits; ++i) {

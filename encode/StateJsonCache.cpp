@@ -1,0 +1,23 @@
+#include "StateJsonCache.h"
+
+#include <cstddef>
+
+namespace telvix {
+
+void StateJsonCache::Write(JsonText& json, const TelemetrySnapshot& state) {
+    json.BeginObject();
+    json.Key("fields");
+    json.BeginObject();
+    for (std::size_t i = 0; i < kTelemetryFieldCount; ++i) {
+        json.Written(TextOf(state.fields[i], m_fields[i], m_fieldTexts[i],
+                            [i](JsonText& partJson, const FieldSnapshot& field) {
+                                WriteFieldJson(partJson, i, field);
+                            }));
+    }
+    json.EndObject();
+    json.Written(TextOf(IndicatorsOf(state), m_indicators, m_indicatorsText, WriteIndicatorsJson));
+    json.Written(TextOf(CountersOf(state), m_counters, m_countersText, WriteCountersJson));
+    json.EndObject();
+}
+
+}  // namespace telvix
