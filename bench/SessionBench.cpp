@@ -10,8 +10,8 @@
 #include <string>
 
 #include "BenchStream.h"
-#include "SessionFile.h"
 #include "SessionEventLog.h"
+#include "SessionFile.h"
 #include "SessionPlayback.h"
 #include "SessionPlayer.h"
 #include "SessionReader.h"

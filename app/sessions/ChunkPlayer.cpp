@@ -73,7 +73,7 @@ void ChunkPlayer::Play() {
         return;
     }
     if (AtEnd()) {
-        SeekTo({});
+        Rewind();
     }
     Anchor();
     if (!m_timer.isActive()) {
@@ -104,6 +104,19 @@ void ChunkPlayer::SetSpeed(ReplaySpeed speed) {
 void ChunkPlayer::Anchor() {
     m_anchorPosition = m_position;
     m_anchorTime = std::chrono::steady_clock::now();
+}
+
+void ChunkPlayer::Rewind() {
+    if (!m_file) {
+        return;
+    }
+    m_reception.Restart();
+    m_file->cursor.Rewind();
+    m_position = {};
+    m_wallAnchorMono = m_file->firstMono;
+    m_wallAnchor = m_file->player.StartWallTime();
+    Anchor();
+    emit PositionChanged();
 }
 
 void ChunkPlayer::SeekTo(std::chrono::nanoseconds position) {

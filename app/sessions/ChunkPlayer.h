@@ -31,7 +31,7 @@ class ChunkPlayer : public QObject {
     ~ChunkPlayer() override;
 
     // Opens the session, positioned before its start; the reception is told nothing until the
-    // next SeekTo or Play. False, with a message for the user in Error() and the session
+    // next Rewind, SeekTo or Play. False, with a message for the user in Error() and the session
     // played so far kept, when the file cannot be read as a session.
     bool Open(const std::string& path);
     // Lets go of the file; the player is empty until the next Open.
@@ -44,7 +44,11 @@ class ChunkPlayer : public QObject {
     bool Playing() const { return m_timer.isActive(); }
     void SetSpeed(ReplaySpeed speed);
     ReplaySpeed Speed() const { return m_speed; }
-    // Shows the state at `position` (clamped to the session); playing goes on from there.
+    // Back before the session's first chunk: the reception starts over, and playing on tells
+    // of every event from the first.
+    void Rewind();
+    // Shows the state at `position` (clamped to the session), the chunks up to it included;
+    // playing goes on from there. The events on the way are not told.
     void SeekTo(std::chrono::nanoseconds position);
 
     std::chrono::nanoseconds Position() const { return m_position; }

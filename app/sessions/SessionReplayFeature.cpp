@@ -106,7 +106,7 @@ bool SessionReplayFeature::Open(const QString& path) {
     m_reception.Listen();
     m_open = true;
     m_path = path;
-    m_player.SeekTo({});
+    m_player.Rewind();
     SetCommandsEnabled(false);
     m_closeAction->setEnabled(true);
     m_bar->Refresh();

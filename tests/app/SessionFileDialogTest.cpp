@@ -52,11 +52,13 @@ class FileDialogAnswers {
             m_titles.push_back(dialog->windowTitle());
             const QString answer = m_answers.front();
             m_answers.erase(m_answers.begin());
+            // QFileDialog's own accept() checks the file, as its Open or Save button does.
+            QDialog& asked = *dialog;
             if (answer.isEmpty()) {
-                dialog->reject();
+                asked.reject();
             } else {
                 dialog->selectFile(answer);
-                dialog->accept();
+                asked.accept();
             }
         }
         if (!m_answers.empty()) {
@@ -167,8 +169,8 @@ TEST_F(SessionFileDialogTest, ExportEventsAsksForTheSessionAndTheFileToWrite) {
         const char* firstLineStart;
         std::size_t lines;  // with a CSV file's header
     };
-    for (const Case& c : {Case{"events.jsonl", "{\"time\":", kFrames},
-                          Case{"events.csv", "time,", kFrames + 1}}) {
+    for (const Case& c :
+         {Case{"events.jsonl", "{\"time\":", kFrames}, Case{"events.csv", "time,", kFrames + 1}}) {
         FileDialogAnswers answers({Session(), directory.filePath(c.out)});
         exporter.Action().trigger();
         EXPECT_TRUE(answers.AllGiven()) << c.out;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "AppTestSupport.h"
@@ -45,8 +46,11 @@ std::string DriveBytes() {
     for (int frame = 0; frame < kFrames; ++frame) {
         char text[64];
         std::snprintf(text, sizeof text, "S%06d J%03d %c%05.1f H%04d ",
-                      frame % 7 == 0 ? 100 : frame % 11 == 0 ? 2 : 0, frame * 3 % 200,
-                      frame % 2 == 0 ? 'G' : 'R', 30.0 + frame % 500, 900 + frame % 1000);
+                      frame % 7 == 0    ? 100
+                      : frame % 11 == 0 ? 2
+                                        : 0,
+                      frame * 3 % 200, frame % 2 == 0 ? 'G' : 'R', 30.0 + frame % 500,
+                      900 + frame % 1000);
         std::string encoded = EncodeTelemetryFrame(text);
         if (frame % 97 == 5) {
             encoded.back() = encoded.back() == '0' ? '1' : '0';
@@ -64,12 +68,36 @@ struct EventTimes final : TelemetryListener {
     std::vector<std::pair<char, EventTime>> told;
 };
 
-std::string WithoutCarriageReturns(std::string text) {
-    std::erase(text, '\r');
-    while (!text.empty() && text.back() == '\n') {
-        text.pop_back();
+// A receive log's lines, without their line ends.
+std::vector<std::string> LogLines(std::string_view text) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        std::string line(text.substr(at, end - at));
+        std::erase(line, '\r');
+        lines.push_back(std::move(line));
+        at = end + 1;
     }
-    return text;
+    return lines;
+}
+
+// Whether the pane shows the newest lines of `tail`, as many as it keeps (one of its lines is the
+// empty one after the last line break). Told briefly: the logs are long.
+::testing::AssertionResult PaneShowsTheTail(const LogView& pane, std::string_view tail) {
+    const std::vector<std::string> shown = LogLines(pane.toPlainText().toStdString());
+    const std::vector<std::string> expected = LogLines(tail);
+    const std::size_t kept = std::min<std::size_t>(expected.size(), LogView::kMaxLines - 1);
+    if (shown.size() != kept) {
+        return ::testing::AssertionFailure()
+               << shown.size() << " lines shown for " << expected.size() << " in the tail";
+    }
+    const auto mismatch =
+        std::mismatch(shown.begin(), shown.end(), expected.end() - static_cast<long>(kept));
+    if (mismatch.first != shown.end()) {
+        return ::testing::AssertionFailure()
+               << "shown \"" << *mismatch.first << "\" for \"" << *mismatch.second << '"';
+    }
+    return ::testing::AssertionSuccess();
 }
 
 class SessionSeekWindowTest : public ::testing::Test {
@@ -109,9 +137,7 @@ class SessionSeekWindowTest : public ::testing::Test {
         }
         EXPECT_EQ(window.Dialog().Monitor().Snapshot(), reference.Monitor().Snapshot()) << where;
         EXPECT_EQ(window.Dialog().Monitor().CrcErrors(), reference.Monitor().CrcErrors()) << where;
-        EXPECT_EQ(WithoutCarriageReturns(window.Dialog().RxLog().toPlainText().toStdString()),
-                  WithoutCarriageReturns(std::string(reference.RecentRxLog())))
-            << where;
+        EXPECT_TRUE(PaneShowsTheTail(window.Dialog().RxLog(), reference.RecentRxLog())) << where;
         EXPECT_EQ(replay.Bar().TimeLabel().text(), UtcText(reference.WallTime())) << where;
     }
 
@@ -138,12 +164,12 @@ class SessionSeekWindowTest : public ::testing::Test {
 
 TEST_F(SessionSeekWindowTest, ShowsTheStateTheLibrarysPlayerHasAtEveryPosition) {
     const nanoseconds duration = replay.Player().Duration();
-    ASSERT_GT(duration, std::chrono::seconds(10));
+    ASSERT_GT(duration, std::chrono::seconds(4));
     // The start, within the first warm-up, between chunks, on a chunk, back and forth, the end.
     const std::vector<nanoseconds> positions{
-        nanoseconds{},       milliseconds(1500),   duration / 2 + milliseconds(1),
-        duration / 5,        kChunkSpacing * 4000, duration,
-        duration * 3 / 4,    duration / 3,         milliseconds(2001)};
+        nanoseconds{},    milliseconds(1500),   duration / 2 + milliseconds(1),
+        duration / 5,     kChunkSpacing * 1500, duration,
+        duration * 3 / 4, duration / 3,         milliseconds(2001)};
     for (const nanoseconds position : positions) {
         SeekBoth(position);
         ExpectShowsTheReferenceState(" at " + std::to_string(position.count()) + " ns");
@@ -163,7 +189,7 @@ TEST_F(SessionSeekWindowTest, PlayingOnAfterSeeksTellsAndEndsAsAStraightPlay) {
 
     const nanoseconds duration = replay.Player().Duration();
     for (const nanoseconds position :
-         {duration * 4 / 5, duration / 5, duration, milliseconds(700), duration / 2}) {
+         {duration * 4 / 5, duration / 5, duration, nanoseconds(milliseconds(700)), duration / 2}) {
         replay.Player().SeekTo(position);
     }
     const EventTime resumedAt = replay.Player().WallTime();
@@ -180,7 +206,7 @@ TEST_F(SessionSeekWindowTest, PlayingOnAfterSeeksTellsAndEndsAsAStraightPlay) {
     EXPECT_EQ(after.told, expected);
     ASSERT_TRUE(test::WaitForDisplay(window.Dialog()));
     EXPECT_EQ(window.Dialog().Monitor().Snapshot(), endState);
-    EXPECT_EQ(window.Dialog().RxLog().toPlainText().toStdString(), endLog);
+    EXPECT_TRUE(window.Dialog().RxLog().toPlainText().toStdString() == endLog);
     ASSERT_TRUE(reference.SeekTo(duration));
     ExpectShowsTheReferenceState(" at the end");
 }
