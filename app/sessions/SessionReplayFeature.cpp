@@ -16,7 +16,6 @@
 #include "AppText.h"
 #include "MonitorDialog.h"
 #include "TelemetryMonitor.h"
-#include "controls/LogView.h"
 #include "display/ControlIds.h"
 #include "sessions/ReplayBar.h"
 #include "shell/MainWindow.h"
