@@ -5,6 +5,7 @@
 #include "ChunkCursor.h"
 #include "SessionPlayer.h"
 #include "SessionReader.h"
+#include "display/ControlIds.h"
 #include "sessions/ChunkReception.h"
 
 namespace telvix {
@@ -17,8 +18,8 @@ constexpr int kTickMilliseconds = 15;
 constexpr auto kFastestSlice = std::chrono::milliseconds(20);
 // How much of the session before a seek's target the reception decodes before it takes on the
 // state there: enough for its receiver to find the frames and for every pulse timer running at
-// the target to have been started as it was.
-constexpr std::chrono::nanoseconds kWarmUp = std::chrono::seconds(2);
+// the target to have been started as it was (a pulse lasts one period).
+constexpr std::chrono::nanoseconds kWarmUp = 2 * std::chrono::milliseconds(ids::kPulsePeriodMs);
 
 }  // namespace
 
