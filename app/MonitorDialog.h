@@ -45,6 +45,7 @@ class MonitorDialog : public QDialog {
     const ControlRegistry& Controls() const { return m_controls; }
     TelemetryMonitor& Monitor() { return *m_monitor; }
     const WindowDisplay& Display() const { return *m_display; }
+    WindowDisplay& Display() { return *m_display; }
     LogView& RxLog() const { return *m_rxLog; }
     LogView& TxLog() const { return *m_txLog; }
     PortListBox& PortList() const { return *m_portList; }

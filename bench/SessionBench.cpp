@@ -11,6 +11,7 @@
 
 #include "BenchStream.h"
 #include "SessionEventLog.h"
+#include "SessionFile.h"
 #include "SessionPlayback.h"
 #include "SessionPlayer.h"
 #include "SessionReader.h"
@@ -31,60 +32,6 @@ class EventSink : public TelemetryListener {
         benchmark::DoNotOptimize(event.crcErrors);
     }
     void OnReply(const ReplyEvent& event) override { benchmark::DoNotOptimize(event.reply); }
-};
-
-// Whether a session file's events table is filled, as the monitor fills it while recording, or
-// left empty, as by a tool that only keeps the chunks.
-enum class Events { Recorded, None };
-
-// A session of `frames` frames of the simulator's stream, in chunks of `chunkSize` bytes 1 ms
-// apart. Removed at exit.
-class SessionFile {
-  public:
-    SessionFile(const std::string& name, std::size_t frames, std::size_t chunkSize,
-                Events events = Events::None)
-        : m_path((std::filesystem::temp_directory_path() /
-                  (name + "-" + std::to_string(getpid()) + ".telvix"))
-                     .string()) {
-        const Stream stream = SimulatorStream(frames, false);
-        m_bytes = stream.bytes.size();
-        session::SessionWriter writer;
-        writer.Create(m_path, {});
-        session::ChunkClock clock;
-        session::SessionEventLog eventLog(writer, clock);
-        replay::SessionPlayback recording;
-        if (events == Events::Recorded) {
-            recording.SetListener(eventLog);
-        }
-        std::int64_t index = 0;
-        for (std::size_t at = 0; at < stream.bytes.size(); at += chunkSize, ++index) {
-            const std::size_t end = std::min(stream.bytes.size(), at + chunkSize);
-            const session::Chunk chunk{
-                std::chrono::milliseconds(index), std::chrono::milliseconds(index),
-                session::Direction::Received,
-                std::vector<std::uint8_t>(stream.bytes.begin() + at, stream.bytes.begin() + end)};
-            if (events == Events::Recorded) {
-                clock.Set(chunk);
-                recording.Play(chunk);
-            }
-            writer.AddChunk(chunk);
-            if (index % 20000 == 0) {
-                writer.Commit();
-            }
-        }
-        writer.Close();
-        m_duration = std::chrono::milliseconds(index - 1);
-    }
-    ~SessionFile() { std::filesystem::remove(m_path); }
-
-    const std::string& Path() const { return m_path; }
-    std::size_t Bytes() const { return m_bytes; }
-    nanoseconds Duration() const { return m_duration; }
-
-  private:
-    std::string m_path;
-    std::size_t m_bytes = 0;
-    nanoseconds m_duration{};
 };
 
 // Opens the session and decodes it from its start up to `until` (its whole length by default).

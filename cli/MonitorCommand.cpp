@@ -107,7 +107,7 @@ int RunMonitor(const MonitorSettings& settings) {
     if (recordSession &&
         !sessionRecording.Start(
             settings.sessionPath,
-            PortRecordingMetadata(settings.port, session::SessionRecording::WallNow()),
+            session::PortRecordingMetadata(settings.port, session::SessionRecording::WallNow()),
             settings.maxSize, clock.Now())) {
         return ReportSessionFailure(sessionRecording, kExitInputError, false);
     }

@@ -26,7 +26,7 @@ TelemetrySnapshot WithoutValues(TelemetrySnapshot state) {
 }  // namespace
 
 SessionPlayer::SessionPlayer(session::SessionReader& reader, std::size_t rxLogLines)
-    : m_reader(reader), m_rxLogLines(rxLogLines) {
+    : m_reader(reader), m_rxLogLines(rxLogLines), m_cursor(reader) {
     Restart();
 }
 
@@ -87,10 +87,10 @@ bool SessionPlayer::ReadEnds() {
 }
 
 std::chrono::nanoseconds SessionPlayer::WallTime() const {
-    if (!m_playedAny) {
+    if (!m_cursor.Started()) {
         return m_firstWall + m_position;
     }
-    return m_lastPlayedWall + (m_firstMono + m_position - m_lastPlayedMono);
+    return m_cursor.LastWall() + (m_firstMono + m_position - m_cursor.LastMono());
 }
 
 void SessionPlayer::SetListener(TelemetryListener& listener) {
@@ -133,7 +133,7 @@ bool SessionPlayer::Reach(std::chrono::nanoseconds position) {
         return false;
     }
     const bool ahead = position >= m_position;
-    const std::chrono::nanoseconds played = m_playedAny ? m_lastPlayedMono : m_firstMono;
+    const std::chrono::nanoseconds played = m_cursor.Started() ? m_cursor.LastMono() : m_firstMono;
     if (ahead && (!resume || resume->warmUpFrom <= played)) {
         return PlayUntil(position);
     }
@@ -167,9 +167,7 @@ std::optional<SessionPlayer::ResumePoint> SessionPlayer::FindResumePoint(
 
 bool SessionPlayer::Resume(const ResumePoint& point) {
     // Playing goes on from the warm-up's start as if all before it had been played.
-    m_playedAny = true;
-    m_lastPlayedMono = point.warmUpFrom;
-    m_playedAtLastMono = 0;
+    m_cursor.SkipTo(point.warmUpFrom);
     if (!PlayChunksUntil(point.at)) {
         return false;
     }
@@ -179,24 +177,9 @@ bool SessionPlayer::Resume(const ResumePoint& point) {
     return true;
 }
 
-// Goes on after the last chunk played: chunks sharing its time that were played are skipped.
 bool SessionPlayer::PlayChunksUntil(std::chrono::nanoseconds mono) {
-    const std::chrono::nanoseconds from = m_playedAny ? m_lastPlayedMono : m_firstMono;
-    std::int64_t toSkip = m_playedAny ? m_playedAtLastMono : 0;
-    return m_reader.ForEachChunk(from, [&](const session::Chunk& chunk) {
-        if (chunk.mono > mono) {
-            return false;
-        }
-        if (chunk.mono == from && toSkip > 0) {
-            --toSkip;
-            return true;
-        }
+    return m_cursor.ReadUntil(mono, [this](const session::Chunk& chunk) {
         m_playback->Play(chunk);
-        m_playedAtLastMono =
-            m_playedAny && chunk.mono == m_lastPlayedMono ? m_playedAtLastMono + 1 : 1;
-        m_playedAny = true;
-        m_lastPlayedMono = chunk.mono;
-        m_lastPlayedWall = chunk.wall;
         return true;
     });
 }
@@ -205,10 +188,7 @@ void SessionPlayer::Restart() {
     m_playback = std::make_unique<SessionPlayback>();
     m_playback->KeepRxLog(m_rxLogLines);
     m_position = std::chrono::nanoseconds::zero();
-    m_playedAny = false;
-    m_lastPlayedMono = {};
-    m_lastPlayedWall = {};
-    m_playedAtLastMono = 0;
+    m_cursor.Rewind();
 }
 
 }  // namespace telvix::replay

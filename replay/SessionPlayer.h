@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "ChunkCursor.h"
 #include "SessionFormat.h"
 #include "SessionPlayback.h"
 #include "SessionReader.h"
@@ -103,11 +104,8 @@ class SessionPlayer {
     std::chrono::nanoseconds m_position{};
     bool m_seekFromEvents = false;
 
-    // Where playing goes on: the last chunk played and how many chunks with its very time were.
-    bool m_playedAny = false;
-    std::chrono::nanoseconds m_lastPlayedMono{};
-    std::chrono::nanoseconds m_lastPlayedWall{};
-    std::int64_t m_playedAtLastMono = 0;
+    // Where playing goes on.
+    ChunkCursor m_cursor;
 };
 
 }  // namespace telvix::replay

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "ChunkCursor.h"
+#include "SessionPlayer.h"
 #include "SessionReader.h"
+#include "display/ControlIds.h"
+#include "sessions/ChunkReception.h"
 
 namespace telvix {
 
@@ -12,48 +16,65 @@ namespace {
 constexpr int kTickMilliseconds = 15;
 // At the fastest speed, the reception gets chunks for this long before the window may paint.
 constexpr auto kFastestSlice = std::chrono::milliseconds(20);
+// How much of the session before a seek's target the reception decodes before it takes on the
+// state there: enough for its receiver to find the frames and for every pulse timer running at
+// the target to have been started as it was (a pulse lasts one period).
+constexpr std::chrono::nanoseconds kWarmUp = 2 * std::chrono::milliseconds(ids::kPulsePeriodMs);
 
 }  // namespace
 
-ChunkPlayer::ChunkPlayer(Feed feed, Restart restart, QObject* parent)
-    : QObject(parent), m_feed(std::move(feed)), m_restart(std::move(restart)) {
+struct ChunkPlayer::File {
+    File() : player(reader), cursor(reader) {}
+
+    session::SessionReader reader;
+    replay::SessionPlayer player;
+    replay::ChunkCursor cursor;
+    std::chrono::nanoseconds firstMono{};
+};
+
+ChunkPlayer::ChunkPlayer(ChunkReception& reception, QObject* parent)
+    : QObject(parent), m_reception(reception) {
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(kTickMilliseconds);
     connect(&m_timer, &QTimer::timeout, this, &ChunkPlayer::OnTick);
 }
 
+ChunkPlayer::~ChunkPlayer() = default;
+
 bool ChunkPlayer::Open(const std::string& path) {
-    Stop(false);
-    session::SessionReader reader;
-    std::vector<session::Chunk> chunks;
+    auto file = std::make_unique<File>();
     std::optional<std::pair<std::chrono::nanoseconds, std::chrono::nanoseconds>> span;
-    const bool read = reader.Open(path) && (span = reader.TimeSpan()).has_value() &&
-                      reader.ForEachChunk({}, [&chunks](const session::Chunk& chunk) {
-                          if (chunk.direction == session::Direction::Received) {
-                              chunks.push_back(chunk);
-                          }
-                          return true;
-                      });
-    if (!read) {
-        m_error = reader.Error();
+    if (!file->reader.Open(path) || !(span = file->reader.TimeSpan()) || !file->player.Open()) {
+        m_error = file->reader.Error();
         return false;
     }
+    Stop(false);
     m_error.clear();
-    m_chunks = std::move(chunks);
-    m_first = span->first;
-    m_duration = span->second - span->first;
-    m_firstWall = m_chunks.empty() ? std::chrono::nanoseconds{} : m_chunks.front().wall - TimeOf(0);
-    SeekTo({});
+    file->firstMono = span->first;
+    m_wallAnchorMono = span->first;
+    m_wallAnchor = file->player.StartWallTime();
+    m_file = std::move(file);
+    m_position = {};
+    Anchor();
     return true;
 }
 
-std::chrono::nanoseconds ChunkPlayer::TimeOf(std::size_t chunk) const {
-    return m_chunks[chunk].mono - m_first;
+void ChunkPlayer::Close() {
+    Stop(false);
+    m_file.reset();
+    m_position = {};
+}
+
+std::chrono::nanoseconds ChunkPlayer::Duration() const {
+    return m_file ? m_file->player.Duration() : std::chrono::nanoseconds{};
 }
 
 void ChunkPlayer::Play() {
+    if (!m_file) {
+        return;
+    }
     if (AtEnd()) {
-        SeekTo({});
+        Rewind();
     }
     Anchor();
     if (!m_timer.isActive()) {
@@ -86,24 +107,71 @@ void ChunkPlayer::Anchor() {
     m_anchorTime = std::chrono::steady_clock::now();
 }
 
-void ChunkPlayer::SeekTo(std::chrono::nanoseconds position) {
-    position = std::clamp(position, std::chrono::nanoseconds{}, m_duration);
-    if (m_restart) {
-        m_restart();
+void ChunkPlayer::Rewind() {
+    if (!m_file) {
+        return;
     }
-    m_next = 0;
+    m_reception.Restart();
+    m_file->cursor.Rewind();
     m_position = {};
-    AdvanceTo(position);
+    m_wallAnchorMono = m_file->firstMono;
+    m_wallAnchor = m_file->player.StartWallTime();
     Anchor();
     emit PositionChanged();
 }
 
-void ChunkPlayer::AdvanceTo(std::chrono::nanoseconds position) {
-    while (m_next < m_chunks.size() && TimeOf(m_next) <= position) {
-        m_feed(m_chunks[m_next]);
-        ++m_next;
+void ChunkPlayer::SeekTo(std::chrono::nanoseconds position) {
+    if (!m_file) {
+        return;
     }
+    position = std::clamp(position, std::chrono::nanoseconds{}, Duration());
+    replay::SessionPlayer& player = m_file->player;
+    if (!player.SeekTo(position)) {
+        Stop(false);
+        return;
+    }
+    m_reception.Restart();
+    WarmUpTo(position);
+    m_reception.TakeOn(player.Monitor().Snapshot(), player.RecentRxLog());
     m_position = position;
+    m_wallAnchorMono = m_file->firstMono + position;
+    m_wallAnchor = player.WallTime();
+    Anchor();
+    emit PositionChanged();
+}
+
+// The reception decodes the stretch before the position quietly, so that it goes on from there
+// as the library's player, which decoded it too, would.
+void ChunkPlayer::WarmUpTo(std::chrono::nanoseconds position) {
+    replay::ChunkCursor& cursor = m_file->cursor;
+    cursor.Rewind();
+    const std::chrono::nanoseconds target = m_file->firstMono + position;
+    if (target - kWarmUp > m_file->firstMono) {
+        cursor.SkipTo(target - kWarmUp);
+    }
+    cursor.ReadUntil(target, [this](const session::Chunk& chunk) {
+        if (chunk.direction == session::Direction::Received) {
+            m_reception.WarmUp(chunk);
+        }
+        return true;
+    });
+}
+
+void ChunkPlayer::Take(const session::Chunk& chunk) {
+    if (chunk.direction == session::Direction::Received) {
+        m_reception.Feed(chunk);
+    }
+    m_wallAnchorMono = chunk.mono;
+    m_wallAnchor = chunk.wall;
+}
+
+void ChunkPlayer::AdvanceTo(std::chrono::nanoseconds position) {
+    const bool read =
+        m_file->cursor.ReadUntil(m_file->firstMono + position, [this](const session::Chunk& chunk) {
+            Take(chunk);
+            return true;
+        });
+    m_position = read ? position : Duration();
 }
 
 void ChunkPlayer::OnTick() {
@@ -113,7 +181,7 @@ void ChunkPlayer::OnTick() {
         const int factor = m_speed == ReplaySpeed::TenTimes ? 10 : 1;
         const auto elapsed = std::chrono::steady_clock::now() - m_anchorTime;
         AdvanceTo(
-            std::min(m_duration,
+            std::min(Duration(),
                      m_anchorPosition +
                          std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed) * factor));
     }
@@ -127,20 +195,25 @@ void ChunkPlayer::OnTick() {
 // paints and stays responsive.
 void ChunkPlayer::PlayFastestSlice() {
     const auto until = std::chrono::steady_clock::now() + kFastestSlice;
-    while (m_next < m_chunks.size() && std::chrono::steady_clock::now() < until) {
-        AdvanceTo(TimeOf(m_next));
-    }
-    if (m_next == m_chunks.size()) {
-        m_position = m_duration;
+    bool sliceOver = false;
+    const bool read =
+        m_file->cursor.ReadUntil(m_file->firstMono + Duration(), [&](const session::Chunk& chunk) {
+            if (std::chrono::steady_clock::now() >= until) {
+                sliceOver = true;
+                return false;
+            }
+            Take(chunk);
+            m_position = chunk.mono - m_file->firstMono;
+            return true;
+        });
+    if (!read || !sliceOver) {
+        m_position = Duration();
     }
 }
 
 std::chrono::nanoseconds ChunkPlayer::WallTime() const {
-    if (m_next == 0) {
-        return m_firstWall + m_position;
-    }
-    const std::size_t last = m_next - 1;
-    return m_chunks[last].wall + (m_position - TimeOf(last));
+    return m_wallAnchor + (m_file ? m_file->firstMono : std::chrono::nanoseconds{}) + m_position -
+           m_wallAnchorMono;
 }
 
 }  // namespace telvix

@@ -7,11 +7,9 @@
 #include <QMenu>
 #include <QStatusBar>
 
-#include "HostMetadata.h"
+#include "DeviceMetadata.h"
 #include "MonitorDialog.h"
-#include "TelvixVersion.h"
 #include "controls/PortListBox.h"
-#include "port/DevicePath.h"
 #include "sessions/SessionFileName.h"
 #include "shell/AppSettings.h"
 #include "shell/MainWindow.h"
@@ -88,8 +86,8 @@ bool SessionRecordFeature::Start(const QString& path) {
     auto recording = std::make_unique<session::SessionRecording>();
     SerialLink& link = m_window.Dialog().Link();
     const std::string port = m_window.Dialog().PortList().currentText().trimmed().toStdString();
-    const std::vector<session::MetadataEntry> metadata = session::RecordingMetadata(
-        kProjectVersion, port, DevicePathForPort(port), session::SessionRecording::WallNow(), "");
+    const std::vector<session::MetadataEntry> metadata =
+        session::PortRecordingMetadata(port, session::SessionRecording::WallNow());
     if (!recording->Start(m_path.toStdString(), metadata, SessionMaxSizeFromSettings(),
                           link.Clock().Now())) {
         m_window.statusBar()->showMessage(

@@ -16,10 +16,8 @@
 #include "AppText.h"
 #include "MonitorDialog.h"
 #include "TelemetryMonitor.h"
-#include "controls/LogView.h"
 #include "display/ControlIds.h"
 #include "sessions/ReplayBar.h"
-#include "sessions/SessionFileName.h"
 #include "shell/MainWindow.h"
 
 namespace telvix {
@@ -40,14 +38,14 @@ QMenu* ModuleMenu(MainWindow& window) {
     return nullptr;
 }
 
-// The one session file among dropped URLs, if that is what they are.
-QString DroppedSession(const QMimeData* data) {
-    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) {
+// The one local file dropped, if that is what the drag carries. Whether it is a session is for
+// opening to tell, with the message File -> Open gives.
+QString DroppedFile(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1 ||
+        !data->urls().front().isLocalFile()) {
         return {};
     }
-    const QString path = data->urls().front().toLocalFile();
-    return path.endsWith(QString::fromLatin1(kSessionSuffix), Qt::CaseInsensitive) ? path
-                                                                                   : QString();
+    return data->urls().front().toLocalFile();
 }
 
 }  // namespace
@@ -61,8 +59,8 @@ SessionReplayFeature::SessionReplayFeature(MainWindow& window, PathChooser choos
     : QObject(&window),
       m_window(window),
       m_choosePath(std::move(choosePath)),
-      m_player([this](const session::Chunk& chunk) { Feed(chunk); },
-               [this] { RestartReception(); }) {
+      m_reception(window, [this] { emit Restarted(); }),
+      m_player(m_reception) {
     m_openAction = window.FileMenu().addAction(QStringLiteral("&Open Session..."));
     m_openAction->setShortcut(QKeySequence::Open);
     connect(m_openAction, &QAction::triggered, this, [this] {
@@ -96,22 +94,18 @@ SessionReplayFeature::~SessionReplayFeature() {
 }
 
 bool SessionReplayFeature::Open(const QString& path) {
-    const bool wasOpen = m_open;
-    ChunkPlayer candidate([](const session::Chunk&) {}, {});
-    if (!candidate.Open(path.toStdString())) {
+    if (!m_player.Open(path.toStdString())) {
         QMessageBox::warning(&m_window, QString::fromLatin1(text::kMessageCaption),
-                             QString::fromStdString(candidate.Error()));
+                             QString::fromStdString(m_player.Error()));
         return false;
     }
-    if (!wasOpen) {
-        if (m_window.Dialog().Link().Running()) {
-            m_window.Dialog().Link().Stop();
-        }
-        m_window.Dialog().Monitor().SetListener(m_window.Listeners(), m_clock);
+    if (!m_open && m_window.Dialog().Link().Running()) {
+        m_window.Dialog().Link().Stop();
     }
+    m_reception.Listen();
     m_open = true;
     m_path = path;
-    m_player.Open(path.toStdString());
+    m_player.Rewind();
     SetCommandsEnabled(false);
     m_closeAction->setEnabled(true);
     m_bar->Refresh();
@@ -127,7 +121,7 @@ void SessionReplayFeature::Close() {
         return;
     }
     m_open = false;
-    m_player.Pause();
+    m_player.Close();
     m_bar->hide();
     m_label->hide();
     m_closeAction->setEnabled(false);
@@ -137,22 +131,6 @@ void SessionReplayFeature::Close() {
     monitor.ResetDisplay();
     monitor.ResetReceivePosition();
     emit Closed();
-}
-
-void SessionReplayFeature::Feed(const session::Chunk& chunk) {
-    m_clock.Set(chunk);
-    MonitorDialog& dialog = m_window.Dialog();
-    for (const std::uint8_t byte : chunk.bytes) {
-        dialog.OnByteReceived(byte);
-    }
-}
-
-void SessionReplayFeature::RestartReception() {
-    TelemetryMonitor& monitor = m_window.Dialog().Monitor();
-    monitor.ResetDisplay();
-    monitor.ResetReceivePosition();
-    m_window.Dialog().RxLog().Clear();
-    emit Restarted();
 }
 
 void SessionReplayFeature::SetCommandsEnabled(bool enabled) {
@@ -171,14 +149,14 @@ void SessionReplayFeature::SetCommandsEnabled(bool enabled) {
 bool SessionReplayFeature::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &m_window && event->type() == QEvent::DragEnter) {
         auto* drag = static_cast<QDragEnterEvent*>(event);
-        if (!DroppedSession(drag->mimeData()).isEmpty()) {
+        if (!DroppedFile(drag->mimeData()).isEmpty()) {
             drag->acceptProposedAction();
             return true;
         }
     }
     if (watched == &m_window && event->type() == QEvent::Drop) {
         auto* drop = static_cast<QDropEvent*>(event);
-        const QString path = DroppedSession(drop->mimeData());
+        const QString path = DroppedFile(drop->mimeData());
         if (!path.isEmpty()) {
             drop->acceptProposedAction();
             Open(path);

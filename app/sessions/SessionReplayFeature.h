@@ -4,8 +4,8 @@
 #include <QString>
 #include <functional>
 
-#include "ChunkClock.h"
 #include "sessions/ChunkPlayer.h"
+#include "sessions/WindowReception.h"
 
 class QAction;
 class QLabel;
@@ -17,7 +17,7 @@ namespace telvix {
 class MainWindow;
 class ReplayBar;
 
-// File -> Open Session... (also a .telvix file dropped onto the window): the session plays in
+// File -> Open Session... (also a file dropped onto the window): the session plays in
 // the window as if live, its received chunks fed into the dialog area's reception on their
 // recorded timing, with the replay bar below the menus. Meanwhile the link is stopped, the
 // command buttons and their menu entries are disabled, the events carry the recorded times
@@ -58,13 +58,11 @@ class SessionReplayFeature : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void Feed(const session::Chunk& chunk);
-    void RestartReception();
     void SetCommandsEnabled(bool enabled);
 
     MainWindow& m_window;
     PathChooser m_choosePath;
-    session::ChunkClock m_clock;
+    WindowReception m_reception;
     ChunkPlayer m_player;
     ReplayBar* m_bar = nullptr;
     QLabel* m_label = nullptr;

@@ -14,9 +14,11 @@
 #include <string>
 
 #include "AppTestSupport.h"
+#include "DeviceMetadata.h"
 #include "PtyModule.h"
 #include "ReceptionCounter.h"
 #include "SessionReader.h"
+#include "port/DevicePath.h"
 #include "protocol/TelemetryFrame.h"
 #include "sessions/SessionRecordFeature.h"
 #include "shell/MainWindow.h"
@@ -119,6 +121,29 @@ TEST_F(SessionRecordWindowTest, RecordsWhatTheLinkReceivesAndSendsWithItsEvents)
     ASSERT_TRUE(summary);
     EXPECT_EQ(summary->frames, 20);
     EXPECT_EQ(reader.MetadataValue(session::key::kPort), module.DevicePath());
+}
+
+// The port and the device behind it are named as the command-line monitor names them: for a
+// pseudo-terminal, a path udev does not know, its path and no adapter's identity.
+TEST_F(SessionRecordWindowTest, TheMetadataNamesThePortAndItsDeviceAsTheMonitorsDoes) {
+    ASSERT_TRUE(recorder.Start(directory.filePath("named.telvix")));
+    recorder.Stop();
+    session::SessionReader reader;
+    ASSERT_TRUE(reader.Open(recorder.FilePath().toStdString())) << reader.Error();
+
+    const std::string port = module.DevicePath();
+    for (const session::MetadataEntry& entry :
+         session::PortRecordingMetadata(port, std::chrono::nanoseconds{})) {
+        if (entry.key != session::key::kStartUtc) {
+            EXPECT_EQ(reader.MetadataValue(entry.key), entry.value) << entry.key;
+        }
+    }
+    EXPECT_EQ(reader.MetadataValue(session::key::kPort), port);
+    EXPECT_EQ(reader.MetadataValue(session::key::kDevice), DevicePathForPort(port));
+    for (const char* key : {session::key::kDeviceVendorProduct, session::key::kDeviceSerial,
+                            session::key::kDeviceModel, session::key::kDeviceIdPath}) {
+        EXPECT_EQ(reader.MetadataValue(key), "") << key;
+    }
 }
 
 TEST_F(SessionRecordWindowTest, AFileThatCannotGrowStopsTheRecordingWhileMonitoringGoesOn) {

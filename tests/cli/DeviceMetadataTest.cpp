@@ -5,12 +5,12 @@
 
 #include "DeviceMetadata.h"
 
-namespace telvix::cli {
+namespace telvix::session {
 namespace {
 
-std::string Listed(const std::vector<session::MetadataEntry>& entries) {
+std::string Listed(const std::vector<MetadataEntry>& entries) {
     std::string text;
-    for (const session::MetadataEntry& entry : entries) {
+    for (const MetadataEntry& entry : entries) {
         text += entry.key + "=" + entry.value + ";";
     }
     return text;
@@ -45,4 +45,4 @@ TEST(DeviceMetadataTest, NamesTheDeviceOfADiscoveredPortOnly) {
 }
 
 }  // namespace
-}  // namespace telvix::cli
+}  // namespace telvix::session
