@@ -2,8 +2,8 @@
 
 namespace telvix::session {
 
-SessionEventLog::SessionEventLog(SessionWriter& writer, const ChunkClock& clock)
-    : m_writer(writer), m_clock(clock), m_json(m_line, EventTimeStamp::Utc) {}
+SessionEventLog::SessionEventLog(SessionEventSink& sink, const ChunkClock& clock)
+    : m_sink(sink), m_clock(clock), m_json(m_line, EventTimeStamp::Utc) {}
 
 void SessionEventLog::OnFrame(const FrameEvent& event) {
     m_json.OnFrame(event);
@@ -26,7 +26,7 @@ void SessionEventLog::Store(const char* kind, EventTime time) {
         line.pop_back();
     }
     m_line.str({});
-    m_writer.AddEvent(m_clock.Mono(), time, kind, std::move(line));
+    m_sink.AddEvent(m_clock.Mono(), time, kind, std::move(line));
 }
 
 }  // namespace telvix::session
