@@ -153,6 +153,7 @@ void BM_SessionRecord(benchmark::State& state) {
             state.SkipWithError("the session could not be written");
         }
     }
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
     std::filesystem::remove(path);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.bytes.size()));
 }

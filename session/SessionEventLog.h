@@ -1,9 +1,7 @@
 #pragma once
 
-#include <sstream>
-
 #include "ChunkClock.h"
-#include "JsonEventWriter.h"
+#include "EventLines.h"
 #include "SessionEventSink.h"
 #include "model/TelemetryListener.h"
 
@@ -20,12 +18,9 @@ class SessionEventLog : public TelemetryListener {
     void OnReply(const ReplyEvent& event) override;
 
   private:
-    void Store(const char* kind, EventTime time);
-
     SessionEventSink& m_sink;
     const ChunkClock& m_clock;
-    std::ostringstream m_line;
-    JsonEventWriter m_json;
+    EventLines m_lines;
 };
 
 }  // namespace telvix::session

@@ -41,7 +41,8 @@ bool SessionWriter::Create(const std::string& path, const std::vector<MetadataEn
                              "PRAGMA page_size = 16384;"
                              "PRAGMA journal_mode = WAL;"
                              "PRAGMA synchronous = NORMAL;"
-                             "PRAGMA journal_size_limit = 4194304;") &&
+                             "PRAGMA journal_size_limit = 67108864;"
+                             "PRAGMA wal_autocheckpoint = 4096;") &&
                          m_db.Execute("BEGIN;" + SchemaSql());
     if (!created) {
         return Stop();
@@ -65,6 +66,12 @@ bool SessionWriter::Create(const std::string& path, const std::vector<MetadataEn
 void SessionWriter::AddChunk(Chunk chunk) {
     if (Recording()) {
         m_chunks.push_back(std::move(chunk));
+    }
+}
+
+void SessionWriter::AddFrame(std::chrono::nanoseconds mono, const FrameEvent& event) {
+    if (Recording()) {
+        m_events.push_back({mono, event.time, "frame", m_lines.Frame(event)});
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "EventLines.h"
 #include "SessionEventSink.h"
 #include "SessionFormat.h"
 #include "SqliteDatabase.h"
@@ -34,6 +35,7 @@ class SessionWriter final : public SessionEventSink {
     void SetMaxSize(std::uint64_t bytes) { m_maxSize = bytes; }
 
     void AddChunk(Chunk chunk);
+    void AddFrame(std::chrono::nanoseconds mono, const FrameEvent& event) override;
     void AddEvent(std::chrono::nanoseconds mono, std::chrono::nanoseconds wall,
                   std::string_view kind, std::string json) override;
 
@@ -73,6 +75,7 @@ class SessionWriter final : public SessionEventSink {
     std::uint64_t m_maxSize = 0;
     std::vector<Chunk> m_chunks;
     std::vector<PendingEvent> m_events;
+    EventLines m_lines;
     // Prepared once for the whole recording, not at every commit.
     std::unique_ptr<SqliteStatement> m_insertChunk;
     std::unique_ptr<SqliteStatement> m_insertEvent;

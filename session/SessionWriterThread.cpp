@@ -34,11 +34,19 @@ void SessionWriterThread::AddChunk(Chunk chunk) {
     }
 }
 
+void SessionWriterThread::AddFrame(std::chrono::nanoseconds mono, const FrameEvent& event) {
+    if (m_recording) {
+        m_filling.bytes += sizeof(Event) + event.text.size();
+        m_filling.events.push_back(
+            {mono, event.time, "frame", {}, std::string(event.text), event.state});
+    }
+}
+
 void SessionWriterThread::AddEvent(std::chrono::nanoseconds mono, std::chrono::nanoseconds wall,
                                    std::string_view kind, std::string json) {
     if (m_recording) {
-        m_filling.bytes += json.size();
-        m_filling.events.push_back({mono, wall, std::string(kind), std::move(json)});
+        m_filling.bytes += sizeof(Event) + json.size();
+        m_filling.events.push_back({mono, wall, std::string(kind), std::move(json), {}, {}});
     }
 }
 
@@ -60,7 +68,7 @@ void SessionWriterThread::HandOver(std::unique_lock<std::mutex>& lock) {
     if (m_filling.Empty()) {
         return;
     }
-    m_drained.wait(lock, [this] { return m_queuedBytes < kMaxQueuedBytes || m_failed; });
+    m_drained.wait(lock, [this] { return m_queuedBytes < m_maxQueuedBytes || m_failed; });
     m_queuedBytes += m_filling.bytes;
     m_queued.push_back(std::exchange(m_filling, {}));
     m_wake.notify_one();
@@ -93,8 +101,8 @@ void SessionWriterThread::TakeFailure() {
     m_filling = {};
 }
 
-// Everything queued when it wakes is written in one transaction; once stopping, what it took is
-// the last of it (Close hands the last batch over before it says stop), and the file is closed.
+// Writes everything queued when it wakes; once stopping, what it took is the last of it (Close
+// hands the last batch over before it says stop), and the file is closed.
 void SessionWriterThread::Run() {
     std::unique_lock lock(m_mutex);
     for (;;) {
@@ -123,19 +131,29 @@ void SessionWriterThread::Run() {
     }
 }
 
+// Each batch in a transaction of its own, as the owner's commits would have been, so that a
+// thread that has fallen behind keeps its catching up in the same steps.
 bool SessionWriterThread::Write(std::vector<Batch>& batches) {
-    if (!m_writer.Recording()) {
-        return false;
-    }
     for (Batch& batch : batches) {
+        if (!m_writer.Recording()) {
+            return false;
+        }
         for (Chunk& chunk : batch.chunks) {
             m_writer.AddChunk(std::move(chunk));
         }
         for (Event& event : batch.events) {
-            m_writer.AddEvent(event.mono, event.wall, event.kind, std::move(event.json));
+            if (event.frameState) {
+                m_writer.AddFrame(event.mono,
+                                  FrameEvent{event.wall, event.frameText, *event.frameState});
+            } else {
+                m_writer.AddEvent(event.mono, event.wall, event.kind, std::move(event.json));
+            }
+        }
+        if (!m_writer.Commit()) {
+            return false;
         }
     }
-    return m_writer.Commit();
+    return m_writer.Recording();
 }
 
 }  // namespace telvix::session

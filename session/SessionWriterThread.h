@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -17,21 +18,23 @@
 namespace telvix::session {
 
 // A SessionWriter on a thread of its own, so that the thread that receives and decodes only
-// hands over chunks and ready-made event lines: storing them (SQLite's statements, the
-// write-ahead log, its checkpoints) never holds up reception under a flood.
+// hands over chunks, copies of the frames' states and the other events' lines: making the
+// frames' lines (a few kilobytes each, with the whole state) and storing everything (SQLite's
+// statements, the write-ahead log, its checkpoints) are done on the writer's thread.
 //
 // What is added between two Commit calls is one batch; Commit hands it to the thread, which
-// writes each batch, in order, in one transaction as soon as it has it (batches that wait
-// while it writes go together into the next one). The owner calls Commit every kCommitPeriod,
-// as it would the writer's own. A failure on the thread stops the recording for good: the next
-// Commit returns false and Error() tells why. Close writes everything handed over and finishes
-// the file before it returns. Should the thread fall behind by kMaxQueuedBytes, Commit waits
-// for it rather than lose anything or grow without bound.
+// writes each batch, in order, in one transaction as soon as it has it. The owner calls Commit
+// every kCommitPeriod, as it would the writer's own. A failure on the thread stops the recording
+// for good: the next Commit returns false and Error() tells why. Close writes everything handed
+// over and finishes the file before it returns. Should the thread fall behind by kMaxQueuedBytes,
+// Commit waits for it rather than lose anything or grow without bound.
 class SessionWriterThread final : public SessionEventSink {
   public:
     static constexpr std::size_t kMaxQueuedBytes = std::size_t{64} << 20;
 
-    SessionWriterThread() = default;
+    // `maxQueuedBytes`: how far the thread may fall behind before Commit waits for it.
+    explicit SessionWriterThread(std::size_t maxQueuedBytes = kMaxQueuedBytes)
+        : m_maxQueuedBytes(maxQueuedBytes) {}
     ~SessionWriterThread() override;
     SessionWriterThread(const SessionWriterThread&) = delete;
     SessionWriterThread& operator=(const SessionWriterThread&) = delete;
@@ -42,6 +45,7 @@ class SessionWriterThread final : public SessionEventSink {
                 std::uint64_t maxSize);
 
     void AddChunk(Chunk chunk);
+    void AddFrame(std::chrono::nanoseconds mono, const FrameEvent& event) override;
     void AddEvent(std::chrono::nanoseconds mono, std::chrono::nanoseconds wall,
                   std::string_view kind, std::string json) override;
 
@@ -60,11 +64,14 @@ class SessionWriterThread final : public SessionEventSink {
     std::uint64_t FileSize() const { return m_writer.FileSize(); }
 
   private:
+    // A frame (its text and state, its line made on the thread) or another event's line.
     struct Event {
         std::chrono::nanoseconds mono;
         std::chrono::nanoseconds wall;
         std::string kind;
         std::string json;
+        std::string frameText;
+        std::optional<TelemetrySnapshot> frameState;
     };
     struct Batch {
         std::vector<Chunk> chunks;
@@ -84,6 +91,8 @@ class SessionWriterThread final : public SessionEventSink {
     Batch m_filling;
     bool m_recording = false;
     std::string m_error;
+
+    const std::size_t m_maxQueuedBytes;
 
     // Shared, under m_mutex.
     std::mutex m_mutex;
