@@ -1,5 +1,6 @@
 #include "SessionWriterThread.h"
 
+#include <csignal>
 #include <utility>
 
 namespace telvix::session {
@@ -23,8 +24,19 @@ bool SessionWriterThread::Create(const std::string& path,
     m_stopping = false;
     m_queuedBytes = 0;
     m_recording = true;
-    m_thread = std::thread(&SessionWriterThread::Run, this);
+    StartThread();
     return true;
+}
+
+// The thread takes no signals: a program that waits for its stop signals on its own thread
+// (telvix-cli monitor) must not have them delivered here, where their default would end it.
+void SessionWriterThread::StartThread() {
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    m_thread = std::thread(&SessionWriterThread::Run, this);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 void SessionWriterThread::AddChunk(Chunk chunk) {

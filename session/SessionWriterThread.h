@@ -80,6 +80,7 @@ class SessionWriterThread final : public SessionEventSink {
         bool Empty() const { return chunks.empty() && events.empty(); }
     };
 
+    void StartThread();
     void HandOver(std::unique_lock<std::mutex>& lock);
     void Run();
     bool Write(std::vector<Batch>& batches);
