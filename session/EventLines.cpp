@@ -2,7 +2,7 @@
 
 namespace telvix::session {
 
-EventLines::EventLines() : m_json(m_line, EventTimeStamp::Utc) {}
+EventLines::EventLines() : m_out(&m_buffer), m_json(m_out, EventTimeStamp::Utc) {}
 
 std::string EventLines::Frame(const FrameEvent& event) {
     m_json.OnFrame(event);
@@ -20,12 +20,23 @@ std::string EventLines::Reply(const ReplyEvent& event) {
 }
 
 std::string EventLines::Take() {
-    std::string line = m_line.str();
-    if (!line.empty() && line.back() == '\n') {
-        line.pop_back();
+    std::string& line = m_buffer.line;
+    const std::size_t size = !line.empty() && line.back() == '\n' ? line.size() - 1 : line.size();
+    std::string taken(line, 0, size);
+    line.clear();
+    return taken;
+}
+
+EventLines::LineBuffer::int_type EventLines::LineBuffer::overflow(int_type c) {
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+        line.push_back(traits_type::to_char_type(c));
     }
-    m_line.str({});
-    return line;
+    return traits_type::not_eof(c);
+}
+
+std::streamsize EventLines::LineBuffer::xsputn(const char* text, std::streamsize count) {
+    line.append(text, static_cast<std::size_t>(count));
+    return count;
 }
 
 }  // namespace telvix::session

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <sstream>
+#include <ostream>
+#include <streambuf>
 #include <string>
 
 #include "JsonEventWriter.h"
@@ -13,15 +14,29 @@ namespace telvix::session {
 class EventLines {
   public:
     EventLines();
+    EventLines(const EventLines&) = delete;
+    EventLines& operator=(const EventLines&) = delete;
 
     std::string Frame(const FrameEvent& event);
     std::string CrcError(const CrcErrorEvent& event);
     std::string Reply(const ReplyEvent& event);
 
   private:
+    // Collects what the writer writes into one string whose storage serves every line; a
+    // string stream would start each line's storage anew (a frame's line is a few kilobytes).
+    class LineBuffer : public std::streambuf {
+      public:
+        std::string line;
+
+      protected:
+        int_type overflow(int_type c) override;
+        std::streamsize xsputn(const char* text, std::streamsize count) override;
+    };
+
     std::string Take();
 
-    std::ostringstream m_line;
+    LineBuffer m_buffer;
+    std::ostream m_out;
     JsonEventWriter m_json;
 };
 

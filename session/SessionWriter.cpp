@@ -108,7 +108,7 @@ bool SessionWriter::WritePending() {
         chunk.Bind(1, static_cast<std::int64_t>(pending.mono.count()));
         chunk.Bind(2, static_cast<std::int64_t>(pending.wall.count()));
         chunk.Bind(3, std::string_view(DirectionName(pending.direction)));
-        chunk.BindBlob(4, pending.bytes);
+        chunk.BindBlobUntilReset(4, pending.bytes);
         chunk.Step();
     }
     SqliteStatement& event = Prepared(
@@ -118,7 +118,7 @@ bool SessionWriter::WritePending() {
         event.Bind(1, static_cast<std::int64_t>(pending.mono.count()));
         event.Bind(2, static_cast<std::int64_t>(pending.wall.count()));
         event.Bind(3, std::string_view(pending.kind));
-        event.Bind(4, std::string_view(pending.json));
+        event.BindTextUntilReset(4, pending.json);
         event.Step();
     }
     // Left reset, so that no statement holds a read of the database between commits.
