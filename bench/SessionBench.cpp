@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 
 #include "BenchStream.h"
@@ -15,6 +16,7 @@
 #include "SessionPlayback.h"
 #include "SessionPlayer.h"
 #include "SessionReader.h"
+#include "SessionRecording.h"
 #include "SessionWriter.h"
 #include "model/TelemetryListener.h"
 
@@ -98,10 +100,49 @@ void BM_SessionRecord(benchmark::State& state) {
             state.SkipWithError("the session could not be written");
         }
     }
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
     std::filesystem::remove(path);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.bytes.size()));
 }
 BENCHMARK(BM_SessionRecord)->Unit(benchmark::kMillisecond);
+
+// The same, recorded as the front ends record: SessionRecording, whose file is written on a
+// thread of its own. The CPU column is the decoding thread's share (the chunks and the events'
+// lines handed over); the wall time includes waiting at the end for the file to be finished.
+void BM_SessionRecordOnThread(benchmark::State& state) {
+    const Stream stream = SimulatorStream(2000, false);
+    constexpr std::size_t kChunkSize = 64;
+    constexpr std::size_t kChunksACommit = (4u << 20) / kChunkSize;
+    const std::string path =
+        (std::filesystem::temp_directory_path() /
+         ("telvix-bench-record-thread-" + std::to_string(getpid()) + ".telvix"))
+            .string();
+    const std::span<const std::uint8_t> bytes(
+        reinterpret_cast<const std::uint8_t*>(stream.bytes.data()), stream.bytes.size());
+    for (auto _ : state) {
+        session::SessionRecording recording;
+        replay::SessionPlayback monitor;
+        monitor.SetListener(recording.EventLog());
+        recording.Start(path, {}, 0, {});
+        std::size_t index = 0;
+        for (std::size_t at = 0; at < bytes.size(); at += kChunkSize, ++index) {
+            const auto chunk = bytes.subspan(at, std::min(kChunkSize, bytes.size() - at));
+            recording.OnReceived(chunk, std::chrono::microseconds(index));
+            monitor.Play(session::Chunk{std::chrono::microseconds(index),
+                                        recording.EventClock().Now(), session::Direction::Received,
+                                        std::vector<std::uint8_t>(chunk.begin(), chunk.end())});
+            if (index % kChunksACommit == kChunksACommit - 1) {
+                recording.Commit();
+            }
+        }
+        if (!recording.Close()) {
+            state.SkipWithError("the session could not be written");
+        }
+    }
+    std::filesystem::remove(path);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.bytes.size()));
+}
+BENCHMARK(BM_SessionRecordOnThread)->Unit(benchmark::kMillisecond);
 
 // 864,000 frames, a frame a chunk, with the events table a recording writes: open the session
 // and show the state at a point of it, as a replay's seek does (SessionPlayer::SeekTo).

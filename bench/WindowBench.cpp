@@ -11,11 +11,15 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <filesystem>
+#include <string>
 #include <thread>
 
 #include "BenchStream.h"
+#include "WindowRecording.h"
 #include "WindowRig.h"
 #include "display/ControlIds.h"
 #include "protocol/TelemetryFrame.h"
@@ -57,56 +61,106 @@ BENCHMARK(BM_WindowDirectFeed)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // As fast as the pseudo-terminal takes it, for about `floodTime`: whole passes of a simulator
 // stream, then the window must account for every frame written (accepted or counted as a CRC
-// error). The time is from the first byte written to the last frame accounted for.
+// error). The time is from the first byte written to the last frame accounted for. Returns the
+// passes written.
+std::uint64_t Flood(benchmark::State& state, WindowRig& rig, const Stream& stream,
+                    std::chrono::seconds floodTime) {
+    const std::uint64_t before = rig.Counter().Frames();
+    std::atomic<std::uint64_t> passes{0};
+    std::atomic<bool> writing{true};
+    std::atomic<bool> failed{false};
+    TimerLateness probe(10ms);
+    probe.Start();
+    const auto start = Clock::now();
+    std::thread writer([&] {
+        while (Clock::now() - start < floodTime) {
+            if (!WriteAll(rig.MasterFd(), stream.bytes)) {
+                failed = true;
+                break;
+            }
+            ++passes;
+        }
+        writing = false;
+    });
+    const bool accounted = WindowRig::RunUntil(
+        [&] { return !writing && rig.Counter().Frames() - before >= passes * stream.frames; },
+        floodTime + 120s);
+    const auto end = Clock::now();
+    probe.Stop();
+    writer.join();
+    const std::uint64_t written = passes * stream.frames;
+    const std::uint64_t seen = rig.Counter().Frames() - before;
+    state.SetIterationTime(Seconds(end - start));
+    state.SetBytesProcessed(static_cast<std::int64_t>(passes * stream.bytes.size()));
+    state.counters["frames_written"] = static_cast<double>(written);
+    state.counters["frames_lost"] = static_cast<double>(written > seen ? written - seen : 0);
+    state.counters["crc_errors"] = static_cast<double>(rig.Counter().rejected);
+    state.counters["MB_per_s"] =
+        static_cast<double>(passes * stream.bytes.size()) / Seconds(end - start) / 1e6;
+    SetQuantiles(state, "timer10ms_late", probe.Samples());
+    if (failed || !accounted) {
+        state.SkipWithError(failed ? "writing to the line failed"
+                                   : "frames missing at the end of the flood");
+    }
+    return passes;
+}
+
 void BM_EndToEndFlood(benchmark::State& state) {
     const Stream stream = SimulatorStream(1000, false);
-    const auto floodTime = std::chrono::seconds(state.range(0));
     WindowRig rig;
     if (!rig.Connect()) {
         state.SkipWithError("the link did not open");
         return;
     }
     for (auto _ : state) {
-        const std::uint64_t before = rig.Counter().Frames();
-        std::atomic<std::uint64_t> passes{0};
-        std::atomic<bool> writing{true};
-        std::atomic<bool> failed{false};
-        TimerLateness probe(10ms);
-        probe.Start();
-        const auto start = Clock::now();
-        std::thread writer([&] {
-            while (Clock::now() - start < floodTime) {
-                if (!WriteAll(rig.MasterFd(), stream.bytes)) {
-                    failed = true;
-                    break;
-                }
-                ++passes;
-            }
-            writing = false;
-        });
-        const bool accounted = WindowRig::RunUntil(
-            [&] { return !writing && rig.Counter().Frames() - before >= passes * stream.frames; },
-            floodTime + 120s);
-        const auto end = Clock::now();
-        probe.Stop();
-        writer.join();
-        const std::uint64_t written = passes * stream.frames;
-        const std::uint64_t seen = rig.Counter().Frames() - before;
-        state.SetIterationTime(Seconds(end - start));
-        state.SetBytesProcessed(static_cast<std::int64_t>(passes * stream.bytes.size()));
-        state.counters["frames_written"] = static_cast<double>(written);
-        state.counters["frames_lost"] = static_cast<double>(written > seen ? written - seen : 0);
-        state.counters["crc_errors"] = static_cast<double>(rig.Counter().rejected);
-        state.counters["MB_per_s"] =
-            static_cast<double>(passes * stream.bytes.size()) / Seconds(end - start) / 1e6;
-        SetQuantiles(state, "timer10ms_late", probe.Samples());
-        if (failed || !accounted) {
-            state.SkipWithError(failed ? "writing to the line failed"
-                                       : "frames missing at the end of the flood");
-        }
+        Flood(state, rig, stream, std::chrono::seconds(state.range(0)));
     }
 }
 BENCHMARK(BM_EndToEndFlood)->Arg(5)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// The same flood with a session being recorded, as File -> Record Session records it. Then the
+// file must hold every byte received and every frame's event: recorded_lost_bytes and
+// recorded_lost_events count what is missing. finish_s is how long finishing the file took
+// once the window had taken in the flood (outside the measured time).
+void BM_EndToEndFloodRecorded(benchmark::State& state) {
+    const Stream stream = SimulatorStream(1000, false);
+    WindowRig rig;
+    if (!rig.Connect()) {
+        state.SkipWithError("the link did not open");
+        return;
+    }
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("telvix-bench-flood-" + std::to_string(getpid()) + ".telvix"))
+                                 .string();
+    for (auto _ : state) {
+        WindowRecording recording(rig, path);
+        if (!recording.Start()) {
+            state.SkipWithError("the session could not be created");
+            break;
+        }
+        const std::uint64_t passes =
+            Flood(state, rig, stream, std::chrono::seconds(state.range(0)));
+        const auto finishing = Clock::now();
+        const bool finished = recording.Stop();
+        state.counters["finish_s"] = Seconds(Clock::now() - finishing);
+        const auto summary = recording.Summary();
+        if (!finished || !summary) {
+            state.SkipWithError("the session could not be written or read back");
+            break;
+        }
+        const auto bytes = static_cast<std::int64_t>(passes * stream.bytes.size());
+        const auto events = static_cast<std::int64_t>(passes * stream.frames);
+        state.counters["recorded_lost_bytes"] =
+            static_cast<double>(std::max<std::int64_t>(0, bytes - summary->receivedBytes));
+        state.counters["recorded_lost_events"] = static_cast<double>(
+            std::max<std::int64_t>(0, events - summary->frames - summary->crcErrors));
+    }
+}
+BENCHMARK(BM_EndToEndFloodRecorded)
+    ->Arg(5)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 // Notes when the engine speed field paints each numbered frame's value.
 class PaintWatch : public QObject {

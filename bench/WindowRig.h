@@ -20,16 +20,33 @@ namespace telvix::bench {
 using Clock = std::chrono::steady_clock;
 
 // Counts what reception completes; read on the window's thread.
+// Also passes every event on to `forward` when there is one (a session recording's log).
 class ReceptionCounter : public TelemetryListener {
   public:
-    void OnFrame(const FrameEvent&) override { ++accepted; }
-    void OnCrcError(const CrcErrorEvent&) override { ++rejected; }
-    void OnReply(const ReplyEvent&) override { ++replies; }
+    void OnFrame(const FrameEvent& event) override {
+        ++accepted;
+        if (forward != nullptr) {
+            forward->OnFrame(event);
+        }
+    }
+    void OnCrcError(const CrcErrorEvent& event) override {
+        ++rejected;
+        if (forward != nullptr) {
+            forward->OnCrcError(event);
+        }
+    }
+    void OnReply(const ReplyEvent& event) override {
+        ++replies;
+        if (forward != nullptr) {
+            forward->OnReply(event);
+        }
+    }
     std::uint64_t Frames() const { return accepted + rejected; }
 
     std::uint64_t accepted = 0;
     std::uint64_t rejected = 0;
     std::uint64_t replies = 0;
+    TelemetryListener* forward = nullptr;
     // Event times are not looked at.
     ZeroClock eventClock;
 };
@@ -48,6 +65,8 @@ class WindowRig {
     MonitorDialog& Dialog() { return m_dialog; }
     int MasterFd() const { return m_line.MasterFd(); }
     const ReceptionCounter& Counter() const { return m_counter; }
+    // Every event is also told to `listener` (none: nullptr).
+    void Forward(TelemetryListener* listener) { m_counter.forward = listener; }
     QString FieldText(int id) const;
     void Click(int buttonId);
 

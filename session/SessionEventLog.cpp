@@ -2,31 +2,19 @@
 
 namespace telvix::session {
 
-SessionEventLog::SessionEventLog(SessionWriter& writer, const ChunkClock& clock)
-    : m_writer(writer), m_clock(clock), m_json(m_line, EventTimeStamp::Utc) {}
+SessionEventLog::SessionEventLog(SessionEventSink& sink, const ChunkClock& clock)
+    : m_sink(sink), m_clock(clock) {}
 
 void SessionEventLog::OnFrame(const FrameEvent& event) {
-    m_json.OnFrame(event);
-    Store("frame", event.time);
+    m_sink.AddFrame(m_clock.Mono(), event);
 }
 
 void SessionEventLog::OnCrcError(const CrcErrorEvent& event) {
-    m_json.OnCrcError(event);
-    Store("crc_error", event.time);
+    m_sink.AddEvent(m_clock.Mono(), event.time, "crc_error", m_lines.CrcError(event));
 }
 
 void SessionEventLog::OnReply(const ReplyEvent& event) {
-    m_json.OnReply(event);
-    Store("reply", event.time);
-}
-
-void SessionEventLog::Store(const char* kind, EventTime time) {
-    std::string line = m_line.str();
-    if (!line.empty() && line.back() == '\n') {
-        line.pop_back();
-    }
-    m_line.str({});
-    m_writer.AddEvent(m_clock.Mono(), time, kind, std::move(line));
+    m_sink.AddEvent(m_clock.Mono(), event.time, "reply", m_lines.Reply(event));
 }
 
 }  // namespace telvix::session

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <sstream>
-
 #include "ChunkClock.h"
-#include "JsonEventWriter.h"
-#include "SessionWriter.h"
+#include "EventLines.h"
+#include "SessionEventSink.h"
 #include "model/TelemetryListener.h"
 
 namespace telvix::session {
@@ -13,19 +11,16 @@ namespace telvix::session {
 // "time") that `decode` prints for it, so the events can be queried without decoding.
 class SessionEventLog : public TelemetryListener {
   public:
-    SessionEventLog(SessionWriter& writer, const ChunkClock& clock);
+    SessionEventLog(SessionEventSink& sink, const ChunkClock& clock);
 
     void OnFrame(const FrameEvent& event) override;
     void OnCrcError(const CrcErrorEvent& event) override;
     void OnReply(const ReplyEvent& event) override;
 
   private:
-    void Store(const char* kind, EventTime time);
-
-    SessionWriter& m_writer;
+    SessionEventSink& m_sink;
     const ChunkClock& m_clock;
-    std::ostringstream m_line;
-    JsonEventWriter m_json;
+    EventLines m_lines;
 };
 
 }  // namespace telvix::session

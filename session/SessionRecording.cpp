@@ -17,8 +17,7 @@ bool SessionRecording::Start(const std::string& path, const std::vector<Metadata
                              std::uint64_t maxSize, std::chrono::nanoseconds now) {
     m_start = now;
     m_started = true;
-    m_writer.SetMaxSize(maxSize);
-    return m_writer.Create(path, metadata);
+    return m_writer.Create(path, metadata, maxSize);
 }
 
 void SessionRecording::OnReceived(std::span<const std::uint8_t> bytes,

@@ -8,14 +8,16 @@
 
 #include "ChunkClock.h"
 #include "SessionEventLog.h"
-#include "SessionWriter.h"
+#include "SessionWriterThread.h"
 
 namespace telvix::session {
 
 // A session file recorded from a live link, as every front end records one: each received
 // chunk with its times, the bytes sent, and the events in the events table. It also gives the
 // front end its event clock, so that the events shown and the events recorded carry the very
-// times `decode` of the session gives them. The owner commits every kCommitPeriod.
+// times `decode` of the session gives them. The owner commits every kCommitPeriod; the file is
+// written on a thread of its own (SessionWriterThread), so recording costs the owner's thread
+// little more than the events' JSON lines.
 class SessionRecording {
   public:
     SessionRecording();
@@ -32,10 +34,10 @@ class SessionRecording {
     // Bytes queued for the port at `sentAt` on the link clock. Bytes queued one by one come
     // together into one chunk until something is received or the next commit.
     void OnSent(std::span<const std::uint8_t> bytes, std::chrono::nanoseconds sentAt);
-    // Writes what came since the last commit (every kCommitPeriod). False once it has failed;
-    // true when not recording at all.
+    // Hands what came since the last commit to the writing thread (every kCommitPeriod). False
+    // once writing has failed; true when not recording at all.
     bool Commit();
-    // False when the file could not be finished.
+    // Writes everything, finishes the file; false when it could not be finished.
     bool Close();
 
     // Stamps events with the time of the chunk that completed them.
@@ -51,7 +53,7 @@ class SessionRecording {
   private:
     void AddPendingSent();
 
-    SessionWriter m_writer;
+    SessionWriterThread m_writer;
     ChunkClock m_clock;
     SessionEventLog m_eventLog;
     Chunk m_sent;

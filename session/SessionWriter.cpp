@@ -28,16 +28,22 @@ SessionWriter::~SessionWriter() {
 }
 
 bool SessionWriter::Create(const std::string& path, const std::vector<MetadataEntry>& metadata) {
+    Finish();
     m_path = path;
     m_error.clear();
     RemoveWithCompanions(path);
     // Write-ahead logging: a commit appends to the log, and a reader (or a crash) never sees
-    // half a transaction.
+    // half a transaction. Pages of 16 KiB hold several events of a few kilobytes each,
+    // where 4 KiB pages spread each over two, half empty: half the bytes written, and a
+    // fraction of the page handling. The log is folded back every 4 MiB, as SQLite's default
+    // of 1,000 pages of 4 KiB did, so that it stays small beside a bounded file.
     const bool created = m_db.Open(path, SqliteDatabase::Mode::Create) &&
                          m_db.Execute(
+                             "PRAGMA page_size = 16384;"
                              "PRAGMA journal_mode = WAL;"
                              "PRAGMA synchronous = NORMAL;"
-                             "PRAGMA journal_size_limit = 4194304;") &&
+                             "PRAGMA journal_size_limit = 4194304;"
+                             "PRAGMA wal_autocheckpoint = 256;") &&
                          m_db.Execute("BEGIN;" + SchemaSql());
     if (!created) {
         return Stop();
@@ -61,6 +67,12 @@ bool SessionWriter::Create(const std::string& path, const std::vector<MetadataEn
 void SessionWriter::AddChunk(Chunk chunk) {
     if (Recording()) {
         m_chunks.push_back(std::move(chunk));
+    }
+}
+
+void SessionWriter::AddFrame(std::chrono::nanoseconds mono, const FrameEvent& event) {
+    if (Recording()) {
+        m_events.push_back({mono, event.time, "frame", m_lines.Frame(event)});
     }
 }
 
@@ -90,27 +102,47 @@ bool SessionWriter::Commit() {
 }
 
 bool SessionWriter::WritePending() {
-    SqliteStatement chunk(
-        m_db, "INSERT INTO chunks(mono_ns, wall_ns, direction, bytes) VALUES(?, ?, ?, ?)");
+    SqliteStatement& chunk = Prepared(
+        m_insertChunk, "INSERT INTO chunks(mono_ns, wall_ns, direction, bytes) VALUES(?, ?, ?, ?)");
     for (const Chunk& pending : m_chunks) {
         chunk.Reset();
         chunk.Bind(1, static_cast<std::int64_t>(pending.mono.count()));
         chunk.Bind(2, static_cast<std::int64_t>(pending.wall.count()));
         chunk.Bind(3, std::string_view(DirectionName(pending.direction)));
-        chunk.BindBlob(4, pending.bytes);
+        chunk.BindBlobUntilReset(4, pending.bytes);
         chunk.Step();
     }
-    SqliteStatement event(m_db,
-                          "INSERT INTO events(mono_ns, wall_ns, kind, json) VALUES(?, ?, ?, ?)");
+    SqliteStatement& event = Prepared(
+        m_insertEvent, "INSERT INTO events(mono_ns, wall_ns, kind, json) VALUES(?, ?, ?, ?)");
     for (const PendingEvent& pending : m_events) {
         event.Reset();
         event.Bind(1, static_cast<std::int64_t>(pending.mono.count()));
         event.Bind(2, static_cast<std::int64_t>(pending.wall.count()));
         event.Bind(3, std::string_view(pending.kind));
-        event.Bind(4, std::string_view(pending.json));
+        event.BindTextUntilReset(4, pending.json);
         event.Step();
     }
+    // Left reset, so that no statement holds a read of the database between commits.
+    chunk.Reset();
+    event.Reset();
     return chunk.Valid() && event.Valid() && !chunk.Failed() && !event.Failed();
+}
+
+SqliteStatement& SessionWriter::Prepared(std::unique_ptr<SqliteStatement>& statement,
+                                         const char* sql) {
+    if (!statement) {
+        statement = std::make_unique<SqliteStatement>(m_db, sql);
+    }
+    return *statement;
+}
+
+// The statements go before the database they were prepared on.
+void SessionWriter::Finish() {
+    m_insertChunk.reset();
+    m_insertEvent.reset();
+    m_db.Close();
+    m_chunks.clear();
+    m_events.clear();
 }
 
 std::int64_t SessionWriter::UsedBytes() {
@@ -203,9 +235,7 @@ bool SessionWriter::Close() {
         return m_error.empty();
     }
     Commit();
-    m_db.Close();
-    m_chunks.clear();
-    m_events.clear();
+    Finish();
     return m_error.empty();
 }
 
@@ -231,10 +261,8 @@ bool SessionWriter::Stop() {
     }
     if (m_db.IsOpen()) {
         m_db.Execute("ROLLBACK;");
-        m_db.Close();
     }
-    m_chunks.clear();
-    m_events.clear();
+    Finish();
     return false;
 }
 

@@ -2,10 +2,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "EventLines.h"
+#include "SessionEventSink.h"
 #include "SessionFormat.h"
 #include "SqliteDatabase.h"
 
@@ -16,10 +19,10 @@ namespace telvix::session {
 // own, and a crash loses at most what came since the last commit. The first failure (a full
 // disk, a file grown past its limit) stops the recording for good, with the reason in Error();
 // the owner reports it and carries on with everything else.
-class SessionWriter {
+class SessionWriter final : public SessionEventSink {
   public:
     SessionWriter() = default;
-    ~SessionWriter();
+    ~SessionWriter() override;
     SessionWriter(const SessionWriter&) = delete;
     SessionWriter& operator=(const SessionWriter&) = delete;
 
@@ -32,8 +35,9 @@ class SessionWriter {
     void SetMaxSize(std::uint64_t bytes) { m_maxSize = bytes; }
 
     void AddChunk(Chunk chunk);
+    void AddFrame(std::chrono::nanoseconds mono, const FrameEvent& event) override;
     void AddEvent(std::chrono::nanoseconds mono, std::chrono::nanoseconds wall,
-                  std::string_view kind, std::string json);
+                  std::string_view kind, std::string json) override;
 
     // Writes everything added since the last commit. False once the recording has stopped.
     bool Commit();
@@ -57,6 +61,8 @@ class SessionWriter {
     };
 
     bool WritePending();
+    SqliteStatement& Prepared(std::unique_ptr<SqliteStatement>& statement, const char* sql);
+    void Finish();
     bool EnforceMaxSize(std::int64_t reserve);
     std::int64_t PendingBytes() const;
     bool DropOldest(std::int64_t count);
@@ -69,6 +75,10 @@ class SessionWriter {
     std::uint64_t m_maxSize = 0;
     std::vector<Chunk> m_chunks;
     std::vector<PendingEvent> m_events;
+    EventLines m_lines;
+    // Prepared once for the whole recording, not at every commit.
+    std::unique_ptr<SqliteStatement> m_insertChunk;
+    std::unique_ptr<SqliteStatement> m_insertEvent;
 };
 
 }  // namespace telvix::session

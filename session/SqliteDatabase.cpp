@@ -96,6 +96,16 @@ void SqliteStatement::BindBlob(int index, std::span<const std::uint8_t> bytes) {
                       static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
 }
 
+void SqliteStatement::BindTextUntilReset(int index, std::string_view text) {
+    sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+void SqliteStatement::BindBlobUntilReset(int index, std::span<const std::uint8_t> bytes) {
+    static const std::uint8_t kEmpty = 0;
+    sqlite3_bind_blob(m_stmt, index, bytes.empty() ? &kEmpty : bytes.data(),
+                      static_cast<int>(bytes.size()), SQLITE_STATIC);
+}
+
 bool SqliteStatement::Step() {
     if (m_stmt == nullptr || m_failed) {
         return false;

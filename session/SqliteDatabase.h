@@ -61,6 +61,10 @@ class SqliteStatement {
     void Bind(int index, std::int64_t value);
     void Bind(int index, std::string_view text);
     void BindBlob(int index, std::span<const std::uint8_t> bytes);
+    // The same without SQLite's copy: the caller keeps the bytes unchanged until the next
+    // Reset (a writer's rows of a few kilobytes each).
+    void BindTextUntilReset(int index, std::string_view text);
+    void BindBlobUntilReset(int index, std::span<const std::uint8_t> bytes);
 
     // Another row is there (true); done or failed (false: see Failed()).
     bool Step();

@@ -1,0 +1,58 @@
+#include "WindowRecording.h"
+
+#include <QTimerEvent>
+#include <filesystem>
+#include <system_error>
+
+namespace telvix::bench {
+
+WindowRecording::WindowRecording(WindowRig& rig, std::string path)
+    : m_rig(rig),
+      m_path(std::move(path)),
+      m_events(m_recording.EventLog(), m_recording.EventClock()) {}
+
+WindowRecording::~WindowRecording() {
+    Stop();
+    std::error_code ignored;
+    std::filesystem::remove(m_path, ignored);
+}
+
+bool WindowRecording::Start() {
+    SerialLink& link = m_rig.Dialog().Link();
+    if (!m_recording.Start(m_path, {}, 0, link.Clock().Now())) {
+        return false;
+    }
+    link.SetReceiveTap([this](std::span<const std::uint8_t> bytes, std::chrono::nanoseconds at) {
+        m_recording.OnReceived(bytes, at);
+    });
+    m_rig.Forward(&m_events);
+    m_commitTimer =
+        startTimer(std::chrono::duration_cast<std::chrono::milliseconds>(session::kCommitPeriod));
+    return true;
+}
+
+bool WindowRecording::Stop() {
+    if (m_commitTimer != 0) {
+        killTimer(m_commitTimer);
+        m_commitTimer = 0;
+        m_rig.Dialog().Link().SetReceiveTap(nullptr);
+        m_rig.Forward(nullptr);
+    }
+    return m_recording.Close() && !m_failed;
+}
+
+void WindowRecording::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == m_commitTimer && !m_recording.Commit()) {
+        m_failed = true;
+    }
+}
+
+std::optional<session::SessionSummary> WindowRecording::Summary() const {
+    session::SessionReader reader;
+    if (!reader.Open(m_path)) {
+        return std::nullopt;
+    }
+    return reader.Summary();
+}
+
+}  // namespace telvix::bench

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "SessionReader.h"
+#include "SessionRecording.h"
+#include "WindowRig.h"
+#include "sessions/WallStampedListener.h"
+
+namespace telvix::bench {
+
+// A session recorded from the rig's window as its File menu records one: every chunk the link
+// receives, handed over before it is decoded, the events stamped with their chunk's wall-clock
+// time, and a commit every period on the window's thread. The file is removed at the end.
+class WindowRecording : public QObject {
+  public:
+    WindowRecording(WindowRig& rig, std::string path);
+    ~WindowRecording() override;
+    WindowRecording(const WindowRecording&) = delete;
+    WindowRecording& operator=(const WindowRecording&) = delete;
+
+    bool Start();
+    // Detaches and finishes the file; false when writing failed (Error() says why).
+    bool Stop();
+    const std::string& Error() const { return m_recording.Error(); }
+    // What the finished file holds; nothing when it cannot be read.
+    std::optional<session::SessionSummary> Summary() const;
+
+  protected:
+    void timerEvent(QTimerEvent* event) override;
+
+  private:
+    WindowRig& m_rig;
+    std::string m_path;
+    session::SessionRecording m_recording;
+    WallStampedListener m_events;
+    int m_commitTimer = 0;
+    bool m_failed = false;
+};
+
+}  // namespace telvix::bench

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <ostream>
+#include <streambuf>
+#include <string>
+
+#include "JsonEventWriter.h"
+#include "model/TelemetryEvents.h"
+
+namespace telvix::session {
+
+// The JSON line (without its newline, "time" first) that `decode` prints for each reception
+// event, as the events table keeps it.
+class EventLines {
+  public:
+    EventLines();
+    EventLines(const EventLines&) = delete;
+    EventLines& operator=(const EventLines&) = delete;
+
+    std::string Frame(const FrameEvent& event);
+    std::string CrcError(const CrcErrorEvent& event);
+    std::string Reply(const ReplyEvent& event);
+
+  private:
+    // Collects what the writer writes into one string whose storage serves every line; a
+    // string stream would start each line's storage anew (a frame's line is a few kilobytes).
+    class LineBuffer : public std::streambuf {
+      public:
+        std::string line;
+
+      protected:
+        int_type overflow(int_type c) override;
+        std::streamsize xsputn(const char* text, std::streamsize count) override;
+    };
+
+    std::string Take();
+
+    LineBuffer m_buffer;
+    std::ostream m_out;
+    JsonEventWriter m_json;
+};
+
+}  // namespace telvix::session

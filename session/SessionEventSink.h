@@ -1,0 +1,31 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "model/TelemetryEvents.h"
+
+namespace telvix::session {
+
+// Where a recording's events go: the file's writer itself, or the thread that writes it. `mono`
+// is the time in the session of the chunk that completed the event, whose wall-clock time is
+// the event's own.
+class SessionEventSink {
+  public:
+    virtual ~SessionEventSink() = default;
+
+    // A frame, whose line (with the whole state) the sink makes: the most frequent event and
+    // the costliest line, which a sink on another thread makes there.
+    virtual void AddFrame(std::chrono::nanoseconds mono, const FrameEvent& event) = 0;
+    // Any other event's JSON line (without its newline).
+    virtual void AddEvent(std::chrono::nanoseconds mono, std::chrono::nanoseconds wall,
+                          std::string_view kind, std::string json) = 0;
+
+  protected:
+    SessionEventSink() = default;
+    SessionEventSink(const SessionEventSink&) = default;
+    SessionEventSink& operator=(const SessionEventSink&) = default;
+};
+
+}  // namespace telvix::session

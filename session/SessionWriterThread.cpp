@@ -1,0 +1,171 @@
+#include "SessionWriterThread.h"
+
+#include <csignal>
+#include <utility>
+
+namespace telvix::session {
+
+SessionWriterThread::~SessionWriterThread() {
+    Close();
+}
+
+bool SessionWriterThread::Create(const std::string& path,
+                                 const std::vector<MetadataEntry>& metadata,
+                                 std::uint64_t maxSize) {
+    Close();
+    m_writer.SetMaxSize(maxSize);
+    if (!m_writer.Create(path, metadata)) {
+        m_error = m_writer.Error();
+        return false;
+    }
+    m_error.clear();
+    m_failure.clear();
+    m_failed = false;
+    m_stopping = false;
+    m_queuedBytes = 0;
+    m_recording = true;
+    StartThread();
+    return true;
+}
+
+// The thread takes no signals: a program that waits for its stop signals on its own thread
+// (telvix-cli monitor) must not have them delivered here, where their default would end it.
+void SessionWriterThread::StartThread() {
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    m_thread = std::thread(&SessionWriterThread::Run, this);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+void SessionWriterThread::AddChunk(Chunk chunk) {
+    if (m_recording) {
+        m_filling.bytes += chunk.bytes.size();
+        m_filling.chunks.push_back(std::move(chunk));
+    }
+}
+
+void SessionWriterThread::AddFrame(std::chrono::nanoseconds mono, const FrameEvent& event) {
+    if (m_recording) {
+        m_filling.bytes += sizeof(Event) + event.text.size();
+        m_filling.events.push_back(
+            {mono, event.time, "frame", {}, std::string(event.text), event.state});
+    }
+}
+
+void SessionWriterThread::AddEvent(std::chrono::nanoseconds mono, std::chrono::nanoseconds wall,
+                                   std::string_view kind, std::string json) {
+    if (m_recording) {
+        m_filling.bytes += sizeof(Event) + json.size();
+        m_filling.events.push_back({mono, wall, std::string(kind), std::move(json), {}, {}});
+    }
+}
+
+bool SessionWriterThread::Commit() {
+    if (!m_recording) {
+        return false;
+    }
+    std::unique_lock lock(m_mutex);
+    if (m_failed) {
+        TakeFailure();
+        return false;
+    }
+    HandOver(lock);
+    return true;
+}
+
+// A full queue waits until the thread has written some of it, or failed.
+void SessionWriterThread::HandOver(std::unique_lock<std::mutex>& lock) {
+    if (m_filling.Empty()) {
+        return;
+    }
+    m_drained.wait(lock, [this] { return m_queuedBytes < m_maxQueuedBytes || m_failed; });
+    m_queuedBytes += m_filling.bytes;
+    m_queued.push_back(std::exchange(m_filling, {}));
+    m_wake.notify_one();
+}
+
+bool SessionWriterThread::Close() {
+    if (!m_thread.joinable()) {
+        return m_error.empty();
+    }
+    {
+        std::unique_lock lock(m_mutex);
+        if (!m_failed) {
+            HandOver(lock);
+        }
+        m_stopping = true;
+        m_wake.notify_one();
+    }
+    m_thread.join();
+    m_filling = {};
+    if (m_failed) {
+        TakeFailure();
+    }
+    m_recording = false;
+    return m_error.empty();
+}
+
+void SessionWriterThread::TakeFailure() {
+    m_error = m_failure;
+    m_recording = false;
+    m_filling = {};
+}
+
+// Writes everything queued when it wakes; once stopping, what it took is the last of it (Close
+// hands the last batch over before it says stop), and the file is closed.
+void SessionWriterThread::Run() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return !m_queued.empty() || m_stopping; });
+        std::vector<Batch> batches = std::exchange(m_queued, {});
+        const bool stopping = m_stopping;
+        lock.unlock();
+        std::size_t bytes = 0;
+        for (const Batch& batch : batches) {
+            bytes += batch.bytes;
+        }
+        bool written = Write(batches);
+        if (stopping) {
+            written = m_writer.Close() && written;
+        }
+        lock.lock();
+        m_queuedBytes -= bytes;
+        if (!written && !m_failed) {
+            m_failed = true;
+            m_failure = m_writer.Error();
+        }
+        m_drained.notify_all();
+        if (stopping) {
+            return;
+        }
+    }
+}
+
+// Each batch in a transaction of its own, as the owner's commits would have been, so that a
+// thread that has fallen behind keeps its catching up in the same steps.
+bool SessionWriterThread::Write(std::vector<Batch>& batches) {
+    for (Batch& batch : batches) {
+        if (!m_writer.Recording()) {
+            return false;
+        }
+        for (Chunk& chunk : batch.chunks) {
+            m_writer.AddChunk(std::move(chunk));
+        }
+        for (Event& event : batch.events) {
+            if (event.frameState) {
+                m_writer.AddFrame(event.mono,
+                                  FrameEvent{event.wall, event.frameText, *event.frameState});
+            } else {
+                m_writer.AddEvent(event.mono, event.wall, event.kind, std::move(event.json));
+            }
+        }
+        if (!m_writer.Commit()) {
+            return false;
+        }
+    }
+    return m_writer.Recording();
+}
+
+}  // namespace telvix::session

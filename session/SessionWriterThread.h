@@ -1,0 +1,111 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "SessionEventSink.h"
+#include "SessionFormat.h"
+#include "SessionWriter.h"
+
+namespace telvix::session {
+
+// A SessionWriter on a thread of its own, so that the thread that receives and decodes only
+// hands over chunks, copies of the frames' states and the other events' lines: making the
+// frames' lines (a few kilobytes each, with the whole state) and storing everything (SQLite's
+// statements, the write-ahead log, its checkpoints) are done on the writer's thread.
+//
+// What is added between two Commit calls is one batch; Commit hands it to the thread, which
+// writes each batch, in order, in one transaction as soon as it has it. The owner calls Commit
+// every kCommitPeriod, as it would the writer's own. A failure on the thread stops the recording
+// for good: the next Commit returns false and Error() tells why. Close writes everything handed
+// over and finishes the file before it returns. Should the thread fall behind by kMaxQueuedBytes,
+// Commit waits for it rather than lose anything or grow without bound.
+class SessionWriterThread final : public SessionEventSink {
+  public:
+    static constexpr std::size_t kMaxQueuedBytes = std::size_t{64} << 20;
+
+    // `maxQueuedBytes`: how far the thread may fall behind before Commit waits for it.
+    explicit SessionWriterThread(std::size_t maxQueuedBytes = kMaxQueuedBytes)
+        : m_maxQueuedBytes(maxQueuedBytes) {}
+    ~SessionWriterThread() override;
+    SessionWriterThread(const SessionWriterThread&) = delete;
+    SessionWriterThread& operator=(const SessionWriterThread&) = delete;
+
+    // Creates the file on the calling thread (so a file that cannot be made is told at once),
+    // then starts the thread. `maxSize` as SessionWriter::SetMaxSize.
+    bool Create(const std::string& path, const std::vector<MetadataEntry>& metadata,
+                std::uint64_t maxSize);
+
+    void AddChunk(Chunk chunk);
+    void AddFrame(std::chrono::nanoseconds mono, const FrameEvent& event) override;
+    void AddEvent(std::chrono::nanoseconds mono, std::chrono::nanoseconds wall,
+                  std::string_view kind, std::string json) override;
+
+    // Hands what was added since the last call to the thread. False once the recording has
+    // stopped (a failure on the thread, seen here at the latest one period after it).
+    bool Commit();
+    // Writes everything handed over, closes the file and ends the thread; false when anything
+    // failed. Nothing when not recording.
+    bool Close();
+
+    // Started and no failure seen yet.
+    bool Recording() const { return m_recording; }
+    const std::string& Path() const { return m_writer.Path(); }
+    const std::string& Error() const { return m_error; }
+    // The file with its write-ahead log as the thread last committed it.
+    std::uint64_t FileSize() const { return m_writer.FileSize(); }
+
+  private:
+    // A frame (its text and state, its line made on the thread) or another event's line.
+    struct Event {
+        std::chrono::nanoseconds mono;
+        std::chrono::nanoseconds wall;
+        std::string kind;
+        std::string json;
+        std::string frameText;
+        std::optional<TelemetrySnapshot> frameState;
+    };
+    struct Batch {
+        std::vector<Chunk> chunks;
+        std::vector<Event> events;
+        std::size_t bytes = 0;
+        bool Empty() const { return chunks.empty() && events.empty(); }
+    };
+
+    void StartThread();
+    void HandOver(std::unique_lock<std::mutex>& lock);
+    void Run();
+    bool Write(std::vector<Batch>& batches);
+    void TakeFailure();
+
+    // Touched by the thread alone between Create and the end of Close.
+    SessionWriter m_writer;
+    // The owner's: what is being added, and what it knows of the recording.
+    Batch m_filling;
+    bool m_recording = false;
+    std::string m_error;
+
+    const std::size_t m_maxQueuedBytes;
+
+    // Shared, under m_mutex.
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_drained;
+    std::vector<Batch> m_queued;
+    std::size_t m_queuedBytes = 0;
+    bool m_stopping = false;
+    bool m_failed = false;
+    std::string m_failure;
+
+    std::thread m_thread;
+};
+
+}  // namespace telvix::session

@@ -1,0 +1,181 @@
+// The session file written on a thread of its own: everything handed over is in the file, in
+// order, once it is closed, however often it was committed and however far the thread fell
+// behind; a failure on the thread is told to the owner and stops the recording.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "EventLines.h"
+#include "SessionReader.h"
+#include "SessionTestSupport.h"
+#include "SessionWriterThread.h"
+
+namespace telvix::session {
+namespace {
+
+using test::NumberedChunk;
+using test::TempFolder;
+
+struct StoredRow {
+    std::string kind;
+    std::string json;
+    friend bool operator==(const StoredRow&, const StoredRow&) = default;
+};
+
+// The events table in the order of its rows.
+std::vector<StoredRow> EventRows(const std::string& path) {
+    std::vector<StoredRow> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "SELECT kind, json FROM events ORDER BY id", -1, &statement,
+                           nullptr);
+        while (statement != nullptr && sqlite3_step(statement) == SQLITE_ROW) {
+            rows.push_back({reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
+                            reinterpret_cast<const char*>(sqlite3_column_text(statement, 1))});
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+std::vector<Chunk> ReadAll(SessionReader& reader) {
+    std::vector<Chunk> chunks;
+    reader.ForEachChunk({}, [&chunks](const Chunk& chunk) {
+        chunks.push_back(chunk);
+        return true;
+    });
+    return chunks;
+}
+
+struct HandOverCase {
+    const char* name;
+    int chunks;
+    int commitEvery;  // 0: only Close hands the chunks over
+    std::size_t maxQueuedBytes;
+};
+
+class SessionWriterThreadHandOver : public ::testing::TestWithParam<HandOverCase> {};
+
+// Each chunk comes with a frame whose state tells its number, every fifth also with a CRC
+// error: the file must hold them all, the frames' lines made on the thread exactly as the
+// writer makes them, in the order they were added.
+TEST_P(SessionWriterThreadHandOver, TheClosedFileHoldsEveryChunkAndEventInOrder) {
+    const HandOverCase& param = GetParam();
+    TempFolder folder;
+    const std::string path = folder.File("flood.telvix");
+    SessionWriterThread writer(param.maxQueuedBytes);
+    ASSERT_TRUE(writer.Create(path, {}, 0)) << writer.Error();
+    EventLines lines;
+    std::vector<StoredRow> expected;
+    TelemetrySnapshot state;
+    for (int i = 0; i < param.chunks; ++i) {
+        const Chunk chunk = NumberedChunk(i, 64);
+        writer.AddChunk(chunk);
+        state.crcErrors = i;
+        state.fields[0].value = i * 0.5;
+        const std::string text = "S" + std::to_string(i);
+        const FrameEvent frame{chunk.wall, text, state};
+        writer.AddFrame(chunk.mono, frame);
+        expected.push_back({"frame", lines.Frame(frame)});
+        if (i % 5 == 4) {
+            const std::string json =
+                R"({"event":"crc_error","crc_errors":)" + std::to_string(i) + "}";
+            writer.AddEvent(chunk.mono, chunk.wall, "crc_error", json);
+            expected.push_back({"crc_error", json});
+        }
+        if (param.commitEvery != 0 && i % param.commitEvery == param.commitEvery - 1) {
+            ASSERT_TRUE(writer.Commit()) << writer.Error();
+        }
+    }
+    ASSERT_TRUE(writer.Close()) << writer.Error();
+    EXPECT_FALSE(writer.Recording());
+
+    SessionReader reader;
+    ASSERT_TRUE(reader.Open(path)) << reader.Error();
+    const std::vector<Chunk> chunks = ReadAll(reader);
+    ASSERT_EQ(chunks.size(), static_cast<std::size_t>(param.chunks));
+    for (int i = 0; i < param.chunks; ++i) {
+        const Chunk want = NumberedChunk(i, 64);
+        EXPECT_EQ(chunks[i].bytes, want.bytes) << "chunk " << i;
+        EXPECT_EQ(chunks[i].direction, want.direction) << "chunk " << i;
+        EXPECT_EQ(chunks[i].mono, want.mono) << "chunk " << i;
+    }
+    EXPECT_EQ(EventRows(path), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Batches, SessionWriterThreadHandOver,
+    ::testing::Values(HandOverCase{"OnlyClose", 3000, 0, SessionWriterThread::kMaxQueuedBytes},
+                      HandOverCase{"EveryChunk", 3000, 1, SessionWriterThread::kMaxQueuedBytes},
+                      HandOverCase{"ManyChunksABatch", 3000, 250,
+                                   SessionWriterThread::kMaxQueuedBytes},
+                      // The thread behind at once: every Commit waits for it.
+                      HandOverCase{"SmallQueue", 3000, 7, 4096}),
+    [](const ::testing::TestParamInfo<HandOverCase>& info) { return info.param.name; });
+
+// A file size limit makes the thread's writes fail with EFBIG, as a full disk fails them: a
+// later Commit must say so, the recording stop, and the file keep a run of whole chunks from
+// the first. Runs in a child process, whose limit does not touch the test runner.
+TEST(SessionWriterThread, AFailureOnTheThreadStopsTheRecordingWithItsReason) {
+    TempFolder folder;
+    const std::string path = folder.File("full.telvix");
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipeFds[0]);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{256 * 1024, 256 * 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        SessionWriterThread writer;
+        bool told = false;
+        if (writer.Create(path, {}, 0)) {
+            // The thread's failure is seen by a Commit after it; the bound only keeps a broken
+            // writer from running forever.
+            for (int i = 0; i < 200000 && !told; ++i) {
+                writer.AddChunk(NumberedChunk(i, 512));
+                if (i % 20 == 19) {
+                    told = !writer.Commit();
+                }
+            }
+        }
+        const bool closed = writer.Close();
+        const std::string report = writer.Error();
+        (void)!write(pipeFds[1], report.data(), report.size());
+        _exit(told && !closed && !writer.Recording() ? 0 : 1);
+    }
+    close(pipeFds[1]);
+    std::string report;
+    char buffer[256];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
+        report.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "not told: " << report;
+    EXPECT_EQ(report, std::strerror(EFBIG));
+
+    SessionReader reader;
+    ASSERT_TRUE(reader.Open(path)) << reader.Error();
+    const std::vector<Chunk> chunks = ReadAll(reader);
+    EXPECT_FALSE(chunks.empty());
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        EXPECT_EQ(chunks[i].bytes, NumberedChunk(static_cast<int>(i), 512).bytes);
+    }
+}
+
+}  // namespace
+}  // namespace telvix::session
