@@ -33,8 +33,9 @@ void LinkStatusView::Refresh() {
     m_timer.start();
     m_sinceRefresh.start();
     const HealthFigures figures = m_link.Health().Figures();
-    // Only a receiving link's text changes faster than once a second.
-    m_timer.setInterval(figures.state == HealthState::Receiving ? kRefreshMs : kQuietRefreshMs);
+    // Only the age of a frame that came changes faster than once a second.
+    const bool ageing = figures.state == HealthState::Receiving && figures.lastFrameAge;
+    m_timer.setInterval(ageing ? kRefreshMs : kQuietRefreshMs);
     const bool warning =
         figures.state == HealthState::NoFrame || figures.state == HealthState::Waiting;
     if (warning != m_warning) {

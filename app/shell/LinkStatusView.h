@@ -25,7 +25,8 @@ class LinkStatusView : public QObject, public TelemetryListener {
 
   public:
     static constexpr int kRefreshMs = 250;
-    // A link that is not receiving (stopped, waiting, quiet): its text changes by whole seconds.
+    // A link without frames (stopped, waiting, quiet, none yet): its text changes by whole
+    // seconds.
     static constexpr int kQuietRefreshMs = 1000;
 
     // `label` goes into the status bar; the link must outlive this object.
