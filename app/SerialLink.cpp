@@ -54,9 +54,7 @@ SerialLink::SerialLink(QWidget& window, PortListBox& portList, QWidget& startBut
     m_portList.setItemDelegate(new PortDescriptionDelegate(&m_portList));
     m_session.SetPortNameSource(m_options.portNames);
     m_reconnector.SetEnabled(false);
-    // How soon a device that is back is noticed; the search costs next to nothing while the
-    // list of ports stays the same.
-    m_reconnectTimer.setInterval(std::chrono::milliseconds(250));
+    m_reconnectTimer.setInterval(kQuietCheck);
     connect(&m_reconnectTimer, &QTimer::timeout, this, &SerialLink::OnReconnectTimer);
     m_reconnectTimer.start();
 }
@@ -139,11 +137,15 @@ void SerialLink::SetReconnect(bool enabled) {
     }
 }
 
+// While a lost device is awaited, how soon it is noticed once back (the search costs next to
+// nothing while the list of ports stays the same); otherwise only the link's health is checked,
+// whose "no frame for N s" counts whole seconds, so an idle window wakes once a second for it.
 void SerialLink::OnReconnectTimer() {
     if (m_reconnector.Waiting()) {
         m_reconnector.Retry();
     }
     m_health.Check();
+    m_reconnectTimer.setInterval(m_reconnector.Waiting() ? kReconnectCheck : kQuietCheck);
 }
 
 void SerialLink::OnLinkEvent(const LinkEvent& event) {

@@ -161,6 +161,8 @@ class SerialLink : public QObject, public LinkListener, private LinkEventListene
     Reconnector m_reconnector;
     LinkHealth m_health{m_clock};
     std::function<void(const LinkEvent&)> m_onLinkEvent;
+    static constexpr std::chrono::milliseconds kReconnectCheck{250};
+    static constexpr std::chrono::milliseconds kQuietCheck{1000};
     QTimer m_reconnectTimer;
 
     std::unique_ptr<DeviceMonitor> m_devices;
