@@ -25,41 +25,11 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import process_bench as pb  # noqa: E402
-
-
-class Flood(threading.Thread):
-    """Valid frames as fast as the line takes them."""
-
-    def __init__(self, line, first):
-        super().__init__(daemon=True)
-        self.line = line
-        self.running = True
-        self.frames = 0
-        self.chunk = b"".join(pb.frame(first + n) for n in range(100))
-
-    def run(self):
-        while self.running:
-            self.line.write(self.chunk)
-            self.frames += 100
-
-    def stop(self):
-        self.running = False
-        self.join()
-
-
-def holds_open(pid, path):
-    for fd in os.listdir("/proc/%d/fd" % pid):
-        try:
-            if os.readlink("/proc/%d/fd/%s" % (pid, fd)) == path:
-                return True
-        except OSError:
-            pass
-    return False
+import side_by_side as sbs  # noqa: E402
 
 
 def printed_frames(path):
@@ -88,12 +58,12 @@ def run(build, seconds, record, folder):
     process = subprocess.Popen(command, stdout=output, stderr=subprocess.DEVNULL)
     try:
         deadline = time.monotonic() + 20
-        while not holds_open(process.pid, line.path):
+        while not sbs.holds_open(process.pid, line.path):
             if time.monotonic() > deadline:
                 raise RuntimeError("telvix-cli monitor did not open the port")
             time.sleep(0.05)
         time.sleep(1.0)
-        flood = Flood(line, 0)
+        flood = sbs.Flood(line)
         cpu0, t0 = pb.process_cpu_ns(process.pid), time.monotonic()
         flood.start()
         time.sleep(seconds)
