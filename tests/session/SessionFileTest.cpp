@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <csignal>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
@@ -14,7 +11,9 @@
 namespace telvix::session {
 namespace {
 
+using test::ChildOutcome;
 using test::NumberedChunk;
+using test::RunWithFileSizeLimit;
 using test::TempFolder;
 
 std::vector<Chunk> ReadAll(SessionReader& reader, std::chrono::nanoseconds from = {}) {
@@ -126,15 +125,7 @@ TEST(SessionFile, AFolderThatCannotHoldTheFileIsReportedAtOnce) {
 TEST(SessionFile, AWriteFailureStopsTheRecordingWithItsReason) {
     TempFolder folder;
     const std::string path = folder.File("full.telvix");
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(pipeFds[0]);
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{256 * 1024, 256 * 1024};
-        setrlimit(RLIMIT_FSIZE, &limit);
+    const ChildOutcome outcome = RunWithFileSizeLimit(256 * 1024, [&] {
         SessionWriter writer;
         int committed = 0;
         if (writer.Create(path, {})) {
@@ -145,20 +136,10 @@ TEST(SessionFile, AWriteFailureStopsTheRecordingWithItsReason) {
                 }
             }
         }
-        const std::string report = std::to_string(committed) + "|" + writer.Error();
-        (void)!write(pipeFds[1], report.data(), report.size());
-        _exit(writer.Recording() ? 1 : 0);
-    }
-    close(pipeFds[1]);
-    std::string report;
-    char buffer[256];
-    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
-        report.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "still recording: " << report;
+        return ChildOutcome{!writer.Recording(), std::to_string(committed) + "|" + writer.Error()};
+    });
+    const std::string& report = outcome.report;
+    ASSERT_TRUE(outcome.succeeded) << "still recording: " << report;
     const std::size_t bar = report.find('|');
     ASSERT_NE(bar, std::string::npos);
     EXPECT_EQ(report.substr(bar + 1), std::strerror(EFBIG));

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +47,47 @@ inline Chunk NumberedChunk(int index, std::size_t size = 8) {
     chunk.bytes.assign(size, static_cast<std::uint8_t>(index));
     chunk.bytes[0] = static_cast<std::uint8_t>(index >> 8);
     return chunk;
+}
+
+// What a child process told: whether its work succeeded, and its report.
+struct ChildOutcome {
+    bool succeeded = false;
+    std::string report;
+};
+
+// Runs `work` in a child process whose files may not grow beyond `maxFileBytes`: its writes past
+// that fail with EFBIG, as they fail on a full disk (SIGXFSZ ignored). The limit does not touch
+// the test runner. `work` returns whether it succeeded, with its report.
+inline ChildOutcome RunWithFileSizeLimit(rlim_t maxFileBytes,
+                                         const std::function<ChildOutcome()>& work) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+        return {false, "no pipe"};
+    }
+    const pid_t child = fork();
+    if (child < 0) {
+        return {false, "no child"};
+    }
+    if (child == 0) {
+        close(pipeFds[0]);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{maxFileBytes, maxFileBytes};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const ChildOutcome outcome = work();
+        (void)!write(pipeFds[1], outcome.report.data(), outcome.report.size());
+        _exit(outcome.succeeded ? 0 : 1);
+    }
+    close(pipeFds[1]);
+    ChildOutcome outcome;
+    char buffer[256];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
+        outcome.report.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    outcome.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return outcome;
 }
 
 }  // namespace telvix::session::test

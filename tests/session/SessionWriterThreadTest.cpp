@@ -2,14 +2,9 @@
 // order, once it is closed, however often it was committed and however far the thread fell
 // behind; a failure on the thread is told to the owner and stops the recording.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -22,7 +17,9 @@
 namespace telvix::session {
 namespace {
 
+using test::ChildOutcome;
 using test::NumberedChunk;
+using test::RunWithFileSizeLimit;
 using test::TempFolder;
 
 struct StoredRow {
@@ -130,15 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SessionWriterThread, AFailureOnTheThreadStopsTheRecordingWithItsReason) {
     TempFolder folder;
     const std::string path = folder.File("full.telvix");
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(pipeFds[0]);
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{256 * 1024, 256 * 1024};
-        setrlimit(RLIMIT_FSIZE, &limit);
+    const ChildOutcome outcome = RunWithFileSizeLimit(256 * 1024, [&] {
         SessionWriterThread writer;
         bool told = false;
         if (writer.Create(path, {}, 0)) {
@@ -152,20 +141,10 @@ TEST(SessionWriterThread, AFailureOnTheThreadStopsTheRecordingWithItsReason) {
             }
         }
         const bool closed = writer.Close();
-        const std::string report = writer.Error();
-        (void)!write(pipeFds[1], report.data(), report.size());
-        _exit(told && !closed && !writer.Recording() ? 0 : 1);
-    }
-    close(pipeFds[1]);
-    std::string report;
-    char buffer[256];
-    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
-        report.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "not told: " << report;
+        return ChildOutcome{told && !closed && !writer.Recording(), writer.Error()};
+    });
+    const std::string& report = outcome.report;
+    ASSERT_TRUE(outcome.succeeded) << "not told: " << report;
     EXPECT_EQ(report, std::strerror(EFBIG));
 
     SessionReader reader;
