@@ -17,8 +17,7 @@ LinkWatch::LinkWatch(OwnerLoop& loop, LiveLink& link, LinkMessageGate& gate,
             LinkEvent{m_clock.Now(), condition, m_reconnector.DevicePath(), detail});
     });
     link.SetStateObserver([this](LinkState state) { OnState(state); });
-    m_loop.Timers().Start(kLinkCheckTimer, kCheckPeriod, OwnerLoop::Clock::now(),
-                          [this](int) { OnCheck(); });
+    ScheduleChecks();
 }
 
 LinkWatch::~LinkWatch() {
@@ -36,6 +35,7 @@ void LinkWatch::OnState(LinkState state) {
     if (state == LinkState::Connected && m_onConnected) {
         m_onConnected();
     }
+    ScheduleChecks();
 }
 
 void LinkWatch::OnCheck() {
@@ -43,6 +43,17 @@ void LinkWatch::OnCheck() {
         m_reconnector.Retry();
     }
     m_health.Check();
+    ScheduleChecks();
+}
+
+void LinkWatch::ScheduleChecks() {
+    const std::chrono::milliseconds period =
+        m_reconnector.Waiting() ? kCheckPeriod : kQuietCheckPeriod;
+    if (period != m_checkPeriod) {
+        m_checkPeriod = period;
+        m_loop.Timers().Start(kLinkCheckTimer, period, OwnerLoop::Clock::now(),
+                              [this](int) { OnCheck(); });
+    }
 }
 
 }  // namespace telvix::cli

@@ -23,6 +23,9 @@ class LinkWatch {
   public:
     // How often a waiting link looks for its device and silence is checked.
     static constexpr std::chrono::milliseconds kCheckPeriod{250};
+    // How often silence is checked otherwise: it is told in whole seconds, so an idle monitor
+    // wakes once a second for it.
+    static constexpr std::chrono::milliseconds kQuietCheckPeriod{1000};
 
     LinkWatch(OwnerLoop& loop, LiveLink& link, LinkMessageGate& gate, LinkEventListener& events,
               MonotonicClock& clock, bool reconnect);
@@ -44,6 +47,8 @@ class LinkWatch {
   private:
     void OnState(LinkState state);
     void OnCheck();
+    // Checks at the period the link's state asks for.
+    void ScheduleChecks();
 
     OwnerLoop& m_loop;
     LinkEventListener& m_events;
@@ -52,6 +57,7 @@ class LinkWatch {
     Reconnector m_reconnector;
     LinkHealth m_health;
     std::function<void()> m_onConnected;
+    std::chrono::milliseconds m_checkPeriod{0};
 };
 
 }  // namespace telvix::cli

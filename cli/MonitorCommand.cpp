@@ -179,16 +179,21 @@ int RunMonitor(const MonitorSettings& settings) {
     }
     // A failed session is told once, and monitoring goes on without it.
     bool sessionFailed = false;
-    loop.Timers().Start(kSessionCommitTimer, session::kCommitPeriod, OwnerLoop::Clock::now(),
-                        [&](int) {
-                            if (!sessionFailed && !sessionRecording.Commit()) {
-                                sessionFailed = true;
-                                ReportSessionFailure(sessionRecording, kExitFailure, true);
-                            }
-                        });
+    // Only while there is something to keep, so that an idle monitor sleeps.
+    if (recordSession) {
+        loop.Timers().Start(kSessionCommitTimer, session::kCommitPeriod, OwnerLoop::Clock::now(),
+                            [&](int) {
+                                if (!sessionFailed && !sessionRecording.Commit()) {
+                                    sessionFailed = true;
+                                    ReportSessionFailure(sessionRecording, kExitFailure, true);
+                                }
+                            });
+    }
     // Bytes that make no event (noise, a frame cut short) reach the file as well.
-    loop.Timers().Start(kRecordFlushTimer, kRecordFlushPeriod, OwnerLoop::Clock::now(),
-                        [&recorder](int) { recorder.Flush(); });
+    if (!settings.recordPath.empty()) {
+        loop.Timers().Start(kRecordFlushTimer, kRecordFlushPeriod, OwnerLoop::Clock::now(),
+                            [&recorder](int) { recorder.Flush(); });
+    }
     const bool opened = link.Open();
     if (opened) {
         loop.RunUntil([&] {
