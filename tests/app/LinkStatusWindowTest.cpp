@@ -52,6 +52,14 @@ class LinkStatusWindowTest : public ::testing::Test {
         return window;
     }
     static QString StatusText(MainWindow& window) { return window.LinkStatus().Text(); }
+    // Start pressed, and the status bar saying the link is up.
+    static bool StartAndWaitForTheLink(MainWindow& window) {
+        QTest::mouseClick(
+            qobject_cast<QAbstractButton*>(window.Dialog().Control(ids::kStartStopButton)),
+            Qt::LeftButton);
+        return test::WaitUntil(
+            [&] { return StatusText(window).startsWith("connected, receiving"); }, kWait);
+    }
 
     PtyModule line;
     test::FixedPortNames names;
@@ -78,12 +86,7 @@ TEST_F(LinkStatusWindowTest, ReconnectAutomaticallyIsOnByDefaultAndRemembered) {
 TEST_F(LinkStatusWindowTest, NoFrameForThreeSecondsShowsInTheWarningColourUntilTheNextFrame) {
     auto window = OpenWindow();
     EXPECT_EQ(StatusText(*window), "stopped");
-    QTest::mouseClick(
-        qobject_cast<QAbstractButton*>(window->Dialog().Control(ids::kStartStopButton)),
-        Qt::LeftButton);
-    ASSERT_TRUE(test::WaitUntil(
-        [&] { return StatusText(*window).startsWith("connected, receiving"); }, kWait))
-        << StatusText(*window).toStdString();
+    ASSERT_TRUE(StartAndWaitForTheLink(*window)) << StatusText(*window).toStdString();
     ASSERT_TRUE(WriteFrame(line, "S000000 H1001 "));
     ASSERT_TRUE(test::WaitUntil([&] { return StatusText(*window).contains("last frame"); }, kWait));
     EXPECT_FALSE(window->LinkStatus().Warning());
@@ -105,12 +108,7 @@ TEST_F(LinkStatusWindowTest, NoFrameForThreeSecondsShowsInTheWarningColourUntilT
 // after the refresh period shows at once, with no turn of the event loop for the timer.
 TEST_F(LinkStatusWindowTest, AFrameAfterTheRefreshPeriodRefreshesTheStatusAtOnce) {
     auto window = OpenWindow();
-    QTest::mouseClick(
-        qobject_cast<QAbstractButton*>(window->Dialog().Control(ids::kStartStopButton)),
-        Qt::LeftButton);
-    ASSERT_TRUE(test::WaitUntil(
-        [&] { return StatusText(*window).startsWith("connected, receiving"); }, kWait))
-        << StatusText(*window).toStdString();
+    ASSERT_TRUE(StartAndWaitForTheLink(*window)) << StatusText(*window).toStdString();
     ASSERT_FALSE(StatusText(*window).contains("last frame"));
 
     std::this_thread::sleep_for(std::chrono::milliseconds(LinkStatusView::kRefreshMs + 50));

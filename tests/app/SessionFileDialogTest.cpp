@@ -18,6 +18,7 @@
 
 #include "AppTestSupport.h"
 #include "SessionReader.h"
+#include "TextLines.h"
 #include "WrittenSession.h"
 #include "protocol/TelemetryFrame.h"
 #include "sessions/EventExportAction.h"
@@ -73,12 +74,7 @@ class FileDialogAnswers {
 };
 
 std::vector<std::string> Lines(const QString& path) {
-    std::ifstream in(path.toStdString());
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
+    return test::FileLines(path.toStdString());
 }
 
 class SessionFileDialogTest : public ::testing::Test {

@@ -25,6 +25,7 @@
 #include "SessionPlayer.h"
 #include "SessionReader.h"
 #include "TelemetryMonitor.h"
+#include "TextLines.h"
 #include "display/ControlIds.h"
 #include "layout/ControlText.h"
 #include "protocol/TelemetryFrame.h"
@@ -251,12 +252,7 @@ TEST_F(SessionReplayWindowTest, CommandsAreDisabledAndTheStatusBarSaysReplayUnti
 }
 
 std::vector<std::string> Lines(const QString& path) {
-    std::ifstream in(path.toStdString());
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
+    return test::FileLines(path.toStdString());
 }
 
 // The whole session's events, or those up to the position shown, in either format; the part
