@@ -1,5 +1,7 @@
 #include "BenchStream.h"
 
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 
@@ -35,6 +37,18 @@ std::string NumberedFrame(int number) {
                              " J045 I+021 G045.5 U050.0 B000123.45 D0012345.678 K01234.5 "
                              "L01234.5 ";
     return EncodeTelemetryFrame(text);
+}
+
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+double ProcessCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 }  // namespace telvix::bench

@@ -20,4 +20,8 @@ std::string NumberedFrame(int number);
 // The text the engine speed field shows for NumberedFrame(number).
 std::string NumberedTacho(int number);
 
+// The CPU time the calling thread has used, and the whole process, in seconds.
+double ThreadCpuSeconds();
+double ProcessCpuSeconds();
+
 }  // namespace telvix::bench

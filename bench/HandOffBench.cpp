@@ -14,19 +14,16 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <ctime>
 #include <mutex>
 #include <thread>
 
+#include "BenchStream.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using telvix::bench::ThreadCpuSeconds;
 
-double ThreadCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
+using Clock = std::chrono::steady_clock;
 
 struct Line {
     Line() {

@@ -67,11 +67,12 @@ BENCHMARK(BM_SessionDecode)->Unit(benchmark::kMillisecond);
 
 // What recording adds to monitoring, in-process: the same decoding with every chunk and every
 // event (its JSON line) stored, committed every 4 MB of chunks (200 ms at 20 MB/s). Compare the
-// rate with BM_SessionDecode.
+// rate with BM_SessionDecode. The argument is the chunks' size: 64 bytes as a slow line hands
+// them over, 4 KiB as reads under a flood do, where the frames' events are most of the work.
 void BM_SessionRecord(benchmark::State& state) {
     const Stream stream = SimulatorStream(2000, false);
-    constexpr std::size_t kChunkSize = 64;
-    constexpr std::size_t kChunksACommit = (4u << 20) / kChunkSize;
+    const auto chunkSize = static_cast<std::size_t>(state.range(0));
+    const std::size_t chunksACommit = (4u << 20) / chunkSize;
     const std::string path = (std::filesystem::temp_directory_path() /
                               ("telvix-bench-record-" + std::to_string(getpid()) + ".telvix"))
                                  .string();
@@ -83,8 +84,8 @@ void BM_SessionRecord(benchmark::State& state) {
         monitor.SetListener(eventLog);
         writer.Create(path, {});
         std::size_t index = 0;
-        for (std::size_t at = 0; at < stream.bytes.size(); at += kChunkSize, ++index) {
-            const std::size_t end = std::min(stream.bytes.size(), at + kChunkSize);
+        for (std::size_t at = 0; at < stream.bytes.size(); at += chunkSize, ++index) {
+            const std::size_t end = std::min(stream.bytes.size(), at + chunkSize);
             const session::Chunk chunk{
                 std::chrono::microseconds(index), std::chrono::microseconds(index),
                 session::Direction::Received,
@@ -92,7 +93,7 @@ void BM_SessionRecord(benchmark::State& state) {
             clock.Set(chunk);
             monitor.Play(chunk);
             writer.AddChunk(chunk);
-            if (index % kChunksACommit == kChunksACommit - 1) {
+            if (index % chunksACommit == chunksACommit - 1) {
                 writer.Commit();
             }
         }
@@ -104,15 +105,15 @@ void BM_SessionRecord(benchmark::State& state) {
     std::filesystem::remove(path);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.bytes.size()));
 }
-BENCHMARK(BM_SessionRecord)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SessionRecord)->Arg(64)->Arg(4096)->Unit(benchmark::kMillisecond);
 
 // The same, recorded as the front ends record: SessionRecording, whose file is written on a
 // thread of its own. The CPU column is the decoding thread's share (the chunks and the events'
 // lines handed over); the wall time includes waiting at the end for the file to be finished.
 void BM_SessionRecordOnThread(benchmark::State& state) {
     const Stream stream = SimulatorStream(2000, false);
-    constexpr std::size_t kChunkSize = 64;
-    constexpr std::size_t kChunksACommit = (4u << 20) / kChunkSize;
+    const auto chunkSize = static_cast<std::size_t>(state.range(0));
+    const std::size_t chunksACommit = (4u << 20) / chunkSize;
     const std::string path =
         (std::filesystem::temp_directory_path() /
          ("telvix-bench-record-thread-" + std::to_string(getpid()) + ".telvix"))
@@ -125,13 +126,13 @@ void BM_SessionRecordOnThread(benchmark::State& state) {
         monitor.SetListener(recording.EventLog());
         recording.Start(path, {}, 0, {});
         std::size_t index = 0;
-        for (std::size_t at = 0; at < bytes.size(); at += kChunkSize, ++index) {
-            const auto chunk = bytes.subspan(at, std::min(kChunkSize, bytes.size() - at));
+        for (std::size_t at = 0; at < bytes.size(); at += chunkSize, ++index) {
+            const auto chunk = bytes.subspan(at, std::min(chunkSize, bytes.size() - at));
             recording.OnReceived(chunk, std::chrono::microseconds(index));
             monitor.Play(session::Chunk{std::chrono::microseconds(index),
                                         recording.EventClock().Now(), session::Direction::Received,
                                         std::vector<std::uint8_t>(chunk.begin(), chunk.end())});
-            if (index % kChunksACommit == kChunksACommit - 1) {
+            if (index % chunksACommit == chunksACommit - 1) {
                 recording.Commit();
             }
         }
@@ -142,7 +143,7 @@ void BM_SessionRecordOnThread(benchmark::State& state) {
     std::filesystem::remove(path);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.bytes.size()));
 }
-BENCHMARK(BM_SessionRecordOnThread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SessionRecordOnThread)->Arg(64)->Arg(4096)->Unit(benchmark::kMillisecond);
 
 // 864,000 frames, a frame a chunk, with the events table a recording writes: open the session
 // and show the state at a point of it, as a replay's seek does (SessionPlayer::SeekTo).

@@ -71,6 +71,8 @@ std::uint64_t Flood(benchmark::State& state, WindowRig& rig, const Stream& strea
     std::atomic<bool> failed{false};
     TimerLateness probe(10ms);
     probe.Start();
+    const double windowCpuStart = ThreadCpuSeconds();
+    const double processCpuStart = ProcessCpuSeconds();
     const auto start = Clock::now();
     std::thread writer([&] {
         while (Clock::now() - start < floodTime) {
@@ -86,9 +88,15 @@ std::uint64_t Flood(benchmark::State& state, WindowRig& rig, const Stream& strea
         [&] { return !writing && rig.Counter().Frames() - before >= passes * stream.frames; },
         floodTime + 120s);
     const auto end = Clock::now();
+    const double windowCpu = ThreadCpuSeconds() - windowCpuStart;
+    const double processCpu = ProcessCpuSeconds() - processCpuStart;
     probe.Stop();
     writer.join();
     const std::uint64_t written = passes * stream.frames;
+    // Per frame, what the window's thread spent on it, and the whole process (the flood's
+    // writer, the link's reader and a recording's thread included).
+    state.counters["window_us_per_frame"] = windowCpu / static_cast<double>(written) * 1e6;
+    state.counters["process_us_per_frame"] = processCpu / static_cast<double>(written) * 1e6;
     const std::uint64_t seen = rig.Counter().Frames() - before;
     state.SetIterationTime(Seconds(end - start));
     state.SetBytesProcessed(static_cast<std::int64_t>(passes * stream.bytes.size()));

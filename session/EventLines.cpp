@@ -4,11 +4,6 @@ namespace telvix::session {
 
 EventLines::EventLines() : m_out(&m_buffer), m_json(m_out, EventTimeStamp::Utc) {}
 
-std::string EventLines::Frame(const FrameEvent& event) {
-    m_json.OnFrame(event);
-    return Take();
-}
-
 std::string EventLines::CrcError(const CrcErrorEvent& event) {
     m_json.OnCrcError(event);
     return Take();

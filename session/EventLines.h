@@ -9,21 +9,20 @@
 
 namespace telvix::session {
 
-// The JSON line (without its newline, "time" first) that `decode` prints for each reception
-// event, as the events table keeps it.
+// The JSON line (without its newline, "time" first) that `decode` prints for a CRC error or a
+// reply, as the events table keeps it (frames' lines: StoredFrameLines).
 class EventLines {
   public:
     EventLines();
     EventLines(const EventLines&) = delete;
     EventLines& operator=(const EventLines&) = delete;
 
-    std::string Frame(const FrameEvent& event);
     std::string CrcError(const CrcErrorEvent& event);
     std::string Reply(const ReplyEvent& event);
 
   private:
     // Collects what the writer writes into one string whose storage serves every line; a
-    // string stream would start each line's storage anew (a frame's line is a few kilobytes).
+    // string stream would start each line's storage anew.
     class LineBuffer : public std::streambuf {
       public:
         std::string line;

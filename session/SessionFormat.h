@@ -11,8 +11,9 @@ namespace telvix::session {
 // The layout of a session file, described for other tools in docs/session-format.md.
 
 // The version this build writes and the newest it reads; kept in PRAGMA user_version and in the
-// metadata's format_version.
-constexpr int kFormatVersion = 1;
+// metadata's format_version. Version 1 kept the whole state in every frame event; version 2
+// keeps it in key frames only, and what changed in the others. Both are read.
+constexpr int kFormatVersion = 2;
 // PRAGMA application_id of every session file: "Telv" in ASCII. A SQLite database without it is
 // some other program's file.
 constexpr std::int32_t kApplicationId = 0x54656C76;

@@ -169,7 +169,8 @@ std::optional<StoredEvent> SessionReader::LastStateEventUntil(std::chrono::nanos
 std::optional<StoredEvent> SessionReader::StateEvent(std::chrono::nanoseconds until, bool latest) {
     SqliteStatement select(
         m_db, std::string("SELECT mono_ns, kind, json FROM events WHERE mono_ns <= ?"
-                          " AND kind = 'frame' AND NOT EXISTS (SELECT 1 FROM events AS later"
+                          " AND kind = 'frame' AND instr(json, ',\"state\":{') > 0"
+                          " AND NOT EXISTS (SELECT 1 FROM events AS later"
                           " WHERE later.mono_ns = events.mono_ns AND later.id > events.id)"
                           " ORDER BY mono_ns ") +
                   (latest ? "DESC" : "ASC") + " LIMIT 1");

@@ -61,10 +61,10 @@ class SessionReader {
     // Chunks from monotonic time `from` on (all of them from zero); false when reading failed.
     bool ForEachChunk(std::chrono::nanoseconds from, const ChunkVisitor& visit);
 
-    // Frame events carry the whole state after them. The first and the latest at or before
-    // `until` of those that are the last event of their time, whose state is thus the state
-    // after all chunks of that time; nothing when there is none or reading failed (then
-    // Failure() says so).
+    // Key frame events carry the whole state after them (in a version 1 file every frame
+    // event does). The first and the latest at or before `until` of those that are the last
+    // event of their time, whose state is thus the state after all chunks of that time;
+    // nothing when there is none or reading failed (then Failure() says so).
     std::optional<StoredEvent> FirstStateEvent();
     std::optional<StoredEvent> LastStateEventUntil(std::chrono::nanoseconds until);
     // The time of the event `back` places before the latest at or before `until` among those

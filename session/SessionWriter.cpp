@@ -13,6 +13,7 @@ namespace {
 
 // Retention drops down to this share of the limit, so that it does not run at every commit.
 constexpr double kRetentionTarget = 0.9;
+constexpr std::int64_t kPageSize = 16384;
 
 void RemoveWithCompanions(const std::string& path) {
     std::error_code ignored;
@@ -39,7 +40,7 @@ bool SessionWriter::Create(const std::string& path, const std::vector<MetadataEn
     // of 1,000 pages of 4 KiB did, so that it stays small beside a bounded file.
     const bool created = m_db.Open(path, SqliteDatabase::Mode::Create) &&
                          m_db.Execute(
-                             "PRAGMA page_size = 16384;"
+                             "PRAGMA page_size = " + std::to_string(kPageSize) + ";"
                              "PRAGMA journal_mode = WAL;"
                              "PRAGMA synchronous = NORMAL;"
                              "PRAGMA journal_size_limit = 4194304;"
@@ -66,45 +67,49 @@ bool SessionWriter::Create(const std::string& path, const std::vector<MetadataEn
 
 void SessionWriter::AddChunk(Chunk chunk) {
     if (Recording()) {
-        m_chunks.push_back(std::move(chunk));
+        m_pending.AddChunk(std::move(chunk));
     }
 }
 
 void SessionWriter::AddFrame(std::chrono::nanoseconds mono, const FrameEvent& event) {
     if (Recording()) {
-        m_events.push_back({mono, event.time, "frame", m_lines.Frame(event)});
+        m_pending.AddFrame(mono, event);
     }
 }
 
 void SessionWriter::AddEvent(std::chrono::nanoseconds mono, std::chrono::nanoseconds wall,
                              std::string_view kind, std::string json) {
     if (Recording()) {
-        m_events.push_back({mono, wall, std::string(kind), std::move(json)});
+        m_pending.AddEvent(mono, wall, kind, json);
     }
 }
 
 bool SessionWriter::Commit() {
+    const bool written = Write(m_pending.Finish());
+    m_pending.Clear();
+    return written;
+}
+
+bool SessionWriter::Write(const EventBatch& batch) {
     if (!Recording()) {
         return false;
     }
-    if (m_chunks.empty() && m_events.empty()) {
+    if (batch.Empty()) {
         return true;
     }
-    if (m_maxSize != 0 && !EnforceMaxSize(PendingBytes())) {
+    if (m_maxSize != 0 && !EnforceMaxSize(RowBytes(batch))) {
         return Stop();
     }
-    if (!m_db.Execute("BEGIN;") || !WritePending() || !m_db.Execute("COMMIT;")) {
+    if (!m_db.Execute("BEGIN;") || !WriteRows(batch) || !m_db.Execute("COMMIT;")) {
         return Stop();
     }
-    m_chunks.clear();
-    m_events.clear();
     return true;
 }
 
-bool SessionWriter::WritePending() {
+bool SessionWriter::WriteRows(const EventBatch& batch) {
     SqliteStatement& chunk = Prepared(
         m_insertChunk, "INSERT INTO chunks(mono_ns, wall_ns, direction, bytes) VALUES(?, ?, ?, ?)");
-    for (const Chunk& pending : m_chunks) {
+    for (const Chunk& pending : batch.Chunks()) {
         chunk.Reset();
         chunk.Bind(1, static_cast<std::int64_t>(pending.mono.count()));
         chunk.Bind(2, static_cast<std::int64_t>(pending.wall.count()));
@@ -114,12 +119,16 @@ bool SessionWriter::WritePending() {
     }
     SqliteStatement& event = Prepared(
         m_insertEvent, "INSERT INTO events(mono_ns, wall_ns, kind, json) VALUES(?, ?, ?, ?)");
-    for (const PendingEvent& pending : m_events) {
+    for (const EventBatch::Event& pending : batch.Events()) {
         event.Reset();
+        std::string_view json = batch.Text(pending);
+        if (pending.frame) {
+            json = m_frameLines.Line(pending.wall, json, batch.State(pending));
+        }
         event.Bind(1, static_cast<std::int64_t>(pending.mono.count()));
         event.Bind(2, static_cast<std::int64_t>(pending.wall.count()));
-        event.Bind(3, std::string_view(pending.kind));
-        event.BindTextUntilReset(4, pending.json);
+        event.BindTextUntilReset(3, batch.Kind(pending));
+        event.BindTextUntilReset(4, json);
         event.Step();
     }
     // Left reset, so that no statement holds a read of the database between commits.
@@ -141,8 +150,8 @@ void SessionWriter::Finish() {
     m_insertChunk.reset();
     m_insertEvent.reset();
     m_db.Close();
-    m_chunks.clear();
-    m_events.clear();
+    m_pending = {};
+    m_frameLines = {};
 }
 
 std::int64_t SessionWriter::UsedBytes() {
@@ -184,16 +193,22 @@ bool SessionWriter::EnforceMaxSize(std::int64_t reserve) {
     return used >= 0;
 }
 
-// What the pending rows will take in the database: their contents and some room per row, twice,
-// as pages holding events of a few kilobytes each are about half full.
-std::int64_t SessionWriter::PendingBytes() const {
+// What a batch's rows will take in the database: their contents and some room per row, twice,
+// as pages are about half full, and a new page for each table and index, which any commit may
+// start. A frame's line is its text with its time, and at a key frame the whole state.
+std::int64_t SessionWriter::RowBytes(const EventBatch& batch) {
     constexpr std::int64_t kRowOverhead = 48;
-    std::int64_t bytes = 0;
-    for (const Chunk& chunk : m_chunks) {
+    constexpr std::int64_t kFrameLineRoom = 64;
+    constexpr std::int64_t kStateRoom = 2560;
+    constexpr std::int64_t kGrowingTrees = 4;
+    std::int64_t bytes = kGrowingTrees * kPageSize / 2;
+    for (const Chunk& chunk : batch.Chunks()) {
         bytes += static_cast<std::int64_t>(chunk.bytes.size()) + kRowOverhead;
     }
-    for (const PendingEvent& event : m_events) {
-        bytes += static_cast<std::int64_t>(event.json.size() + event.kind.size()) + kRowOverhead;
+    for (const EventBatch::Event& event : batch.Events()) {
+        bytes += static_cast<std::int64_t>(event.textSize + event.kindSize) + kRowOverhead +
+                 (event.frame ? kFrameLineRoom : 0) +
+                 (event.state != EventBatch::kNoState ? kStateRoom : 0);
     }
     return 2 * bytes;
 }

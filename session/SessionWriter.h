@@ -7,10 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "EventLines.h"
+#include "BatchFiller.h"
+#include "EventBatch.h"
 #include "SessionEventSink.h"
 #include "SessionFormat.h"
 #include "SqliteDatabase.h"
+#include "StoredFrameLines.h"
 
 namespace telvix::session {
 
@@ -41,6 +43,8 @@ class SessionWriter final : public SessionEventSink {
 
     // Writes everything added since the last commit. False once the recording has stopped.
     bool Commit();
+    // Writes a batch gathered elsewhere, in one transaction, as Commit writes what was added.
+    bool Write(const EventBatch& batch);
     // Commits and closes the file; false when anything failed. Nothing when not recording.
     bool Close();
 
@@ -53,18 +57,11 @@ class SessionWriter final : public SessionEventSink {
     std::uint64_t FileSize() const;
 
   private:
-    struct PendingEvent {
-        std::chrono::nanoseconds mono;
-        std::chrono::nanoseconds wall;
-        std::string kind;
-        std::string json;
-    };
-
-    bool WritePending();
+    bool WriteRows(const EventBatch& batch);
     SqliteStatement& Prepared(std::unique_ptr<SqliteStatement>& statement, const char* sql);
     void Finish();
     bool EnforceMaxSize(std::int64_t reserve);
-    std::int64_t PendingBytes() const;
+    static std::int64_t RowBytes(const EventBatch& batch);
     bool DropOldest(std::int64_t count);
     std::int64_t UsedBytes();
     bool Stop();
@@ -73,9 +70,8 @@ class SessionWriter final : public SessionEventSink {
     std::string m_path;
     std::string m_error;
     std::uint64_t m_maxSize = 0;
-    std::vector<Chunk> m_chunks;
-    std::vector<PendingEvent> m_events;
-    EventLines m_lines;
+    BatchFiller m_pending;
+    StoredFrameLines m_frameLines;
     // Prepared once for the whole recording, not at every commit.
     std::unique_ptr<SqliteStatement> m_insertChunk;
     std::unique_ptr<SqliteStatement> m_insertEvent;

@@ -41,24 +41,20 @@ void SessionWriterThread::StartThread() {
 
 void SessionWriterThread::AddChunk(Chunk chunk) {
     if (m_recording) {
-        m_filling.bytes += chunk.bytes.size();
-        m_filling.chunks.push_back(std::move(chunk));
+        m_filling.AddChunk(std::move(chunk));
     }
 }
 
 void SessionWriterThread::AddFrame(std::chrono::nanoseconds mono, const FrameEvent& event) {
     if (m_recording) {
-        m_filling.bytes += sizeof(Event) + event.text.size();
-        m_filling.events.push_back(
-            {mono, event.time, "frame", {}, std::string(event.text), event.state});
+        m_filling.AddFrame(mono, event);
     }
 }
 
 void SessionWriterThread::AddEvent(std::chrono::nanoseconds mono, std::chrono::nanoseconds wall,
                                    std::string_view kind, std::string json) {
     if (m_recording) {
-        m_filling.bytes += sizeof(Event) + json.size();
-        m_filling.events.push_back({mono, wall, std::string(kind), std::move(json), {}, {}});
+        m_filling.AddEvent(mono, wall, kind, json);
     }
 }
 
@@ -81,8 +77,9 @@ void SessionWriterThread::HandOver(std::unique_lock<std::mutex>& lock) {
         return;
     }
     m_drained.wait(lock, [this] { return m_queuedBytes < m_maxQueuedBytes || m_failed; });
-    m_queuedBytes += m_filling.bytes;
-    m_queued.push_back(std::exchange(m_filling, {}));
+    EventBatch batch = m_filling.Take(TakeSpare());
+    m_queuedBytes += batch.Bytes();
+    m_queued.push_back(std::move(batch));
     m_wake.notify_one();
 }
 
@@ -107,10 +104,30 @@ bool SessionWriterThread::Close() {
     return m_error.empty();
 }
 
+// A batch written before, whose storage has grown to the line's pace; a new one when none is
+// free. Memory the system gives a process anew costs a page fault per page, which under a flood
+// came to more than the copying itself.
+EventBatch SessionWriterThread::TakeSpare() {
+    if (m_spare.empty()) {
+        return {};
+    }
+    EventBatch spare = std::move(m_spare.back());
+    m_spare.pop_back();
+    return spare;
+}
+
 void SessionWriterThread::TakeFailure() {
     m_error = m_failure;
     m_recording = false;
     m_filling = {};
+}
+
+// Every batch written is kept for filling again: no more are ever in use than the queue's
+// bound allows, so what a flood once took is held, and reused, until the recording ends.
+void SessionWriterThread::KeepSpare(std::vector<EventBatch>& batches) {
+    for (EventBatch& batch : batches) {
+        m_spare.push_back(std::move(batch));
+    }
 }
 
 // Writes everything queued when it wakes; once stopping, what it took is the last of it (Close
@@ -119,12 +136,12 @@ void SessionWriterThread::Run() {
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [this] { return !m_queued.empty() || m_stopping; });
-        std::vector<Batch> batches = std::exchange(m_queued, {});
+        std::vector<EventBatch> batches = std::exchange(m_queued, {});
         const bool stopping = m_stopping;
         lock.unlock();
         std::size_t bytes = 0;
-        for (const Batch& batch : batches) {
-            bytes += batch.bytes;
+        for (const EventBatch& batch : batches) {
+            bytes += batch.Bytes();
         }
         bool written = Write(batches);
         if (stopping) {
@@ -132,6 +149,7 @@ void SessionWriterThread::Run() {
         }
         lock.lock();
         m_queuedBytes -= bytes;
+        KeepSpare(batches);
         if (!written && !m_failed) {
             m_failed = true;
             m_failure = m_writer.Error();
@@ -145,23 +163,9 @@ void SessionWriterThread::Run() {
 
 // Each batch in a transaction of its own, as the owner's commits would have been, so that a
 // thread that has fallen behind keeps its catching up in the same steps.
-bool SessionWriterThread::Write(std::vector<Batch>& batches) {
-    for (Batch& batch : batches) {
-        if (!m_writer.Recording()) {
-            return false;
-        }
-        for (Chunk& chunk : batch.chunks) {
-            m_writer.AddChunk(std::move(chunk));
-        }
-        for (Event& event : batch.events) {
-            if (event.frameState) {
-                m_writer.AddFrame(event.mono,
-                                  FrameEvent{event.wall, event.frameText, *event.frameState});
-            } else {
-                m_writer.AddEvent(event.mono, event.wall, event.kind, std::move(event.json));
-            }
-        }
-        if (!m_writer.Commit()) {
+bool SessionWriterThread::Write(const std::vector<EventBatch>& batches) {
+    for (const EventBatch& batch : batches) {
+        if (!m_writer.Write(batch)) {
             return false;
         }
     }

@@ -5,12 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "BatchFiller.h"
+#include "EventBatch.h"
 #include "SessionEventSink.h"
 #include "SessionFormat.h"
 #include "SessionWriter.h"
@@ -64,32 +65,18 @@ class SessionWriterThread final : public SessionEventSink {
     std::uint64_t FileSize() const { return m_writer.FileSize(); }
 
   private:
-    // A frame (its text and state, its line made on the thread) or another event's line.
-    struct Event {
-        std::chrono::nanoseconds mono;
-        std::chrono::nanoseconds wall;
-        std::string kind;
-        std::string json;
-        std::string frameText;
-        std::optional<TelemetrySnapshot> frameState;
-    };
-    struct Batch {
-        std::vector<Chunk> chunks;
-        std::vector<Event> events;
-        std::size_t bytes = 0;
-        bool Empty() const { return chunks.empty() && events.empty(); }
-    };
-
     void StartThread();
+    EventBatch TakeSpare();
+    void KeepSpare(std::vector<EventBatch>& batches);
     void HandOver(std::unique_lock<std::mutex>& lock);
     void Run();
-    bool Write(std::vector<Batch>& batches);
+    bool Write(const std::vector<EventBatch>& batches);
     void TakeFailure();
 
     // Touched by the thread alone between Create and the end of Close.
     SessionWriter m_writer;
     // The owner's: what is being added, and what it knows of the recording.
-    Batch m_filling;
+    BatchFiller m_filling;
     bool m_recording = false;
     std::string m_error;
 
@@ -99,8 +86,10 @@ class SessionWriterThread final : public SessionEventSink {
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_drained;
-    std::vector<Batch> m_queued;
+    std::vector<EventBatch> m_queued;
     std::size_t m_queuedBytes = 0;
+    // Batches written and emptied, their storage kept for the owner to fill again.
+    std::vector<EventBatch> m_spare;
     bool m_stopping = false;
     bool m_failed = false;
     std::string m_failure;

@@ -110,7 +110,7 @@ TEST_F(SessionCliTest, MonitorSessionDecodesToTheEventsItPrintedWithTheirTimes) 
     EXPECT_EQ(fields.at("crc_errors"), std::to_string(kinds["crc_error"]));
     EXPECT_EQ(fields.at("replies"), "0");
     EXPECT_EQ(fields.at("port"), sim.Device());
-    EXPECT_EQ(fields.at("format_version"), "1");
+    EXPECT_EQ(fields.at("format_version"), "2");
     EXPECT_EQ(fields.at("first_utc").substr(0, 4), TimeOf(printed.front()).substr(0, 4));
 }
 

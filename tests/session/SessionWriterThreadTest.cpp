@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "EventLines.h"
 #include "SessionReader.h"
 #include "SessionTestSupport.h"
+#include "SessionWriter.h"
 #include "SessionWriterThread.h"
 
 namespace telvix::session {
@@ -65,38 +65,54 @@ struct HandOverCase {
 class SessionWriterThreadHandOver : public ::testing::TestWithParam<HandOverCase> {};
 
 // Each chunk comes with a frame whose state tells its number, every fifth also with a CRC
-// error: the file must hold them all, the frames' lines made on the thread exactly as the
-// writer makes them, in the order they were added.
+// error: the file must hold them all, in the order they were added, with the very rows that
+// the writer itself makes when committed at the same points (key frames included).
 TEST_P(SessionWriterThreadHandOver, TheClosedFileHoldsEveryChunkAndEventInOrder) {
     const HandOverCase& param = GetParam();
     TempFolder folder;
     const std::string path = folder.File("flood.telvix");
+    const std::string writtenAlone = folder.File("alone.telvix");
     SessionWriterThread writer(param.maxQueuedBytes);
+    SessionWriter alone;
     ASSERT_TRUE(writer.Create(path, {}, 0)) << writer.Error();
-    EventLines lines;
-    std::vector<StoredRow> expected;
+    ASSERT_TRUE(alone.Create(writtenAlone, {})) << alone.Error();
     TelemetrySnapshot state;
+    int crcErrors = 0;
     for (int i = 0; i < param.chunks; ++i) {
         const Chunk chunk = NumberedChunk(i, 64);
         writer.AddChunk(chunk);
+        alone.AddChunk(chunk);
         state.crcErrors = i;
         state.fields[0].value = i * 0.5;
         const std::string text = "S" + std::to_string(i);
         const FrameEvent frame{chunk.wall, text, state};
         writer.AddFrame(chunk.mono, frame);
-        expected.push_back({"frame", lines.Frame(frame)});
+        alone.AddFrame(chunk.mono, frame);
         if (i % 5 == 4) {
             const std::string json =
-                R"({"event":"crc_error","crc_errors":)" + std::to_string(i) + "}";
+                R"({"event":"crc_error","crc_errors":)" + std::to_string(++crcErrors) + "}";
             writer.AddEvent(chunk.mono, chunk.wall, "crc_error", json);
-            expected.push_back({"crc_error", json});
+            alone.AddEvent(chunk.mono, chunk.wall, "crc_error", json);
         }
         if (param.commitEvery != 0 && i % param.commitEvery == param.commitEvery - 1) {
             ASSERT_TRUE(writer.Commit()) << writer.Error();
+            ASSERT_TRUE(alone.Commit()) << alone.Error();
         }
     }
     ASSERT_TRUE(writer.Close()) << writer.Error();
+    ASSERT_TRUE(alone.Close()) << alone.Error();
     EXPECT_FALSE(writer.Recording());
+
+    const std::vector<StoredRow> rows = EventRows(path);
+    EXPECT_EQ(rows, EventRows(writtenAlone));
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(param.chunks + crcErrors));
+    for (std::size_t i = 0, frame = 0; i < rows.size(); ++i) {
+        if (rows[i].kind == "frame") {
+            EXPECT_NE(rows[i].json.find(R"("text":"S)" + std::to_string(frame++) + '"'),
+                      std::string::npos)
+                << rows[i].json;
+        }
+    }
 
     SessionReader reader;
     ASSERT_TRUE(reader.Open(path)) << reader.Error();
@@ -108,7 +124,6 @@ TEST_P(SessionWriterThreadHandOver, TheClosedFileHoldsEveryChunkAndEventInOrder)
         EXPECT_EQ(chunks[i].direction, want.direction) << "chunk " << i;
         EXPECT_EQ(chunks[i].mono, want.mono) << "chunk " << i;
     }
-    EXPECT_EQ(EventRows(path), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "model/TelemetrySnapshot.h"
+
+namespace telvix::session {
+
+// The frame events' JSON lines as a session file keeps them: "time", "event" and "text" as
+// `decode` prints them, and at a key frame also the whole "state" after the frame (the very
+// line `decode` prints). Under a flood a frame's line with its state is some 2 KB for a frame
+// of about 140 bytes, more than the file could take at the line's pace.
+class StoredFrameLines {
+  public:
+    // `state`: a key frame's state, null for any other frame. The line is valid until the next
+    // call.
+    std::string_view Line(std::chrono::nanoseconds wall, std::string_view text,
+                          const TelemetrySnapshot* state);
+
+  private:
+    const std::string& TimeText(std::chrono::nanoseconds wall);
+
+    std::string m_line;
+    // The frames of one chunk share its time, so its text is made once for them.
+    std::int64_t m_timeMillis = 0;
+    std::string m_timeText;
+};
+
+}  // namespace telvix::session
