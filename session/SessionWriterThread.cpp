@@ -1,5 +1,8 @@
 #include "SessionWriterThread.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+#include <cstdlib>
 #include <csignal>
 #include <utility>
 
@@ -133,6 +136,7 @@ void SessionWriterThread::KeepSpare(std::vector<EventBatch>& batches) {
 // Writes everything queued when it wakes; once stopping, what it took is the last of it (Close
 // hands the last batch over before it says stop), and the file is closed.
 void SessionWriterThread::Run() {
+    if (getenv("TELVIX_X_NICE")) setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), atoi(getenv("TELVIX_X_NICE")));
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [this] { return !m_queued.empty() || m_stopping; });

@@ -13,6 +13,7 @@
 #include "SessionReader.h"
 #include "SessionTestSupport.h"
 #include "SessionWriter.h"
+#include "SqliteDatabase.h"
 #include "display/ControlIds.h"
 #include "protocol/TelemetryFrame.h"
 
@@ -87,18 +88,56 @@ ShownState Shown(const SessionPlayer& player) {
             player.Monitor().Snapshot(),       player.WallTime()};
 }
 
-// Writes a session of `chunks`, with the events table filled as a recording fills it when
-// `withEvents`; `shownBefore` is what the recording's display decoded before the session began.
+// How a session's events table is filled: not at all (as other tools may write sessions), as a
+// recording fills it, or as format version 1 filled it, with the whole state in every frame.
+enum class Events { None, Recorded, RecordedInVersion1 };
+
+// Turns a session written now into one of format version 1: each frame event's line is the
+// one `decode` prints, with its state.
+void MakeVersion1(const std::string& path, const std::vector<session::Chunk>& chunks) {
+    std::ostringstream decoded;
+    JsonEventWriter lines(decoded, EventTimeStamp::Utc);
+    SessionPlayback playback;
+    playback.SetListener(lines);
+    for (const session::Chunk& chunk : chunks) {
+        playback.Play(chunk);
+    }
+    session::SqliteDatabase db;
+    ASSERT_TRUE(db.Open(path, session::SqliteDatabase::Mode::Create));
+    session::SqliteStatement frames(db, "SELECT id FROM events WHERE kind = 'frame' ORDER BY id");
+    std::vector<std::int64_t> ids;
+    while (frames.Step()) {
+        ids.push_back(frames.Integer(0));
+    }
+    std::istringstream in(decoded.str());
+    session::SqliteStatement update(db, "UPDATE events SET json = ? WHERE id = ?");
+    std::size_t next = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(R"("event":"frame")") != std::string::npos && next < ids.size()) {
+            update.Reset();
+            update.Bind(1, std::string_view(line));
+            update.Bind(2, ids[next++]);
+            update.Step();
+            ASSERT_FALSE(update.Failed());
+        }
+    }
+    ASSERT_EQ(next, ids.size());
+    ASSERT_TRUE(db.Execute("PRAGMA user_version = 1; UPDATE metadata SET value = '1'"
+                           " WHERE key = 'format_version';"));
+}
+
+// Writes a session of `chunks` with its events table filled as `events` says; `shownBefore` is
+// what the recording's display decoded before the session began.
 void WriteSession(const std::string& path, const std::vector<session::Chunk>& chunks,
-                  bool withEvents, const std::string& shownBefore = "") {
+                  Events events, const std::string& shownBefore = "") {
     session::SessionWriter writer;
     ASSERT_TRUE(writer.Create(path, {}));
     session::ChunkClock clock;
-    session::SessionEventLog events(writer, clock);
+    session::SessionEventLog eventLog(writer, clock);
     SessionPlayback recording;
-    if (withEvents) {
+    if (events != Events::None) {
         recording.Play(At(0ms, shownBefore));
-        recording.SetListener(events);
+        recording.SetListener(eventLog);
     }
     for (const session::Chunk& chunk : chunks) {
         clock.Set(chunk);
@@ -106,6 +145,9 @@ void WriteSession(const std::string& path, const std::vector<session::Chunk>& ch
         writer.AddChunk(chunk);
     }
     ASSERT_TRUE(writer.Close());
+    if (events == Events::RecordedInVersion1) {
+        MakeVersion1(path, chunks);
+    }
 }
 
 // A player over its own reader, opened.
@@ -118,9 +160,8 @@ struct OpenPlayer {
     SessionPlayer player{reader, 6};
 };
 
-// Sessions written with and without their events table (as sessions written by other tools may
-// be), seeking to each position.
-class SessionPlayerTest : public ::testing::TestWithParam<std::tuple<bool, milliseconds>> {
+// Sessions written with and without their events table, seeking to each position.
+class SessionPlayerTest : public ::testing::TestWithParam<std::tuple<Events, milliseconds>> {
   protected:
     void SetUp() override { WriteSession(m_path, Drive(), std::get<0>(GetParam())); }
 
@@ -135,7 +176,7 @@ class SessionPlayerFileTest : public ::testing::Test {
 };
 
 TEST_F(SessionPlayerFileTest, OpensOnTheTimeLineOfItsChunks) {
-    WriteSession(m_path, Drive(), true);
+    WriteSession(m_path, Drive(), Events::Recorded);
     OpenPlayer open(m_path);
     EXPECT_EQ(open.player.Duration(), 6500ms);
     EXPECT_EQ(open.player.StartWallTime(), kWallStart);
@@ -148,7 +189,7 @@ TEST_F(SessionPlayerFileTest, OpensOnTheTimeLineOfItsChunks) {
 
 // The drive holds what the positions below are chosen for.
 TEST_F(SessionPlayerFileTest, TheDriveCountsBadChecksumsAndRunsAPulse) {
-    WriteSession(m_path, Drive(), true);
+    WriteSession(m_path, Drive(), Events::Recorded);
     OpenPlayer open(m_path);
     ASSERT_TRUE(open.player.PlayUntil(450ms));
     EXPECT_EQ(open.player.Monitor().CrcErrors(), 2);
@@ -206,7 +247,8 @@ TEST_P(SessionPlayerTest, PlayingOnAfterASeekTellsTheEventsAfterIt) {
 // from the start), then from the events: while the second pulse runs, after the later bad
 // checksum, after the pulse, the end and beyond it.
 INSTANTIATE_TEST_SUITE_P(Positions, SessionPlayerTest,
-                         ::testing::Combine(::testing::Bool(),
+                         ::testing::Combine(::testing::Values(Events::None, Events::Recorded,
+                                                              Events::RecordedInVersion1),
                                             ::testing::Values(0ms, 120ms, 150ms, 299ms, 400ms,
                                                               450ms, 700ms, 900ms, 2050ms, 4100ms,
                                                               4250ms, 4700ms, 6500ms, 7000ms)));
@@ -215,17 +257,18 @@ INSTANTIATE_TEST_SUITE_P(Positions, SessionPlayerTest,
 // start, and so is one whose events began with a state already shown.
 TEST_F(SessionPlayerFileTest, SeeksFromTheEventsOnlyWhereTheyTellTheDecodedState) {
     struct Case {
-        bool withEvents;
+        Events events;
         std::string shownBefore;
         bool seeksFromEvents;
     };
     const std::vector<Case> cases{
-        {true, "", true},
-        {false, "", false},
-        {true, EncodeTelemetryFrame("S000000 I+021 "), false},
+        {Events::Recorded, "", true},
+        {Events::RecordedInVersion1, "", true},
+        {Events::None, "", false},
+        {Events::Recorded, EncodeTelemetryFrame("S000000 I+021 "), false},
     };
     for (const Case& c : cases) {
-        WriteSession(m_path, Drive(), c.withEvents, c.shownBefore);
+        WriteSession(m_path, Drive(), c.events, c.shownBefore);
         OpenPlayer open(m_path);
         EXPECT_EQ(open.player.SeeksFromEvents(), c.seeksFromEvents) << c.shownBefore;
         OpenPlayer played(m_path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +37,31 @@ class TempFolder {
   private:
     std::string m_path;
 };
+
+// One row of a session's events table.
+struct StoredRow {
+    std::string kind;
+    std::string json;
+    friend bool operator==(const StoredRow&, const StoredRow&) = default;
+};
+
+// The events table in the order of its rows.
+inline std::vector<StoredRow> EventRows(const std::string& path) {
+    std::vector<StoredRow> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "SELECT kind, json FROM events ORDER BY id", -1, &statement,
+                           nullptr);
+        while (statement != nullptr && sqlite3_step(statement) == SQLITE_ROW) {
+            rows.push_back({reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
+                            reinterpret_cast<const char*>(sqlite3_column_text(statement, 1))});
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return rows;
+}
 
 // A received chunk `index` of a synthetic session: 10 ms apart, its bytes telling its index.
 inline Chunk NumberedChunk(int index, std::size_t size = 8) {

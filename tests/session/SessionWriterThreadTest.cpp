@@ -2,7 +2,6 @@
 // order, once it is closed, however often it was committed and however far the thread fell
 // behind; a failure on the thread is told to the owner and stops the recording.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <cerrno>
 #include <cstring>
@@ -18,33 +17,10 @@ namespace telvix::session {
 namespace {
 
 using test::ChildOutcome;
+using test::EventRows;
 using test::NumberedChunk;
 using test::RunWithFileSizeLimit;
 using test::TempFolder;
-
-struct StoredRow {
-    std::string kind;
-    std::string json;
-    friend bool operator==(const StoredRow&, const StoredRow&) = default;
-};
-
-// The events table in the order of its rows.
-std::vector<StoredRow> EventRows(const std::string& path) {
-    std::vector<StoredRow> rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, "SELECT kind, json FROM events ORDER BY id", -1, &statement,
-                           nullptr);
-        while (statement != nullptr && sqlite3_step(statement) == SQLITE_ROW) {
-            rows.push_back({reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
-                            reinterpret_cast<const char*>(sqlite3_column_text(statement, 1))});
-        }
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return rows;
-}
 
 std::vector<Chunk> ReadAll(SessionReader& reader) {
     std::vector<Chunk> chunks;
@@ -103,7 +79,7 @@ TEST_P(SessionWriterThreadHandOver, TheClosedFileHoldsEveryChunkAndEventInOrder)
     ASSERT_TRUE(alone.Close()) << alone.Error();
     EXPECT_FALSE(writer.Recording());
 
-    const std::vector<StoredRow> rows = EventRows(path);
+    const std::vector<test::StoredRow> rows = EventRows(path);
     EXPECT_EQ(rows, EventRows(writtenAlone));
     ASSERT_EQ(rows.size(), static_cast<std::size_t>(param.chunks + crcErrors));
     for (std::size_t i = 0, frame = 0; i < rows.size(); ++i) {
