@@ -34,17 +34,17 @@ bool SessionWriter::Create(const std::string& path, const std::vector<MetadataEn
     m_error.clear();
     RemoveWithCompanions(path);
     // Write-ahead logging: a commit appends to the log, and a reader (or a crash) never sees
-    // half a transaction. Pages of 16 KiB hold several events of a few kilobytes each,
-    // where 4 KiB pages spread each over two, half empty: half the bytes written, and a
+    // half a transaction. Pages of 16 KiB hold several key frames of a few kilobytes each,
+    // where 4 KiB pages spread each over two, half empty, and take a flood's rows with a
     // fraction of the page handling. The log is folded back every 4 MiB, as SQLite's default
     // of 1,000 pages of 4 KiB did, so that it stays small beside a bounded file.
     const bool created = m_db.Open(path, SqliteDatabase::Mode::Create) &&
-                         m_db.Execute(
-                             "PRAGMA page_size = " + std::to_string(kPageSize) + ";"
-                             "PRAGMA journal_mode = WAL;"
-                             "PRAGMA synchronous = NORMAL;"
-                             "PRAGMA journal_size_limit = 4194304;"
-                             "PRAGMA wal_autocheckpoint = 256;") &&
+                         m_db.Execute("PRAGMA page_size = " + std::to_string(kPageSize) +
+                                      ";"
+                                      "PRAGMA journal_mode = WAL;"
+                                      "PRAGMA synchronous = NORMAL;"
+                                      "PRAGMA journal_size_limit = 4194304;"
+                                      "PRAGMA wal_autocheckpoint = 256;") &&
                          m_db.Execute("BEGIN;" + SchemaSql());
     if (!created) {
         return Stop();

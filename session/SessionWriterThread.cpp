@@ -2,7 +2,7 @@
 
 #include <sys/resource.h>
 #include <unistd.h>
-#include <cstdlib>
+
 #include <csignal>
 #include <utility>
 
@@ -133,10 +133,19 @@ void SessionWriterThread::KeepSpare(std::vector<EventBatch>& batches) {
     }
 }
 
+// The writing gives way to the threads that receive and show: it only has to keep up on
+// average (the queue takes the bursts), and on a machine with a core or two a file written at
+// the same priority took the CPU from the link's reading under a flood, at a sixth of its rate.
+// Linux gives each thread a niceness of its own. A system that refuses leaves it as it was.
+void SessionWriterThread::LowerPriority() {
+    constexpr int kWritingNiceness = 10;
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kWritingNiceness);
+}
+
 // Writes everything queued when it wakes; once stopping, what it took is the last of it (Close
 // hands the last batch over before it says stop), and the file is closed.
 void SessionWriterThread::Run() {
-    if (getenv("TELVIX_X_NICE")) setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), atoi(getenv("TELVIX_X_NICE")));
+    LowerPriority();
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [this] { return !m_queued.empty() || m_stopping; });

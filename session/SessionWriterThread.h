@@ -19,16 +19,18 @@
 namespace telvix::session {
 
 // A SessionWriter on a thread of its own, so that the thread that receives and decodes only
-// hands over chunks, copies of the frames' states and the other events' lines: making the
-// frames' lines (a few kilobytes each, with the whole state) and storing everything (SQLite's
-// statements, the write-ahead log, its checkpoints) are done on the writer's thread.
+// hands over chunks, the frames' texts (with a key frame's state now and then) and the other
+// events' lines: making the frames' lines and storing everything (SQLite's statements, the
+// write-ahead log, its checkpoints) are done on the writer's thread.
 //
 // What is added between two Commit calls is one batch; Commit hands it to the thread, which
 // writes each batch, in order, in one transaction as soon as it has it. The owner calls Commit
-// every kCommitPeriod, as it would the writer's own. A failure on the thread stops the recording
-// for good: the next Commit returns false and Error() tells why. Close writes everything handed
-// over and finishes the file before it returns. Should the thread fall behind by kMaxQueuedBytes,
-// Commit waits for it rather than lose anything or grow without bound.
+// every kCommitPeriod, as it would the writer's own. The thread runs at a lower priority than
+// the rest of the program, so that receiving does not wait for the file while it keeps up. A
+// failure on the thread stops the recording for good: the next Commit returns false and Error()
+// tells why. Close writes everything handed over and finishes the file before it returns.
+// Should the thread fall behind by kMaxQueuedBytes, Commit waits for it rather than lose
+// anything or grow without bound.
 class SessionWriterThread final : public SessionEventSink {
   public:
     static constexpr std::size_t kMaxQueuedBytes = std::size_t{64} << 20;
@@ -66,6 +68,7 @@ class SessionWriterThread final : public SessionEventSink {
 
   private:
     void StartThread();
+    static void LowerPriority();
     EventBatch TakeSpare();
     void KeepSpare(std::vector<EventBatch>& batches);
     void HandOver(std::unique_lock<std::mutex>& lock);

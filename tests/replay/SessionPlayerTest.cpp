@@ -122,14 +122,15 @@ void MakeVersion1(const std::string& path, const std::vector<session::Chunk>& ch
         }
     }
     ASSERT_EQ(next, ids.size());
-    ASSERT_TRUE(db.Execute("PRAGMA user_version = 1; UPDATE metadata SET value = '1'"
-                           " WHERE key = 'format_version';"));
+    ASSERT_TRUE(
+        db.Execute("PRAGMA user_version = 1; UPDATE metadata SET value = '1'"
+                   " WHERE key = 'format_version';"));
 }
 
 // Writes a session of `chunks` with its events table filled as `events` says; `shownBefore` is
 // what the recording's display decoded before the session began.
-void WriteSession(const std::string& path, const std::vector<session::Chunk>& chunks,
-                  Events events, const std::string& shownBefore = "") {
+void WriteSession(const std::string& path, const std::vector<session::Chunk>& chunks, Events events,
+                  const std::string& shownBefore = "") {
     session::SessionWriter writer;
     ASSERT_TRUE(writer.Create(path, {}));
     session::ChunkClock clock;

@@ -85,8 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // A frame a chunk at ten a second: the first frame, then one a second.
         KeyFrameCase{"LinePace", 35, 1, milliseconds(100), 0, 2, {0, 10, 20, 30}},
-        KeyFrameCase{"LinePaceCommittedEveryFrame", 35, 1, milliseconds(100), 0, 1,
-                     {0, 10, 20, 30}},
+        KeyFrameCase{
+            "LinePaceCommittedEveryFrame", 35, 1, milliseconds(100), 0, 1, {0, 10, 20, 30}},
         // A CRC error after a frame at its time: that frame's state is not the state after its
         // chunk, so the next frame is the key frame.
         KeyFrameCase{"ACrcErrorAfterTheFrame", 35, 1, milliseconds(100), 3, 7, {1, 11, 22, 32}},
