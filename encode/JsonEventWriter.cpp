@@ -36,7 +36,7 @@ void JsonEventWriter::OnFrame(const FrameEvent& event) {
     json.BeginObject();
     if (m_stamp == EventTimeStamp::Utc) {
         json.Key("time");
-        json.String(FormatUtcMillis(event.time));
+        json.String(m_frameTime.Of(event.time));
     }
     json.Key("event");
     json.String("frame");

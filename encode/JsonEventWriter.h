@@ -7,6 +7,7 @@
 #include "EventTimeStamp.h"
 #include "EventWriter.h"
 #include "StateJsonCache.h"
+#include "UtcTime.h"
 
 namespace telvix {
 
@@ -33,6 +34,7 @@ class JsonEventWriter : public EventWriter {
     std::string m_line;
     // The state's text of the frame before, most of which the next frame's line repeats.
     StateJsonCache m_state;
+    UtcMillisText m_frameTime;
 };
 
 }  // namespace telvix

@@ -72,6 +72,15 @@ std::string FormatUtcMillis(nanoseconds sinceEpoch) {
     return text;
 }
 
+const std::string& UtcMillisText::Of(nanoseconds sinceEpoch) {
+    const std::int64_t millis = std::chrono::floor<std::chrono::milliseconds>(sinceEpoch).count();
+    if (m_text.empty() || millis != m_millis) {
+        m_text = FormatUtcMillis(sinceEpoch);
+        m_millis = millis;
+    }
+    return m_text;
+}
+
 std::optional<nanoseconds> ParseUtcTime(std::string_view text) {
     std::size_t pos = 0;
     const std::optional<int> year = Digits(text, pos, 4);

@@ -2,7 +2,6 @@
 
 #include "JsonState.h"
 #include "JsonText.h"
-#include "UtcTime.h"
 
 namespace telvix::session {
 
@@ -12,7 +11,7 @@ std::string_view StoredFrameLines::Line(std::chrono::nanoseconds wall, std::stri
     JsonText json(m_line);
     json.BeginObject();
     json.Key("time");
-    json.String(TimeText(wall));
+    json.String(m_time.Of(wall));
     json.Key("event");
     json.String("frame");
     json.Key("text");
@@ -23,15 +22,6 @@ std::string_view StoredFrameLines::Line(std::chrono::nanoseconds wall, std::stri
     }
     json.EndObject();
     return m_line;
-}
-
-const std::string& StoredFrameLines::TimeText(std::chrono::nanoseconds wall) {
-    const std::int64_t millis = std::chrono::floor<std::chrono::milliseconds>(wall).count();
-    if (m_timeText.empty() || millis != m_timeMillis) {
-        m_timeText = FormatUtcMillis(wall);
-        m_timeMillis = millis;
-    }
-    return m_timeText;
 }
 
 }  // namespace telvix::session

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <chrono>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "UtcTime.h"
 #include "model/TelemetrySnapshot.h"
 
 namespace telvix::session {
@@ -21,12 +21,8 @@ class StoredFrameLines {
                           const TelemetrySnapshot* state);
 
   private:
-    const std::string& TimeText(std::chrono::nanoseconds wall);
-
     std::string m_line;
-    // The frames of one chunk share its time, so its text is made once for them.
-    std::int64_t m_timeMillis = 0;
-    std::string m_timeText;
+    UtcMillisText m_time;
 };
 
 }  // namespace telvix::session

@@ -22,6 +22,28 @@ TEST(UtcTime, FormatsMillisecondsInUtcCuttingTheRest) {
     }
 }
 
+// The text kept for a millisecond serves only times within it: a run of times going forwards,
+// within one millisecond, back, and across the epoch.
+TEST(UtcTime, TheTextKeptForAMillisecondIsTheFormattedTimeOfEachInARun) {
+    const long long run[] = {0,
+                             999'999,
+                             1'000'000,
+                             1'797'342'005'123'000'000LL,
+                             1'797'342'005'123'999'999LL,
+                             1'797'342'005'124'000'000LL,
+                             1'797'342'005'123'500'000LL,
+                             -1,
+                             -1'000'000,
+                             -1'000'001,
+                             0,
+                             -1};
+    UtcMillisText text;
+    for (const long long sinceEpochNs : run) {
+        EXPECT_EQ(text.Of(nanoseconds(sinceEpochNs)), FormatUtcMillis(nanoseconds(sinceEpochNs)))
+            << sinceEpochNs;
+    }
+}
+
 TEST(UtcTime, ParsesWhatItFormatsAndItsShortForms) {
     const struct {
         const char* text;
