@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "BenchStream.h"
@@ -51,7 +52,14 @@ SessionFile::SessionFile(const std::string& name, std::size_t frames, std::size_
 }
 
 SessionFile::~SessionFile() {
-    std::filesystem::remove(m_path);
+    RemoveSessionFile(m_path);
+}
+
+void RemoveSessionFile(const std::string& path) {
+    std::error_code ignored;
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::filesystem::remove(path + suffix, ignored);
+    }
 }
 
 }  // namespace telvix::bench

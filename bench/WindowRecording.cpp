@@ -1,8 +1,8 @@
 #include "WindowRecording.h"
 
 #include <QTimerEvent>
-#include <filesystem>
-#include <system_error>
+
+#include "SessionFile.h"
 
 namespace telvix::bench {
 
@@ -13,8 +13,7 @@ WindowRecording::WindowRecording(WindowRig& rig, std::string path)
 
 WindowRecording::~WindowRecording() {
     Stop();
-    std::error_code ignored;
-    std::filesystem::remove(m_path, ignored);
+    RemoveSessionFile(m_path);
 }
 
 bool WindowRecording::Start() {
