@@ -1,11 +1,14 @@
-// Fuzz target: any file opened as a session. Opening, the summary and reading every chunk must
+// Fuzz target: any file opened as a session. Opening, the summary, reading every chunk and the
+// lookups a replay's seek makes in the events table (key frames, the receive log's reach) must
 // end in a result (a session, or a failure with a message), never in a crash; the chunks read
 // go through reception like a replay's.
 //
-// Input: the file's bytes. The seeds are small sessions, so that mutations reach SQLite's pages
-// rather than stopping at its header.
+// Input: the file's bytes. The seeds are small sessions (one of format version 1, one of version
+// 2 with a key frame), so that mutations reach SQLite's pages rather than stopping at its
+// header.
 #include <unistd.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -57,6 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     });
     if (!summarised || !read) {
+        Check(reader.Failure() == session::OpenFailure::Damaged && !reader.Error().empty());
+        return 0;
+    }
+    const auto latest = std::chrono::nanoseconds::max();
+    const bool looked = reader.FirstStateEvent().has_value() &&
+                        reader.LastStateEventUntil(latest).has_value() &&
+                        reader.LoggedEventTimeBefore(latest, 2).has_value();
+    if (!looked && reader.Failure() != session::OpenFailure::None) {
         Check(reader.Failure() == session::OpenFailure::Damaged && !reader.Error().empty());
     }
     return 0;
