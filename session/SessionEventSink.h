@@ -15,8 +15,8 @@ class SessionEventSink {
   public:
     virtual ~SessionEventSink() = default;
 
-    // A frame, whose line (with the whole state) the sink makes: the most frequent event and
-    // the costliest line, which a sink on another thread makes there.
+    // A frame, whose line the sink makes (with the whole state at a key frame, which the sink
+    // chooses): the most frequent event, whose line a sink on another thread makes there.
     virtual void AddFrame(std::chrono::nanoseconds mono, const FrameEvent& event) = 0;
     // Any other event's JSON line (without its newline).
     virtual void AddEvent(std::chrono::nanoseconds mono, std::chrono::nanoseconds wall,

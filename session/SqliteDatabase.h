@@ -62,7 +62,7 @@ class SqliteStatement {
     void Bind(int index, std::string_view text);
     void BindBlob(int index, std::span<const std::uint8_t> bytes);
     // The same without SQLite's copy: the caller keeps the bytes unchanged until the next
-    // Reset (a writer's rows of a few kilobytes each).
+    // Reset (a writer's chunks and lines, many a second).
     void BindTextUntilReset(int index, std::string_view text);
     void BindBlobUntilReset(int index, std::span<const std::uint8_t> bytes);
 
