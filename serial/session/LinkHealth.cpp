@@ -106,11 +106,11 @@ void LinkHealth::Check() {
     if (!Connected()) {
         return;
     }
-    const Nanoseconds silent = SilentFor(m_clock.Now());
-    if (!m_stale && silent >= kStaleAfter) {
+    // The event tells the condition that was met, not how late a check noticed it: checks a
+    // second apart on a busy machine would otherwise tell "4 s" as often as "3 s".
+    if (!m_stale && SilentFor(m_clock.Now()) >= kStaleAfter) {
         m_stale = true;
-        Tell(LinkCondition::Stale,
-             "no frame for " + std::to_string(duration_cast<seconds>(silent).count()) + " s");
+        Tell(LinkCondition::Stale, "no frame for " + std::to_string(kStaleAfter.count()) + " s");
     }
 }
 

@@ -87,6 +87,22 @@ TEST_F(LinkHealthTest, NoFrameForThreeSecondsIsStaleUntilTheNextFrame) {
     EXPECT_EQ(told.back(), "stale: no frame for 3 s");
 }
 
+// A check that comes late (a second apart, on a busy machine) tells the condition that was met,
+// as one four times a second does.
+TEST_F(LinkHealthTest, ALateCheckTellsTheSameStaleCondition) {
+    Connect();
+    Frame();
+    clock.now += 3999ms;
+    health.Check();
+    EXPECT_EQ(Text(), "connected, no frame for 3 s");
+    Frame();
+    clock.now += 4500ms;
+    health.Check();
+    EXPECT_EQ(Text(), "connected, no frame for 4 s");
+    EXPECT_EQ(told, (std::vector<std::string>{"stale: no frame for 3 s", "receiving: frames again",
+                                              "stale: no frame for 3 s"}));
+}
+
 TEST_F(LinkHealthTest, FiguresComeFromTheEventsOfTheirWindows) {
     Connect();
     HealthFigures figures = health.Figures();
