@@ -100,6 +100,7 @@ bool SessionWriterThread::Close() {
     }
     m_thread.join();
     m_filling = {};
+    m_spare.clear();
     if (m_failed) {
         TakeFailure();
     }
@@ -134,8 +135,8 @@ void SessionWriterThread::KeepSpare(std::vector<EventBatch>& batches) {
 }
 
 // The writing gives way to the threads that receive and show: it only has to keep up on
-// average (the queue takes the bursts), and on a machine with a core or two a file written at
-// the same priority took the CPU from the link's reading under a flood, at a sixth of its rate.
+// average (the queue takes the bursts), and on a machine with two cores a file written at the
+// same priority took the CPU from the link's reading under a flood, a tenth of its rate.
 // Linux gives each thread a niceness of its own. A system that refuses leaves it as it was.
 void SessionWriterThread::LowerPriority() {
     constexpr int kWritingNiceness = 10;
