@@ -157,7 +157,9 @@ TEST(MonitorFloodTest, EveryFrameOfAMegabytePerSecondFloodComesOutInOrder) {
         ASSERT_TRUE(output) << "frame " << expected << " never came; " << monitor.Errors();
         const std::optional<std::string> number = FrameNumber(*output);
         if (!number || *number == "PROBE..") {
-            ASSERT_EQ(output->find("crc_error"), std::string::npos) << *output;
+            // A late probe's frame may still come out (its state has "crc_errors" too); a
+            // rejected frame may not.
+            ASSERT_EQ(output->find(R"("event":"crc_error")"), std::string::npos) << *output;
             continue;
         }
         char digits[16];
