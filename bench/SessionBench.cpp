@@ -102,7 +102,7 @@ void BM_SessionRecord(benchmark::State& state) {
         }
     }
     state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
-    RemoveSessionFile(path);
+    session::RemoveSessionFile(path);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.bytes.size()));
 }
 BENCHMARK(BM_SessionRecord)->Arg(64)->Arg(4096)->Unit(benchmark::kMillisecond);
@@ -140,7 +140,7 @@ void BM_SessionRecordOnThread(benchmark::State& state) {
             state.SkipWithError("the session could not be written");
         }
     }
-    RemoveSessionFile(path);
+    session::RemoveSessionFile(path);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.bytes.size()));
 }
 BENCHMARK(BM_SessionRecordOnThread)->Arg(64)->Arg(4096)->Unit(benchmark::kMillisecond);

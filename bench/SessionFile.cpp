@@ -52,14 +52,7 @@ SessionFile::SessionFile(const std::string& name, std::size_t frames, std::size_
 }
 
 SessionFile::~SessionFile() {
-    RemoveSessionFile(m_path);
-}
-
-void RemoveSessionFile(const std::string& path) {
-    std::error_code ignored;
-    for (const char* suffix : {"", "-wal", "-shm"}) {
-        std::filesystem::remove(path + suffix, ignored);
-    }
+    session::RemoveSessionFile(m_path);
 }
 
 }  // namespace telvix::bench

@@ -10,9 +10,6 @@ namespace telvix::bench {
 // left empty, as by a tool that only keeps the chunks.
 enum class Events { Recorded, None };
 
-// Removes a session file with the write-ahead log and shared-memory files its readers leave.
-void RemoveSessionFile(const std::string& path);
-
 // A session of `frames` frames of the simulator's stream, in chunks of `chunkSize` bytes 1 ms
 // apart, in the temporary folder. Removed at exit.
 class SessionFile {

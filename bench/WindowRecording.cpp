@@ -2,7 +2,7 @@
 
 #include <QTimerEvent>
 
-#include "SessionFile.h"
+#include "SessionFormat.h"
 
 namespace telvix::bench {
 
@@ -13,7 +13,7 @@ WindowRecording::WindowRecording(WindowRig& rig, std::string path)
 
 WindowRecording::~WindowRecording() {
     Stop();
-    RemoveSessionFile(m_path);
+    session::RemoveSessionFile(m_path);
 }
 
 bool WindowRecording::Start() {

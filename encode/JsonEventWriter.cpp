@@ -33,15 +33,8 @@ nlohmann::ordered_json JsonEventWriter::NewLine(EventTime time) const {
 void JsonEventWriter::OnFrame(const FrameEvent& event) {
     m_line.clear();
     JsonText json(m_line);
-    json.BeginObject();
-    if (m_stamp == EventTimeStamp::Utc) {
-        json.Key("time");
-        json.String(m_frameTime.Of(event.time));
-    }
-    json.Key("event");
-    json.String("frame");
-    json.Key("text");
-    json.Latin1String(event.text);
+    BeginFrameLine(json, m_stamp == EventTimeStamp::Utc ? &m_frameTime.Of(event.time) : nullptr,
+                   event.text);
     json.Key("state");
     m_state.Write(json, event.state);
     json.EndObject();

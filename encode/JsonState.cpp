@@ -149,6 +149,18 @@ StateCounters CountersOf(const TelemetrySnapshot& state) {
     return {state.crcErrors, state.programReadback};
 }
 
+void BeginFrameLine(JsonText& json, const std::string* utcTime, std::string_view text) {
+    json.BeginObject();
+    if (utcTime != nullptr) {
+        json.Key("time");
+        json.String(*utcTime);
+    }
+    json.Key("event");
+    json.String("frame");
+    json.Key("text");
+    json.Latin1String(text);
+}
+
 void WriteStateJson(JsonText& json, const TelemetrySnapshot& state) {
     json.BeginObject();
     json.Key("fields");

@@ -26,6 +26,11 @@ nlohmann::ordered_json StateJson(const TelemetrySnapshot& state);
 // The same object written as text, as StateJson(state).dump() gives it, without the document.
 void WriteStateJson(JsonText& json, const TelemetrySnapshot& state);
 
+// Opens a frame event's object and writes its members before the state: "time" when
+// `utcTime` is given, "event" and the frame's "text". The caller writes "state" (or not) and
+// closes the object, so that every frame line has the same opening.
+void BeginFrameLine(JsonText& json, const std::string* utcTime, std::string_view text);
+
 // The parts of that object after "fields", in two groups: the indicators change with the
 // vehicle's condition, the counters with the link's.
 struct StateIndicators {

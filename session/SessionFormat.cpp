@@ -1,5 +1,8 @@
 #include "SessionFormat.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace telvix::session {
 
 const char* DirectionName(Direction direction) {
@@ -20,6 +23,13 @@ std::string SchemaSql() {
            "CREATE TABLE events(id INTEGER PRIMARY KEY, mono_ns INTEGER NOT NULL,"
            " wall_ns INTEGER NOT NULL, kind TEXT NOT NULL, json TEXT NOT NULL);"
            "CREATE INDEX events_by_time ON events(mono_ns);";
+}
+
+void RemoveSessionFile(const std::string& path) {
+    std::error_code ignored;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        std::filesystem::remove(path + suffix, ignored);
+    }
 }
 
 }  // namespace telvix::session

@@ -61,4 +61,8 @@ struct MetadataEntry {
 // The statements that create an empty session of kFormatVersion.
 std::string SchemaSql();
 
+// Removes a session file with the companions SQLite keeps beside it (write-ahead log, shared
+// memory, rollback journal), those that are there.
+void RemoveSessionFile(const std::string& path);
+
 }  // namespace telvix::session

@@ -15,13 +15,6 @@ namespace {
 constexpr double kRetentionTarget = 0.9;
 constexpr std::int64_t kPageSize = 16384;
 
-void RemoveWithCompanions(const std::string& path) {
-    std::error_code ignored;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-        std::filesystem::remove(path + suffix, ignored);
-    }
-}
-
 }  // namespace
 
 SessionWriter::~SessionWriter() {
@@ -32,7 +25,7 @@ bool SessionWriter::Create(const std::string& path, const std::vector<MetadataEn
     Finish();
     m_path = path;
     m_error.clear();
-    RemoveWithCompanions(path);
+    RemoveSessionFile(path);
     // Write-ahead logging: a commit appends to the log, and a reader (or a crash) never sees
     // half a transaction. Pages of 16 KiB hold several key frames of a few kilobytes each,
     // where 4 KiB pages spread each over two, half empty, and take a flood's rows with a

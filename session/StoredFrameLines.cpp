@@ -9,13 +9,7 @@ std::string_view StoredFrameLines::Line(std::chrono::nanoseconds wall, std::stri
                                         const TelemetrySnapshot* state) {
     m_line.clear();
     JsonText json(m_line);
-    json.BeginObject();
-    json.Key("time");
-    json.String(m_time.Of(wall));
-    json.Key("event");
-    json.String("frame");
-    json.Key("text");
-    json.Latin1String(text);
+    BeginFrameLine(json, &m_time.Of(wall), text);
     if (state != nullptr) {
         json.Key("state");
         WriteStateJson(json, *state);
