@@ -19,13 +19,19 @@ WindowThreadCalls::WindowThreadCalls() : m_wakeFd(eventfd(0, EFD_NONBLOCK | EFD_
 
 WindowThreadCalls::~WindowThreadCalls() {
     m_wakeUps.reset();
+    const std::lock_guard lock(m_posting);
     if (m_wakeFd >= 0) {
         close(m_wakeFd);
+        m_wakeFd = -1;
     }
 }
 
 void WindowThreadCalls::Post(std::function<void()> call) {
+    const std::lock_guard lock(m_posting);
     m_calls.Post(std::move(call));
+    if (m_wakeFd < 0) {
+        return;
+    }
     const std::uint64_t one = 1;
     // The counter only saturates far beyond any backlog; a full one still wakes the reader.
     [[maybe_unused]] const ssize_t written = write(m_wakeFd, &one, sizeof one);

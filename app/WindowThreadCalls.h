@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "owner/EventQueue.h"
 #include "owner/OwnerThreadInvoker.h"
@@ -33,6 +34,11 @@ class WindowThreadCalls {
     void RunPosted();
 
     EventQueue m_calls;
+    // Held by a poster from queueing its call until its wake-up is written, and by the
+    // destructor before it closes the eventfd: the window's thread may run the call (woken by
+    // an earlier write) and end before the poster writes, and a closed descriptor's number can
+    // already belong to another file.
+    std::mutex m_posting;
     int m_wakeFd = -1;
     std::unique_ptr<QSocketNotifier> m_wakeUps;
 };

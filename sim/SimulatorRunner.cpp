@@ -86,11 +86,10 @@ std::string SimulatorRunner::Error() const {
 }
 
 void SimulatorRunner::Finish(std::string error) {
-    {
-        std::lock_guard lock(m_mutex);
-        m_finished = true;
-        m_error = std::move(error);
-    }
+    // Notified under the lock, as everywhere a waiter may go on to destroy what it waited on.
+    std::lock_guard lock(m_mutex);
+    m_finished = true;
+    m_error = std::move(error);
     m_finishedChanged.notify_all();
 }
 

@@ -7,17 +7,19 @@ namespace telvix {
 EventQueue::~EventQueue() {
     std::deque<std::function<void()>> dropped;
     {
+        // Waits for a poster still inside Post.
         std::lock_guard lock(m_mutex);
         dropped.swap(m_closures);
     }
     // Destroyed outside the lock: a cancelled call wakes its caller, which may post again.
 }
 
+// The notification is given under the lock: the owner's thread may destroy the queue as soon
+// as it sees the closure (its event loop ends, the closure dropped unrun), and the destructor
+// takes this lock first, so it cannot run while a poster still touches the condition variable.
 void EventQueue::Post(std::function<void()> closure) {
-    {
-        std::lock_guard lock(m_mutex);
-        m_closures.push_back(std::move(closure));
-    }
+    std::lock_guard lock(m_mutex);
+    m_closures.push_back(std::move(closure));
     m_posted.notify_one();
 }
 

@@ -92,5 +92,22 @@ TEST(OwnerThreadInvokerTest, CallDroppedByTheEventLoopReleasesTheCaller) {
     EXPECT_FALSE(ran);
 }
 
+// The owner may destroy its queue the moment it sees a closure arrive (its event loop ends and
+// drops it). Many rounds, because the window between the poster's queueing and the end of its
+// Post is short; a race detector reports any touch of the destroyed queue.
+TEST(EventQueueTest, QueueDestroyedAsSoonAsAClosureArrivesIsNotTouchedByThePoster) {
+    constexpr int kRounds = 300;
+    for (int round = 0; round < kRounds; ++round) {
+        auto queue = std::make_unique<EventQueue>();
+        EventQueue* const target = queue.get();
+        std::thread poster([target] { target->Post([] {}); });
+        while (target->Pending() == 0) {
+            std::this_thread::yield();
+        }
+        queue.reset();
+        poster.join();
+    }
+}
+
 }  // namespace
 }  // namespace telvix
