@@ -22,6 +22,16 @@ args::Reader SizeReader(std::uint64_t& target) {
     };
 }
 
+args::Reader ClientIdReader(std::string& target) {
+    return [&target](const std::string& text) -> std::string {
+        if (std::string problem = publish::ClientIdProblem(text); !problem.empty()) {
+            return problem;
+        }
+        target = text;
+        return {};
+    };
+}
+
 }  // namespace
 
 std::optional<std::uint64_t> ParseByteSize(const std::string& text) {
@@ -61,6 +71,9 @@ std::optional<std::uint64_t> ParseByteSize(const std::string& text) {
 
 void AddPublishOptions(args::Command& command, publish::PublishOptions& options) {
     publish::AddBrokerOptions(command, options, "Also publish to this MQTT broker (see below)");
+    command.AddOption("--mqtt-client-id", "ID",
+                      "This monitor's client id at the broker (default: telvix/PREFIX)",
+                      ClientIdReader(options.clientId));
     command.AddOption("--mqtt-queue-dir", "DIR",
                       "Where events wait for the broker (default: under $XDG_STATE_HOME)",
                       args::Text(options.queueDirectory));

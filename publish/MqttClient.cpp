@@ -89,6 +89,7 @@ std::string MqttClient::Start() {
         m_client, [](mosquitto*, void* self, int reasonCode, int, const mosquitto_property*) {
             MqttClient& client = Self(self);
             if (reasonCode == 0) {
+                client.m_connectedAt = std::chrono::steady_clock::now();
                 client.m_connected = true;
                 client.Report([&client] { client.m_handlers.connected(); });
             } else {
@@ -96,6 +97,15 @@ std::string MqttClient::Start() {
                 const std::string reason = std::string("the broker refused the connection: ") +
                                            mosquitto_reason_string(reasonCode);
                 client.Report([&client, reason] { client.m_handlers.disconnected(reason); });
+            }
+        });
+    // Called on every end of the connection; only the broker's DISCONNECT carries a reason code
+    // (the library's own errors are small numbers, below the reason codes). Brokers that close
+    // the connection without one (Mosquitto 2.0.11) are told by TakeOverSign.
+    mosquitto_disconnect_v5_callback_set(
+        m_client, [](mosquitto*, void* self, int reasonCode, const mosquitto_property*) {
+            if (reasonCode == MQTT_RC_SESSION_TAKEN_OVER) {
+                Self(self).m_takenOver = true;
             }
         });
     mosquitto_publish_v5_callback_set(m_client, [](mosquitto*, void* self, int mid, int reasonCode,
@@ -162,6 +172,12 @@ void MqttClient::Run() {
             SendQueuedDisconnect(result);
             break;
         }
+        if (const std::string sign = TakeOverSign(result); !sign.empty()) {
+            m_connected = false;
+            Report([this, sign] { m_handlers.takenOver(sign); });
+            WaitUntilStopped();
+            break;
+        }
         if (m_connected.exchange(false)) {
             const std::string reason = "connection lost: " + Reason(result, error);
             Report([this, reason] { m_handlers.disconnected(reason); });
@@ -174,6 +190,33 @@ void MqttClient::Run() {
             retry = std::min(retry * 2, kLastRetry);
         }
     }
+}
+
+// A broker gives a client id to the latest connection that asks for it. A newer one says so in
+// its DISCONNECT; an older one just closes the socket, and the two clients then take the id from
+// each other as fast as they reconnect: the broker closing a connection it had accepted moments
+// before, several times in a row, is the sign of that. (A broker that restarts refuses the next
+// attempt or keeps it, and a broken network fails otherwise than by the broker's close.)
+std::string MqttClient::TakeOverSign(int result) {
+    const std::string id = "'" + m_settings.clientId + "'";
+    if (m_takenOver) {
+        return "the broker handed the client id " + id +
+               " to another connection (session taken over)";
+    }
+    if (!m_connected) {
+        m_quickCloses = 0;
+        return {};
+    }
+    const bool quick = result == MOSQ_ERR_CONN_LOST &&
+                       std::chrono::steady_clock::now() - m_connectedAt < kQuickClose;
+    m_quickCloses = quick ? m_quickCloses + 1 : 0;
+    if (m_quickCloses < kQuickClosesMeaningTakeOver) {
+        return {};
+    }
+    return "the broker closed the connection with the client id " + id + " " +
+           std::to_string(m_quickCloses) +
+           " times in a row within moments of accepting it, as it does when another client "
+           "connects with the same id";
 }
 
 // Stop() has queued the DISCONNECT (with its will) from the owner's thread; the loop writes it,
@@ -192,6 +235,11 @@ void MqttClient::SendQueuedDisconnect(int result) {
 void MqttClient::WaitBeforeRetry(std::chrono::milliseconds delay) {
     std::unique_lock lock(m_waitMutex);
     m_wake.wait_for(lock, delay, [this] { return m_stopping.load(); });
+}
+
+void MqttClient::WaitUntilStopped() {
+    std::unique_lock lock(m_waitMutex);
+    m_wake.wait(lock, [this] { return m_stopping.load(); });
 }
 
 void MqttClient::Stop() {

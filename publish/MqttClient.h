@@ -40,10 +40,20 @@ class MqttClient {
         std::function<void(int mid, int reasonCode)> published;
         std::function<void(int mid, bool granted)> subscribed;
         std::function<void(const std::string& topic, const std::string& payload)> message;
+        // The broker gave this client id to another connection: it said so (MQTT 5 reason
+        // 0x8E, session taken over), or it closed this connection again and again right after
+        // accepting it. The client does not reconnect: it would only take the id back, and the
+        // two would drop each other in turn for as long as both run. `sign` tells what the
+        // broker did, as a sentence part.
+        std::function<void(const std::string& sign)> takenOver;
     };
 
     static constexpr std::chrono::milliseconds kFirstRetry{250};
     static constexpr std::chrono::milliseconds kLastRetry{8000};
+    // Closes by the broker this soon after it accepted the connection, this many in a row,
+    // mean another client takes the client id each time it reconnects.
+    static constexpr std::chrono::seconds kQuickClose{3};
+    static constexpr int kQuickClosesMeaningTakeOver = 3;
 
     MqttClient(ConnectionSettings settings, Post post, Handlers handlers);
     ~MqttClient();
@@ -63,6 +73,8 @@ class MqttClient {
     void Run();
     void SendQueuedDisconnect(int result);
     void WaitBeforeRetry(std::chrono::milliseconds delay);
+    void WaitUntilStopped();
+    std::string TakeOverSign(int result);
     void Report(std::function<void()> notification);
     std::string SetUpTls();
 
@@ -74,6 +86,10 @@ class MqttClient {
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_connected{false};  // MQTT session established (CONNACK accepted)
     std::atomic<bool> m_refused{false};    // this attempt's CONNACK refused (reported already)
+    std::atomic<bool> m_takenOver{false};  // the broker said it gave the id to another connection
+    // The network thread's own:
+    std::chrono::steady_clock::time_point m_connectedAt;
+    int m_quickCloses = 0;
     std::mutex m_waitMutex;
     std::condition_variable m_wake;
 };

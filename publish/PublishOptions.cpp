@@ -1,6 +1,10 @@
 #include "PublishOptions.h"
 
+#include <mosquitto.h>
+
 #include <cstdlib>
+
+#include "QueueFolderName.h"
 
 namespace telvix::publish {
 
@@ -22,7 +26,7 @@ std::string OptionsWithoutBrokerRefusal(const PublishOptions& options) {
     const PublishOptions defaults;
     const bool anyGiven =
         !options.passwordFile.empty() || !options.caFile.empty() || !options.certFile.empty() ||
-        !options.keyFile.empty() || !options.queueDirectory.empty() ||
+        !options.keyFile.empty() || !options.clientId.empty() || !options.queueDirectory.empty() ||
         options.queueBytes != defaults.queueBytes || options.allowCommands || options.insecure;
     return anyGiven ? "the broker options (--mqtt-..., --allow-commands) need --mqtt URL" : "";
 }
@@ -37,24 +41,50 @@ std::string RemoteCommandRefusal(const PublishOptions& options) {
            "network, --mqtt-insecure";
 }
 
-std::string QueueDirectoryFor(const BrokerUrl& url) {
-    std::string base;
+std::string DefaultClientId(const BrokerUrl& url) {
+    return "telvix/" + url.prefix;
+}
+
+std::string ClientIdFor(const PublishOptions& options) {
+    return options.clientId.empty() ? DefaultClientId(*options.url) : options.clientId;
+}
+
+std::string ClientIdProblem(const std::string& clientId) {
+    if (clientId.empty()) {
+        return "a client id that is not empty";
+    }
+    constexpr std::size_t kLongest = 65535;  // MQTT's limit for a string
+    if (clientId.size() > kLongest ||
+        mosquitto_validate_utf8(clientId.data(), static_cast<int>(clientId.size())) !=
+            MOSQ_ERR_SUCCESS) {
+        return "a client id in UTF-8 without control characters, at most 65535 bytes";
+    }
+    return {};
+}
+
+namespace {
+
+std::string StateDirectory() {
     if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && *state == '/') {
-        base = state;
-    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        base = std::string(home) + "/.local/state";
-    } else {
-        base = "/tmp";
+        return state;
     }
-    std::string name = url.host + "_" + std::to_string(url.port) + "_" + url.prefix;
-    for (char& c : name) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                           (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_';
-        if (!plain) {
-            c = '_';
-        }
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        return std::string(home) + "/.local/state";
     }
-    return base + "/telvix/mqtt/" + name;
+    return "/tmp";
+}
+
+}  // namespace
+
+std::string QueueDirectoryFor(const PublishOptions& options) {
+    if (!options.queueDirectory.empty()) {
+        return options.queueDirectory;
+    }
+    // The default id names the folder as before there was a choice of id.
+    const std::string clientId = ClientIdFor(options);
+    const bool ownId = clientId != DefaultClientId(*options.url);
+    return StateDirectory() + "/telvix/mqtt/" +
+           QueueFolderName(*options.url, ownId ? clientId : std::string());
 }
 
 }  // namespace telvix::publish

@@ -18,17 +18,15 @@ constexpr const char* kOffline = "offline";
 constexpr const char* kAllowed = "allowed";
 constexpr const char* kRefused = "refused";
 
-std::string ClientIdFor(const BrokerUrl& url) {
-    return "telvix/" + url.prefix;
-}
-
 }  // namespace
 
 VehiclePublisher::VehiclePublisher(PublishOptions options, BrokerPassword password,
                                    MqttClient::Post post, Report report)
-    : m_options(std::move(options)), m_report(std::move(report)) {
+    : m_options(std::move(options)),
+      m_clientId(ClientIdFor(m_options)),
+      m_report(std::move(report)) {
     ConnectionSettings settings = BrokerConnection(m_options, std::move(password));
-    settings.clientId = ClientIdFor(settings.url);
+    settings.clientId = m_clientId;
     settings.willTopic = Topic("status");
     settings.willPayload = kOffline;
     MqttClient::Handlers handlers;
@@ -39,6 +37,7 @@ VehiclePublisher::VehiclePublisher(PublishOptions options, BrokerPassword passwo
     handlers.message = [this](const std::string& topic, const std::string& payload) {
         OnMessage(topic, payload);
     };
+    handlers.takenOver = [this](const std::string& sign) { OnTakenOver(sign); };
     m_client =
         std::make_unique<MqttClient>(std::move(settings), std::move(post), std::move(handlers));
 }
@@ -48,10 +47,7 @@ VehiclePublisher::~VehiclePublisher() {
 }
 
 std::string VehiclePublisher::Start() {
-    const std::string directory = m_options.queueDirectory.empty()
-                                      ? QueueDirectoryFor(*m_options.url)
-                                      : m_options.queueDirectory;
-    m_queue = std::make_unique<DiskQueue>(directory, m_options.queueBytes);
+    m_queue = std::make_unique<DiskQueue>(QueueDirectoryFor(m_options), m_options.queueBytes);
     if (!m_queue->Error().empty()) {
         return m_queue->Error();
     }
@@ -197,8 +193,7 @@ void VehiclePublisher::OnConnected() {
 }
 
 // What was in flight may or may not have reached the broker: it is sent again, oldest first.
-void VehiclePublisher::OnDisconnected(const std::string& reason) {
-    const bool wasConnected = m_connected;
+void VehiclePublisher::ForgetConnection() {
     m_connected = false;
     m_inFlight.clear();
     m_otherTopics.clear();
@@ -207,11 +202,28 @@ void VehiclePublisher::OnDisconnected(const std::string& reason) {
     if (!m_queue->Pending().empty()) {
         m_nextToSend = m_queue->Pending().front().id;
     }
+}
+
+void VehiclePublisher::OnDisconnected(const std::string& reason) {
+    const bool wasConnected = m_connected;
+    ForgetConnection();
     if (wasConnected || reason != m_lastReason) {
         m_report(m_options.url->host + ":" + std::to_string(m_options.url->port) + ": " + reason +
                  "; keeping events on disk until it is back");
     }
     m_lastReason = reason;
+}
+
+// Another monitor connected with this one's client id, most likely one that publishes under the
+// same prefix. Reconnecting would take the id back and the two would drop each other in turn,
+// the vehicle flapping between online and offline; this one ends instead, its events kept.
+void VehiclePublisher::OnTakenOver(const std::string& sign) {
+    ForgetConnection();
+    m_error = m_options.url->host + ":" + std::to_string(m_options.url->port) + ": " + sign +
+              ": most likely another monitor is publishing under the prefix '" +
+              m_options.url->prefix +
+              "'. Stopped rather than take turns with it; give each monitor its own prefix, or "
+              "its own client id with --mqtt-client-id ID";
 }
 
 void VehiclePublisher::OnPublished(int mid, int reasonCode) {

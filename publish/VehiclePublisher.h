@@ -65,7 +65,8 @@ class VehiclePublisher : public TelemetryListener, public LinkEventListener {
     // missed while the broker was away is replaced by the next rather than queued.
     void OnLinkEvent(const LinkEvent& event) override;
 
-    // A queue that cannot be written loses events: the owner should end.
+    // A queue that cannot be written loses events, and a connection another monitor took over
+    // would only be taken back in turn: the owner should end.
     const std::string& Error() const;
     std::size_t PendingEvents() const { return m_queue ? m_queue->Pending().size() : 0; }
 
@@ -77,7 +78,9 @@ class VehiclePublisher : public TelemetryListener, public LinkEventListener {
     void PublishLink();
     void SendPending();
     void OnConnected();
+    void ForgetConnection();
     void OnDisconnected(const std::string& reason);
+    void OnTakenOver(const std::string& sign);
     void OnPublished(int mid, int reasonCode);
     void OnSubscribed(bool granted);
     void OnMessage(const std::string& topic, const std::string& payload);
@@ -85,6 +88,7 @@ class VehiclePublisher : public TelemetryListener, public LinkEventListener {
     void ReportRefusal(const std::string& topic, int reasonCode);
 
     PublishOptions m_options;
+    std::string m_clientId;
     Report m_report;
     std::unique_ptr<DiskQueue> m_queue;
     std::unique_ptr<MqttClient> m_client;

@@ -63,6 +63,11 @@ std::string VehicleViewer::Start() {
     handlers.message = [this](const std::string& topic, const std::string& payload) {
         OnMessage(topic, payload);
     };
+    // Its id is drawn at random, so another client with it is unlikely; Stop and Start draw a
+    // new one.
+    handlers.takenOver = [this](const std::string& sign) {
+        OnDisconnected(sign + "; Stop and Start again");
+    };
     m_client =
         std::make_unique<MqttClient>(std::move(settings), std::move(guarded), std::move(handlers));
     if (std::string error = m_client->Start(); !error.empty()) {

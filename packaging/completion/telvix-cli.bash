@@ -38,7 +38,7 @@ _telvix_cli() {
                 crc_errors_per_minute' -- "$cur")
             return
             ;;
-        --max-size | --from | --to | --mqtt | --mqtt-queue-size)
+        --max-size | --from | --to | --mqtt | --mqtt-queue-size | --mqtt-client-id)
             return
             ;;
     esac
@@ -50,7 +50,7 @@ _telvix_cli() {
         case ${words[i]} in
             --port | --format | --record | --session | --max-size | --out | --field | --from | --to | \
                 --mqtt | --mqtt-password-file | --mqtt-ca | --mqtt-cert | --mqtt-key | \
-                --mqtt-queue-dir | --mqtt-queue-size) ((i++)) ;;
+                --mqtt-queue-dir | --mqtt-queue-size | --mqtt-client-id) ((i++)) ;;
             -*) ;;
             *)
                 if [[ -z $command ]]; then
@@ -77,8 +77,8 @@ _telvix_cli() {
             ;;
         monitor)
             options+=' --port --format --record --reconnect --session --max-size --mqtt
-                --mqtt-password-file --mqtt-ca --mqtt-cert --mqtt-key --mqtt-queue-dir
-                --mqtt-queue-size --allow-commands --mqtt-insecure'
+                --mqtt-password-file --mqtt-ca --mqtt-cert --mqtt-key --mqtt-client-id
+                --mqtt-queue-dir --mqtt-queue-size --allow-commands --mqtt-insecure'
             ;;
         plot)
             options+=' --field --out --from --to'

@@ -28,7 +28,7 @@ TEST(PublishArgumentsTest, MonitorTakesTheBrokerOptionsAndRefusesBadOnes) {
     const CliCommandLine good = ParseCliCommandLine(
         {"monitor", "--port", "/dev/ttyUSB0", "--mqtt", "mqtts://ops@broker:8884/fleet/v1",
          "--mqtt-ca", "ca.pem", "--mqtt-password-file", "pw", "--mqtt-queue-size", "5M",
-         "--mqtt-queue-dir", "/var/q", "--allow-commands"});
+         "--mqtt-queue-dir", "/var/q", "--allow-commands", "--mqtt-client-id", "depot-2/v1"});
     ASSERT_TRUE(good.settings) << good.error;
     const MonitorSettings& monitor = std::get<MonitorSettings>(*good.settings);
     ASSERT_TRUE(monitor.publish.url);
@@ -38,6 +38,7 @@ TEST(PublishArgumentsTest, MonitorTakesTheBrokerOptionsAndRefusesBadOnes) {
     EXPECT_EQ(monitor.publish.passwordFile, "pw");
     EXPECT_EQ(monitor.publish.queueBytes, 5u << 20);
     EXPECT_EQ(monitor.publish.queueDirectory, "/var/q");
+    EXPECT_EQ(monitor.publish.clientId, "depot-2/v1");
     EXPECT_TRUE(monitor.publish.allowCommands);
     EXPECT_FALSE(monitor.publish.insecure);
 
@@ -47,6 +48,9 @@ TEST(PublishArgumentsTest, MonitorTakesTheBrokerOptionsAndRefusesBadOnes) {
         {"--mqtt", "mqtt://user:pw@broker/p"},
         {"--mqtt", "mqtt://broker/p", "--mqtt-queue-size", "0"},
         {"--mqtt", "mqtt://broker/p", "--mqtt-password", "secret"},
+        {"--mqtt", "mqtt://broker/p", "--mqtt-client-id", ""},
+        {"--mqtt", "mqtt://broker/p", "--mqtt-client-id", "car\xff"},
+        {"--mqtt", "mqtt://broker/p", "--mqtt-client-id", "car\n2"},
     };
     for (std::vector<std::string> options : bad) {
         options.insert(options.begin(), {"monitor", "--port", "/dev/ttyUSB0"});

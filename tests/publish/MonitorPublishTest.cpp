@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -97,6 +98,15 @@ class MonitorPublishTest : public ::testing::Test {
         std::vector<std::string> argv = {
             TELVIX_CLI, "monitor", "--port",           device,
             "--mqtt",   url,       "--mqtt-queue-dir", (m_directory / "queue").string()};
+        argv.insert(argv.end(), more.begin(), more.end());
+        return argv;
+    }
+
+    // The queue in its default place, under $XDG_STATE_HOME as the test sets it.
+    static std::vector<std::string> MonitorWithDefaultQueue(const std::string& device,
+                                                            const std::string& url,
+                                                            std::vector<std::string> more) {
+        std::vector<std::string> argv = {TELVIX_CLI, "monitor", "--port", device, "--mqtt", url};
         argv.insert(argv.end(), more.begin(), more.end());
         return argv;
     }
@@ -450,6 +460,112 @@ TEST_F(MonitorPublishTest, PastTheQueueBoundTheOldestAreDroppedAndTheCountIsPubl
     EXPECT_EQ(Unstamp(office.Payloads("bus/events").front()).id, count + 1);
     EXPECT_NE(monitor.Errors().find("the queue is full: dropped the oldest"), std::string::npos)
         << monitor.Errors();
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos;
+         at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// How often the broker dropped a connection because another one came with its client id.
+std::size_t TakeOvers(const Broker& broker) {
+    return Count(broker.Log(), "already connected");
+}
+
+// Two monitors publish under one prefix. With one client id the broker keeps one connection
+// for it and drops the other: one monitor ends with status 1 and says why, rather than take the
+// id back, which would have the two drop each other every half second and the vehicle flap
+// between online and offline. (A broker that says "session taken over" ends the one running
+// first; Mosquitto 2.0.11 only closes its connection, and whichever is closed three times in a
+// row first ends.) With a client id of its own each runs, with a queue of its own.
+TEST_F(MonitorPublishTest, TwoMonitorsUnderOnePrefixNeedClientIdsOfTheirOwn) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> secondOptions;
+        bool oneEnds;
+        const char* secondQueue;  // its default folder, beside the first one's
+    };
+    const Case cases[] = {
+        {"one-id", {}, true, "_fleet_same"},
+        {"own-ids",
+         {"--mqtt-client-id", "telvix/fleet/same/spare"},
+         false,
+         "_fleet_same@telvix%2Ffleet%2Fsame%2Fspare"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const fs::path directory = m_directory / test.name;
+        fs::create_directories(directory);
+        Broker broker(directory);
+        ASSERT_TRUE(broker.Start());
+        Simulator firstSim({"--rate", "5"});
+        Simulator secondSim({"--rate", "5"});
+        TestClient office(broker.Port(), {});
+        ASSERT_TRUE(office.Subscribe("fleet/same/status"));
+        const auto online = [&office](std::ptrdiff_t count) {
+            return [&office, count] {
+                const std::vector<std::string> status = office.Payloads("fleet/same/status");
+                return std::count(status.begin(), status.end(), "online") >= count;
+            };
+        };
+
+        ::setenv("XDG_STATE_HOME", (directory / "state").c_str(), 1);
+        ChildProcess first(MonitorWithDefaultQueue(firstSim.Device(), broker.Url("fleet/same"), {}));
+        ASSERT_TRUE(WaitWhileReading(first, online(1))) << first.Errors();
+        ChildProcess second(MonitorWithDefaultQueue(secondSim.Device(), broker.Url("fleet/same"),
+                                                    test.secondOptions));
+        ::unsetenv("XDG_STATE_HOME");
+        // Reading the outputs meanwhile; true once one of them ended.
+        const auto oneEnded = [&first, &second] {
+            return first.WaitForExit(10ms).has_value() || second.WaitForExit(10ms).has_value();
+        };
+        ASSERT_TRUE(WaitFor([&] { return online(2)() || oneEnded(); }, kPatience))
+            << second.Errors();
+
+        std::vector<ChildProcess*> running = {&first, &second};
+        if (test.oneEnds) {
+            ASSERT_TRUE(WaitFor(oneEnded, kPatience)) << first.Errors() << broker.Log();
+            ChildProcess& ended = first.WaitForExit(0ms) ? first : second;
+            running = {&ended == &first ? &second : &first};
+            EXPECT_EQ(ended.WaitForExit(0ms), 1) << ended.Errors();
+            EXPECT_NE(ended.Errors().find("another monitor is publishing under the prefix "
+                                          "'fleet/same'"),
+                      std::string::npos)
+                << ended.Errors();
+            EXPECT_NE(ended.Errors().find("--mqtt-client-id"), std::string::npos);
+        }
+        // Long enough for several rounds of a back-off that starts at 0.25 s: no connection is
+        // dropped for another any more, none that runs is lost.
+        const std::size_t takeOvers = TakeOvers(broker);
+        std::vector<std::size_t> losses;
+        for (const ChildProcess* monitor : running) {
+            losses.push_back(Count(monitor->Errors(), "connection lost"));
+        }
+        EXPECT_FALSE(WaitFor(
+            [&running] {
+                return std::any_of(running.begin(), running.end(), [](ChildProcess* monitor) {
+                    return monitor->WaitForExit(10ms).has_value();
+                });
+            },
+            2s));
+        EXPECT_EQ(TakeOvers(broker), takeOvers) << broker.Log();
+        EXPECT_EQ(takeOvers > 0, test.oneEnds) << broker.Log();
+        EXPECT_EQ(office.Payloads("fleet/same/status").back(), "online");
+        for (std::size_t i = 0; i < running.size(); ++i) {
+            EXPECT_EQ(Count(running[i]->Errors(), "connection lost"), losses[i])
+                << running[i]->Errors();
+            running[i]->Signal(SIGTERM);
+            EXPECT_EQ(running[i]->WaitForExit(kPatience), 0) << running[i]->Errors();
+        }
+        const fs::path queues = directory / "state" / "telvix" / "mqtt";
+        const std::string host = "127.0.0.1_" + std::to_string(broker.Port());
+        EXPECT_TRUE(fs::is_directory(queues / (host + "_fleet_same")));
+        EXPECT_TRUE(fs::is_directory(queues / (host + test.secondQueue)));
+    }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ TEST(PublishOptionsTest, BrokerOptionsNeedABroker) {
         {"ca", [](PublishOptions& o) { o.caFile = "ca.pem"; }, true},
         {"client certificate", [](PublishOptions& o) { o.certFile = "c.pem"; }, true},
         {"key", [](PublishOptions& o) { o.keyFile = "k.pem"; }, true},
+        {"client id", [](PublishOptions& o) { o.clientId = "spare"; }, true},
         {"queue directory", [](PublishOptions& o) { o.queueDirectory = "/tmp/q"; }, true},
         {"queue size", [](PublishOptions& o) { o.queueBytes = 1024; }, true},
         {"commands", [](PublishOptions& o) { o.allowCommands = true; }, true},
