@@ -27,8 +27,9 @@ in order. Events wait in a queue on disk while the broker is away and are delive
 first, once it is back, also after a restart; an event may arrive twice (drop a repeated
 "id"). Past --mqtt-queue-size the oldest are dropped and PREFIX/dropped says how many.
 The password comes from --mqtt-password-file or TELVIX_MQTT_PASSWORD, never the command line.
-The broker keeps one connection per client id: a monitor whose id another client takes (a
-second monitor under the same PREFIX) ends with status 1; give each its own --mqtt-client-id.
+The broker keeps one connection per client id (telvix/PREFIX by default): of two monitors
+with one id, one ends with status 1 rather than take turns; give each its own PREFIX, or its
+own --mqtt-client-id.
 --allow-commands takes {"id":..,"command":"read-program"} (or write-program with
 "program":"NNN", reset, clear-b, clear-f, clear-d) on PREFIX/command, one at a time and at
 most one a second, and answers on PREFIX/command/reply; over plain MQTT only to a broker on

@@ -13,8 +13,8 @@ constexpr char kHashMark = '~';
 constexpr std::size_t kHashDigits = 16;
 
 bool Plain(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '.' || c == '-';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-';
 }
 
 // Plain characters stay, `slash` stands for '/' when given, and every other byte is %XX.
@@ -65,8 +65,8 @@ std::string Shortened(const std::string& name) {
 std::string QueueFolderName(const BrokerUrl& url, std::string_view clientId) {
     // The host and the client id escape '_' and '/' too: the first '_' ends the host, the
     // second the port, and the first '@' the prefix.
-    std::string name = Escaped(url.host, '\0') + '_' + std::to_string(url.port) + '_' +
-                       Escaped(url.prefix, '_');
+    std::string name =
+        Escaped(url.host, '\0') + '_' + std::to_string(url.port) + '_' + Escaped(url.prefix, '_');
     if (!clientId.empty()) {
         name += '@' + Escaped(clientId, '\0');
     }

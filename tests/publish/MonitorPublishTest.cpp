@@ -464,8 +464,7 @@ TEST_F(MonitorPublishTest, PastTheQueueBoundTheOldestAreDroppedAndTheCountIsPubl
 
 std::size_t Count(const std::string& text, const std::string& part) {
     std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos;
-         at = text.find(part, at + 1)) {
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
         ++count;
     }
     return count;
@@ -514,7 +513,8 @@ TEST_F(MonitorPublishTest, TwoMonitorsUnderOnePrefixNeedClientIdsOfTheirOwn) {
         };
 
         ::setenv("XDG_STATE_HOME", (directory / "state").c_str(), 1);
-        ChildProcess first(MonitorWithDefaultQueue(firstSim.Device(), broker.Url("fleet/same"), {}));
+        ChildProcess first(
+            MonitorWithDefaultQueue(firstSim.Device(), broker.Url("fleet/same"), {}));
         ASSERT_TRUE(WaitWhileReading(first, online(1))) << first.Errors();
         ChildProcess second(MonitorWithDefaultQueue(secondSim.Device(), broker.Url("fleet/same"),
                                                     test.secondOptions));

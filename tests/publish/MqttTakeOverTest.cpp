@@ -128,8 +128,8 @@ TEST(MqttTakeOverTest, ASessionTheBrokerSaysWasTakenOverIsToldAndNotTakenBack) {
         sign = text;
         takenOver = true;
     };
-    MqttClient client(settings, [](std::function<void()> notification) { notification(); },
-                      handlers);
+    MqttClient client(
+        settings, [](std::function<void()> notification) { notification(); }, handlers);
     ASSERT_EQ(client.Start(), "");
 
     ASSERT_TRUE(test::WaitFor([&takenOver] { return takenOver.load(); }, 10s))
