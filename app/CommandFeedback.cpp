@@ -26,6 +26,14 @@ void CommandFeedback::OnReadProgramReply() {
     m_replyTimer.stop();
 }
 
+void CommandFeedback::OnProgramCorrected(const QString& program) {
+    emit Status(ProgramCorrectedText(program));
+}
+
+QString CommandFeedback::ProgramCorrectedText(const QString& program) {
+    return QStringLiteral("Program number corrected to %1 (each digit is 1 to 9)").arg(program);
+}
+
 // A second Read Program restarts the wait: the module answers each one.
 void CommandFeedback::OnCommand(bool isReadProgram) {
     if (!m_connected()) {

@@ -11,8 +11,10 @@ namespace telvix {
 class ControlRegistry;
 
 // Tells the operator what became of a command button press, for the status bar: a command
-// pressed while the link is stopped goes nowhere ("Not connected: press Start first"), and a
-// Read Program that gets no answer within a second says so. Only Read Program's answer is
+// pressed while the link is stopped goes nowhere ("Not connected: press Start first"), a
+// Read Program that gets no answer within a second says so, and a program number the entry
+// corrected says what Write Program sends ("Program number corrected to 111 (each digit is 1
+// to 9)"). Only Read Program's answer is
 // known; the other commands have none to wait for. The commands themselves are unchanged.
 class CommandFeedback : public QObject {
     Q_OBJECT
@@ -27,6 +29,9 @@ class CommandFeedback : public QObject {
 
     // The module answered Read Program (its digits reached the read-back field).
     void OnReadProgramReply();
+    // The program number entry now shows `program` instead of what was typed.
+    void OnProgramCorrected(const QString& program);
+    static QString ProgramCorrectedText(const QString& program);
     bool AwaitingReply() const { return m_replyTimer.isActive(); }
 
   signals:

@@ -71,13 +71,22 @@ void CommandPanel::OnProgramDeltaPos(int delta) {
     SetEntryText(m_program.OnProgramDeltaPos(EntryText(), delta));
 }
 
+// The field is painted at once rather than on the next turn of the event loop: Write Program
+// queues its frame right after this, and the worker writes it before that turn comes.
 void CommandPanel::OnProgramKillFocus() {
-    SetEntryText(m_program.OnProgramKillFocus());
+    const std::string typed = EntryText();
+    const std::string corrected = m_program.OnProgramKillFocus();
+    SetEntryText(corrected);
+    if (corrected != typed) {
+        m_entry->repaint();
+        emit ProgramCorrected(QString::fromStdString(corrected));
+    }
 }
 
 // The button took the focus from the entry before its click, so the field shows the normalised
-// number. A click that left the focus in the field normalises it here, as leaving would, so the
-// frame always carries three digits 1 to 9.
+// number. A click that left the focus in the field (Ctrl+W among them) normalises it here, as
+// leaving would, so the frame always carries three digits 1 to 9, and the field and the status
+// bar show the corrected number before the frame is queued.
 void CommandPanel::OnWriteProgram() {
     std::optional<std::uint32_t> program = ParseProgramDigits(EntryText());
     if (!program) {

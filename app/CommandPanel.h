@@ -36,6 +36,11 @@ class CommandPanel : public QObject {
     // The program number Write Program would send now.
     std::uint32_t Program() const { return m_program.Value(); }
 
+  signals:
+    // The entry's number was corrected to the rule (three digits, each 1 to 9), on leaving the
+    // field or by Write Program; the field already shows `program`.
+    void ProgramCorrected(const QString& program);
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

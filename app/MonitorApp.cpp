@@ -11,6 +11,7 @@
 #include "SimulatorRunner.h"
 #include "StartupProbe.h"
 #include "TelvixApplicationId.h"
+#include "VehicleViewer.h"
 #include "discovery/UdevPortNameSource.h"
 #include "remote/RemoteFeature.h"
 #include "sessions/ReplayTrends.h"
@@ -43,14 +44,10 @@ int MonitorApp::Run(const AppOptions& options) {
         }
         demo->Start();
     }
-    LinkOptions link = LinkOptionsFor(options, demo ? demo->DevicePath() : std::string(),
-                                      QDir::currentPath().toStdString());
-    // Ports given on the command line come first; otherwise the device used last, if present.
-    if (link.selectAtStartUp.empty() && options.ports.empty()) {
-        UdevPortNameSource ports;
-        link.selectAtStartUp = RememberedPortToSelect(ports);
-    }
-    MainWindow window(std::move(link));
+    UdevPortNameSource ports;
+    StartUpPlan plan = PlanStartUp(options, demo ? demo->DevicePath() : std::string(),
+                                   QDir::currentPath().toStdString(), ports);
+    MainWindow window(std::move(plan.link));
     if (!window.StartedUp()) {
         return 1;
     }
@@ -63,7 +60,7 @@ int MonitorApp::Run(const AppOptions& options) {
     if (!options.session.empty()) {
         sessions.Replay().Open(QString::fromStdString(options.session));
     } else if (options.connect) {
-        window.StartLink();
+        window.ConnectAtStartUp(plan.connection);
     }
     exec();
     return 0;
@@ -75,11 +72,37 @@ LinkOptions LinkOptionsFor(const AppOptions& options, const std::string& demoPor
     for (const std::string& port : options.ports) {
         link.extraPorts.push_back(ResolvePortArgument(port, workingDirectory));
     }
+    if (!link.extraPorts.empty()) {
+        link.selectAtStartUp = link.extraPorts.front();
+    }
     if (!demoPort.empty()) {
         link.extraPorts.push_back(demoPort);
         link.selectAtStartUp = demoPort;
     }
     return link;
+}
+
+// Ports given on the command line come first (a vehicle's broker URL before the demo module's
+// port before the first --port, as the list selects them); otherwise the device used last where
+// it is now, listed like a given port when discovery does not find it (a socat link).
+StartUpPlan PlanStartUp(const AppOptions& options, const std::string& demoPort,
+                        const std::string& workingDirectory, PortNameSource& ports) {
+    StartUpPlan plan{LinkOptionsFor(options, demoPort, workingDirectory), {}};
+    // The vehicle's entry is added, and selected, once the window has its remote feature.
+    if (options.remote.url) {
+        plan.connection.entry = publish::VehicleViewer::EntryNameOf(*options.remote.url);
+        return plan;
+    }
+    if (!plan.link.selectAtStartUp.empty()) {
+        plan.connection.entry = plan.link.selectAtStartUp;
+        return plan;
+    }
+    plan.connection = LocateRememberedDevice(ports);
+    if (plan.connection.entry.starts_with('/')) {
+        plan.link.extraPorts.push_back(plan.connection.entry);
+    }
+    plan.link.selectAtStartUp = plan.connection.entry;
+    return plan;
 }
 
 }  // namespace telvix

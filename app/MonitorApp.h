@@ -5,6 +5,8 @@
 
 #include "Options.h"
 #include "SerialLink.h"
+#include "discovery/PortNameSource.h"
+#include "shell/StartUpConnection.h"
 
 namespace telvix {
 
@@ -20,8 +22,19 @@ class MonitorApp : public QApplication {
 };
 
 // The window's ports for the given options: the --port entries (relative paths taken from
-// `workingDirectory`) and, when `demoPort` is not empty, the demo module's port, selected.
+// `workingDirectory`), the first of them selected, and, when `demoPort` is not empty, the demo
+// module's port, selected instead.
 LinkOptions LinkOptionsFor(const AppOptions& options, const std::string& demoPort,
                            const std::string& workingDirectory);
+
+// The window's start-up: its ports, and the entry that --connect opens (a --mqtt vehicle's, else
+// the demo module's port, else the first --port, else the device used last, found among
+// `ports`, or nothing).
+struct StartUpPlan {
+    LinkOptions link;
+    StartUpConnection connection;
+};
+StartUpPlan PlanStartUp(const AppOptions& options, const std::string& demoPort,
+                        const std::string& workingDirectory, PortNameSource& ports);
 
 }  // namespace telvix

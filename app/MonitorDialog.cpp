@@ -56,6 +56,8 @@ MonitorDialog::MonitorDialog(LinkOptions options, QWidget* parent)
     m_commandRoute = std::make_unique<CommandRoute>(m_link->Queue());
     m_commands = std::make_unique<CommandPanel>(m_controls, *m_commandRoute, *m_txLog, *m_monitor);
     m_feedback = std::make_unique<CommandFeedback>(m_controls, [this] { return LinkRunning(); });
+    connect(m_commands.get(), &CommandPanel::ProgramCorrected, m_feedback.get(),
+            &CommandFeedback::OnProgramCorrected);
     m_display->SetTextWatcher([this](int controlId) {
         if (controlId == ids::kProgramReadback) {
             m_feedback->OnReadProgramReply();

@@ -31,7 +31,8 @@ void AddOptions(args::Command& program, AppOptions& options) {
                       args::AppendText(options.ports), args::Use::Repeatable);
     program.AddFlag("--connect",
                     "Start the link at once, as if Start were pressed, on the first --port or "
-                    "else the port last used when it is present",
+                    "else the device used last when it is present; otherwise nothing is opened "
+                    "and the status bar says why",
                     options.connect);
     publish::AddBrokerOptions(program, options.remote,
                               "List the vehicle this broker URL names as \"mqtt: PREFIX\" (see "

@@ -35,7 +35,11 @@ VehicleViewer::~VehicleViewer() {
 }
 
 std::string VehicleViewer::EntryName() const {
-    return "mqtt: " + m_options.url->prefix;
+    return EntryNameOf(*m_options.url);
+}
+
+std::string VehicleViewer::EntryNameOf(const BrokerUrl& url) {
+    return "mqtt: " + url.prefix;
 }
 
 std::string VehicleViewer::Start() {

@@ -43,6 +43,7 @@ class VehicleViewer {
 
     // The entry that stands for this vehicle in a port list: "mqtt: PREFIX".
     std::string EntryName() const;
+    static std::string EntryNameOf(const BrokerUrl& url);
     const BrokerUrl& Url() const { return *m_options.url; }
 
     // Reads the password and starts connecting; an error text when that is impossible.

@@ -10,6 +10,7 @@
 
 #include "MonitorDialog.h"
 #include "TelemetryMonitor.h"
+#include "controls/PortListBox.h"
 #include "display/ControlIds.h"
 #include "shell/AppSettings.h"
 #include "shell/HideEmptyMenu.h"
@@ -85,6 +86,22 @@ void MainWindow::StartLink() {
     auto* button = qobject_cast<QAbstractButton*>(m_dialog->Control(ids::kStartStopButton));
     if (button != nullptr && button->isEnabled() && !m_dialog->Link().Running()) {
         button->click();
+    }
+}
+
+// The entry is checked against the list as it is now: the device may have gone since it was
+// found, and the list would then select another port.
+void MainWindow::ConnectAtStartUp(const StartUpConnection& connection) {
+    QString note = QString::fromStdString(connection.note);
+    const QString entry = QString::fromStdString(connection.entry);
+    const PortListBox& ports = m_dialog->PortList();
+    if (!entry.isEmpty() && ports.currentIndex() >= 0 && ports.currentText() == entry) {
+        StartLink();
+    } else if (!entry.isEmpty()) {
+        note = entry + QStringLiteral(" is not listed: nothing was opened");
+    }
+    if (!note.isEmpty()) {
+        statusBar()->showMessage(note);
     }
 }
 

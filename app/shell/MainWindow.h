@@ -6,6 +6,7 @@
 #include "SerialLink.h"
 #include "model/TelemetryFanOut.h"
 #include "protocol/MonotonicClock.h"
+#include "shell/StartUpConnection.h"
 
 class QMenu;
 class QScrollArea;
@@ -33,6 +34,9 @@ class MainWindow : public QMainWindow {
     bool StartedUp() const;
     // As if Start were pressed, when it can be (a port is listed and the link is not in use).
     void StartLink();
+    // --connect: opens the connection's entry, as Start would, when the port list shows it, and
+    // nothing otherwise; its note, or why nothing was opened, goes to the status bar.
+    void ConnectAtStartUp(const StartUpConnection& connection);
 
     MonitorDialog& Dialog() const { return *m_dialog; }
     QMenu& FileMenu() const { return *m_fileMenu; }

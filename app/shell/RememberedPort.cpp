@@ -17,9 +17,19 @@ constexpr Field kFields[] = {
     {"port/id_path", &DeviceIdentity::idPath},     {"port/path", &DeviceIdentity::path},
 };
 
+// How the messages name a device: a USB adapter that tells neither model nor serial number by
+// its ids.
+std::string NameOf(const DeviceIdentity& identity) {
+    const std::string description = identity.Description();
+    return description.empty() ? identity.VendorProduct() : description;
+}
+
 }  // namespace
 
 void RememberDevice(const DeviceIdentity& identity) {
+    if (identity.IsTemporaryTerminal()) {
+        return;
+    }
     QSettings settings = AppSettingsFile();
     for (const Field& field : kFields) {
         settings.setValue(field.key, QString::fromStdString(identity.*field.member));
@@ -38,12 +48,24 @@ std::optional<DeviceIdentity> RememberedDevice() {
     return identity;
 }
 
-std::string RememberedPortToSelect(PortNameSource& ports) {
+StartUpConnection LocateRememberedDevice(PortNameSource& ports) {
     const std::optional<DeviceIdentity> remembered = RememberedDevice();
     if (!remembered) {
-        return {};
+        return {{}, "No port given and no device used before: nothing was opened"};
     }
-    return LocateDevice(*remembered, ports).value_or(std::string());
+    const std::string device = NameOf(*remembered);
+    // Left by an earlier version: the name may now be another program's terminal.
+    if (remembered->IsTemporaryTerminal()) {
+        return {{},
+                "The device last used, " + device +
+                    ", was a temporary pseudo-terminal: nothing was opened"};
+    }
+    const std::optional<std::string> entry = LocateDevice(*remembered, ports);
+    if (!entry) {
+        return {{}, "The device last used, " + device + ", is absent: nothing was opened"};
+    }
+    return {*entry, "Opening the device last used: " + *entry +
+                        (device != *entry ? " (" + device + ")" : std::string())};
 }
 
 }  // namespace telvix

@@ -5,16 +5,19 @@
 
 #include "discovery/DeviceIdentity.h"
 #include "discovery/PortNameSource.h"
+#include "shell/StartUpConnection.h"
 
 namespace telvix {
 
 // The device of the last connection, kept in the settings file so that the next start selects
-// it again, under whatever name it has now.
+// it again, under whatever name it has now. A temporary pseudo-terminal is not remembered: the
+// device remembered before stays.
 void RememberDevice(const DeviceIdentity& identity);
 std::optional<DeviceIdentity> RememberedDevice();
 
-// The port list entry of the remembered device when it is present now: a port `ports` lists
-// with the same identity, or a remembered path that leads to a device. Empty otherwise.
-std::string RememberedPortToSelect(PortNameSource& ports);
+// The remembered device as `ports` and the file system show it now: the port list entry to
+// select and open (a port with the same identity, or a remembered path that leads to a device),
+// or none, and why, when it is absent, was a temporary pseudo-terminal or nothing is remembered.
+StartUpConnection LocateRememberedDevice(PortNameSource& ports);
 
 }  // namespace telvix

@@ -21,9 +21,12 @@ void AddWindowGuidance(MainWindow& window) {
     AddCommandMenus(window);
     AddHelpEntries(window);
     QStatusBar* status = window.statusBar();
-    QObject::connect(
-        &window.Dialog().Feedback(), &CommandFeedback::Status, status,
-        [status](const QString& text) { status->showMessage(text, kStatusMessageMs); });
+    // Painted at once: a message about a command is seen before the command goes out.
+    QObject::connect(&window.Dialog().Feedback(), &CommandFeedback::Status, status,
+                     [status](const QString& text) {
+                         status->showMessage(text, kStatusMessageMs);
+                         status->repaint();
+                     });
     new LogPaneGrowth(window.Dialog());
 }
 

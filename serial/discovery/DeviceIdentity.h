@@ -25,6 +25,9 @@ struct DeviceIdentity {
 
     bool IsUsb() const { return !vendorId.empty() && !productId.empty(); }
     bool IsGivenPath() const { return !path.empty(); }
+    // A pseudo-terminal (/dev/pts/N: the demo module's, a socat end): its name passes to the
+    // next terminal opened once it is closed, so it does not name the same device again.
+    bool IsTemporaryTerminal() const { return path.starts_with("/dev/pts/"); }
 
     // "0403:6001", or empty for other devices.
     std::string VendorProduct() const;

@@ -2,23 +2,73 @@
 
 #include <dirent.h>
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string_view>
 
 #include "port/SystemReason.h"
 
 namespace telvix {
 namespace {
 
-// The usual group of serial devices on Debian and most other distributions.
-constexpr const char* kSerialGroup = "dialout";
+// Groups whose members may administer the system, read its logs or secrets, or write its
+// disks, memory or terminals: joining one for a serial device gives away far more than it.
+constexpr std::string_view kPrivilegedGroups[] = {
+    "root", "wheel", "sudo",  "admin",  "adm", "shadow",  "disk",           "kmem",
+    "mem",  "tty",   "staff", "docker", "lxd", "libvirt", "systemd-journal"};
+
+bool GroupMayReadAndWrite(unsigned mode) {
+    return (mode & S_IRGRP) != 0 && (mode & S_IWGRP) != 0;
+}
+
+std::string UdevRuleAdvice() {
+    return std::string("Give your user access with a udev rule: the example ") + kUdevRuleExample +
+           " shows how";
+}
+
+// As ls shows it: "crw-rw----".
+std::string ModeText(unsigned mode) {
+    std::string text = S_ISCHR(mode) ? "c" : S_ISBLK(mode) ? "b" : S_ISDIR(mode) ? "d" : "-";
+    constexpr unsigned kBits[] = {S_IRUSR, S_IWUSR, S_IXUSR, S_IRGRP, S_IWGRP,
+                                  S_IXGRP, S_IROTH, S_IWOTH, S_IXOTH};
+    for (std::size_t i = 0; i < std::size(kBits); ++i) {
+        text += (mode & kBits[i]) != 0 ? "rwx"[i % 3] : '-';
+    }
+    return text;
+}
+
+std::string GroupText(const DeviceAccess& access) {
+    return access.group.empty() ? std::to_string(access.groupId) : access.group;
+}
+
+std::string UserName(uid_t uid) {
+    passwd entry{};
+    passwd* found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) != 0 || found == nullptr) {
+        return std::to_string(uid);
+    }
+    return found->pw_name;
+}
+
+std::string GroupName(gid_t gid) {
+    group entry{};
+    group* found = nullptr;
+    char buffer[4096];
+    if (getgrgid_r(gid, &entry, buffer, sizeof buffer, &found) != 0 || found == nullptr) {
+        return {};
+    }
+    return found->gr_name;
+}
 
 std::string ProgramName(const std::string& pid) {
     std::ifstream cmdline("/proc/" + pid + "/cmdline");
@@ -67,10 +117,25 @@ bool IsNumber(const char* text) {
 
 }  // namespace
 
-std::string PermissionHelp(const std::string& group) {
-    const std::string name = group.empty() ? kSerialGroup : group;
-    return "Permission denied: the device belongs to the group " + name +
-           ". Join it with \"sudo usermod -aG " + name + " $USER\", then log in again";
+std::string PermissionHelp(const std::optional<DeviceAccess>& access) {
+    if (!access) {
+        return "Permission denied. " + UdevRuleAdvice();
+    }
+    const std::string device = "Permission denied: the device is " + ModeText(access->mode) + " " +
+                               access->owner + ":" + GroupText(*access);
+    if (!GroupMayReadAndWrite(access->mode)) {
+        return device + ", which its group may not read and write: joining the group would not " +
+               "help. " + UdevRuleAdvice();
+    }
+    if (IsPrivilegedGroup(access->group, access->groupId)) {
+        return device + ", and its group " + GroupText(*access) +
+               " holds rights far beyond this device: do not join it. " + UdevRuleAdvice();
+    }
+    if (access->group.empty()) {
+        return device + ", whose group has no name here to join. " + UdevRuleAdvice();
+    }
+    return "Permission denied: the device belongs to the group " + access->group +
+           ". Join it with \"sudo usermod -aG " + access->group + " $USER\", then log in again";
 }
 
 std::string BusyHelp(const std::vector<std::string>& holders) {
@@ -84,18 +149,18 @@ std::string BusyHelp(const std::vector<std::string>& holders) {
     return "The device is busy: " + names + (holders.size() == 1 ? " has" : " have") + " it open";
 }
 
-std::string DeviceGroup(const std::string& path) {
+std::optional<DeviceAccess> AccessOf(const std::string& path) {
     struct stat status {};
     if (stat(path.c_str(), &status) != 0) {
-        return {};
+        return std::nullopt;
     }
-    group entry{};
-    group* found = nullptr;
-    char buffer[4096];
-    if (getgrgid_r(status.st_gid, &entry, buffer, sizeof buffer, &found) != 0 || found == nullptr) {
-        return {};
-    }
-    return found->gr_name;
+    return DeviceAccess{status.st_mode, UserName(status.st_uid), GroupName(status.st_gid),
+                        status.st_gid};
+}
+
+bool IsPrivilegedGroup(const std::string& name, unsigned groupId) {
+    return groupId == 0 || std::find(std::begin(kPrivilegedGroups), std::end(kPrivilegedGroups),
+                                     name) != std::end(kPrivilegedGroups);
 }
 
 std::vector<std::string> DeviceHolders(const std::string& path) {
@@ -125,7 +190,7 @@ std::string OpenFailureReason(int error, const std::string& path) {
     switch (error) {
         case EACCES:
         case EPERM:
-            return PermissionHelp(DeviceGroup(path));
+            return PermissionHelp(AccessOf(path));
         case EBUSY:
         case EWOULDBLOCK:
             return BusyHelp(DeviceHolders(path));

@@ -20,6 +20,7 @@
 #include "PtyModule.h"
 #include "SerialLink.h"
 #include "controls/PortDescriptionDelegate.h"
+#include "controls/PortListBox.h"
 #include "display/ControlIds.h"
 #include "layout/ControlText.h"
 #include "model/TelemetrySnapshot.h"
@@ -118,24 +119,46 @@ TEST_F(LinkStatusWindowTest, AFrameAfterTheRefreshPeriodRefreshesTheStatusAtOnce
         << StatusText(*window).toStdString();
 }
 
+// The port as a link to the line, the way socat's link= names its end: a name that stays.
 TEST_F(LinkStatusWindowTest, RemembersTheDeviceOfTheLastConnectionAndTheWindowsPlace) {
+    QTemporaryDir folder;
+    const std::string link = folder.filePath("telvix-link").toStdString();
+    ASSERT_EQ(symlink(line.DevicePath().c_str(), link.c_str()), 0);
     {
-        auto window = OpenWindow();
-        window->move(40, 30);
+        MainWindow window(test::WithPorts(names, {link}));
+        window.show();
+        ASSERT_EQ(window.Dialog().PortList().currentText().toStdString(), link);
+        window.move(40, 30);
         QTest::mouseClick(
-            qobject_cast<QAbstractButton*>(window->Dialog().Control(ids::kStartStopButton)),
+            qobject_cast<QAbstractButton*>(window.Dialog().Control(ids::kStartStopButton)),
             Qt::LeftButton);
         ASSERT_TRUE(
-            test::WaitUntil([&] { return StatusText(*window).startsWith("connected"); }, kWait));
+            test::WaitUntil([&] { return StatusText(window).startsWith("connected"); }, kWait));
+        window.close();
+    }
+    const std::optional<DeviceIdentity> remembered = RememberedDevice();
+    ASSERT_TRUE(remembered);
+    EXPECT_TRUE(remembered->SameDevice(IdentityOfGivenPath(link)));
+    EXPECT_EQ(LocateRememberedDevice(names).entry, link);
+
+    auto again = OpenWindow();
+    EXPECT_EQ(again->pos(), QPoint(40, 30));
+}
+
+// A pseudo-terminal's name goes to another terminal once it closes: the device remembered
+// before stays the one to look for.
+TEST_F(LinkStatusWindowTest, APseudoTerminalIsNotRememberedAsTheDeviceLastUsed) {
+    const DeviceIdentity before = IdentityOfGivenPath("/dev/telvix");
+    RememberDevice(before);
+    {
+        auto window = OpenWindow();
+        ASSERT_TRUE(StartAndWaitForTheLink(*window)) << StatusText(*window).toStdString();
+        EXPECT_TRUE(window->Dialog().Link().DeviceInUse().IsTemporaryTerminal());
         window->close();
     }
     const std::optional<DeviceIdentity> remembered = RememberedDevice();
     ASSERT_TRUE(remembered);
-    EXPECT_TRUE(remembered->SameDevice(IdentityOfGivenPath(line.DevicePath())));
-    EXPECT_EQ(RememberedPortToSelect(names), line.DevicePath());
-
-    auto again = OpenWindow();
-    EXPECT_EQ(again->pos(), QPoint(40, 30));
+    EXPECT_EQ(remembered->path, before.path);
 }
 
 // The entry stays the name that is opened; the open list adds the device behind it.

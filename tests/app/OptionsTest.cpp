@@ -130,5 +130,14 @@ TEST(PortArgumentTest, DemoPortIsListedAfterTheGivenOnesAndSelected) {
     EXPECT_TRUE(LinkOptionsFor(AppOptions{}, "", "/w").extraPorts.empty());
 }
 
+// The list keeps its entries in name order, so the port to open is named, not the first entry:
+// "ttyUSB3" sorts after a discovered "ttyS0".
+TEST(PortArgumentTest, TheFirstGivenPortIsSelected) {
+    const LinkOptions link =
+        LinkOptionsFor(AppOptions{.demo = false, .ports = {"ttyUSB3", "./a"}}, "", "/w");
+    EXPECT_EQ(link.selectAtStartUp, "ttyUSB3");
+    EXPECT_TRUE(LinkOptionsFor(AppOptions{}, "", "/w").selectAtStartUp.empty());
+}
+
 }  // namespace
 }  // namespace telvix

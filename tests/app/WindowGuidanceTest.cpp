@@ -5,10 +5,12 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTest>
+#include <span>
 #include <vector>
 
 #include "AppTestSupport.h"
@@ -18,6 +20,7 @@
 #include "PtyModule.h"
 #include "display/ControlIds.h"
 #include "layout/ControlText.h"
+#include "protocol/ModuleCommands.h"
 #include "shell/MainWindow.h"
 
 namespace telvix {
@@ -25,6 +28,29 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 constexpr int kWait = 10000;  // ms; only guards against a hang
+
+// The text a widget last painted, as a person would have seen it.
+class PaintedText : public QObject {
+  public:
+    PaintedText(QWidget& widget, std::function<QString()> text)
+        : m_widget(widget), m_text(std::move(text)) {
+        widget.installEventFilter(this);
+    }
+    ~PaintedText() override { m_widget.removeEventFilter(this); }
+    const QString& Last() const { return m_last; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &m_widget && event->type() == QEvent::Paint) {
+            m_last = m_text();
+        }
+        return false;
+    }
+
+  private:
+    QWidget& m_widget;
+    std::function<QString()> m_text;
+    QString m_last;
+};
 
 class WindowGuidanceTest : public ::testing::Test {
   protected:
@@ -128,6 +154,54 @@ TEST_F(WindowGuidanceTest, EachShortcutTriggersItsCommand) {
 
     QTest::keyClick(&window, Qt::Key_F5);
     EXPECT_TRUE(test::WaitUntil([this] { return Caption() == "Start"; }, kWait));
+}
+
+// What is seen is what goes out: a typed number that the entry's rule corrects is shown corrected,
+// and the status bar says so, before Write Program's frame is queued for the line.
+TEST_F(WindowGuidanceTest, WriteProgramShowsTheCorrectedNumberBeforeItsFrameLeaves) {
+    test::LineEnd module(line.MasterFd());
+    Connect();
+    auto* entry = qobject_cast<QLineEdit*>(window.Dialog().Control(ids::kProgramEntry));
+    const PaintedText entryShown(*entry, [entry] { return entry->text(); });
+    const PaintedText statusShown(*window.statusBar(), [this] { return Status(); });
+    QString entryAtSend;
+    QString statusAtSend;
+    window.Dialog().Link().Queue().SetTap([&](std::span<const std::uint8_t> bytes, auto) {
+        if (bytes.front() == kCommandStart) {
+            entryAtSend = entryShown.Last();
+            statusAtSend = statusShown.Last();
+        }
+    });
+    const struct {
+        const char* typed;
+        std::uint32_t sent;
+        const char* status;
+    } cases[] = {
+        {"105", 111, "Program number corrected to 111 (each digit is 1 to 9)"},
+        {"990", 991, "Program number corrected to 991 (each digit is 1 to 9)"},
+        {"5", 111, "Program number corrected to 111 (each digit is 1 to 9)"},
+        {"457", 457, ""},
+    };
+    Bytes expected;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        window.statusBar()->clearMessage();
+        entry->setFocus();
+        entry->selectAll();
+        QTest::keyClicks(entry, c.typed);
+        // The window has shown what was typed.
+        ASSERT_TRUE(test::WaitUntil([&] { return entryShown.Last() == c.typed; }, kWait));
+        // Ctrl+W leaves the focus in the field.
+        QTest::keyClick(entry, Qt::Key_W, Qt::ControlModifier);
+        const CommandFrame frame = WriteProgramFrame(c.sent);
+        expected.insert(expected.end(), frame.begin(), frame.end());
+        ASSERT_TRUE(test::WaitUntil([&] { return module.Count() >= expected.size(); }, kWait));
+        EXPECT_EQ(entryAtSend.toStdString(), std::to_string(c.sent));
+        EXPECT_EQ(statusAtSend.toStdString(), c.status);
+        EXPECT_EQ(entry->text().toStdString(), std::to_string(c.sent));
+    }
+    EXPECT_EQ(module.ReceivedBytes(), expected);
+    window.Dialog().Link().Queue().SetTap(nullptr);
 }
 
 TEST_F(WindowGuidanceTest, EveryCommandHasAMenuEntryReachedByItsMnemonic) {
