@@ -82,7 +82,7 @@ void BM_SessionRecord(benchmark::State& state) {
         session::SessionEventLog eventLog(writer, clock);
         replay::SessionPlayback monitor;
         monitor.SetListener(eventLog);
-        writer.Create(path, {});
+        writer.Create(path, {}, session::ExistingFile::Replace);
         std::size_t index = 0;
         for (std::size_t at = 0; at < stream.bytes.size(); at += chunkSize, ++index) {
             const std::size_t end = std::min(stream.bytes.size(), at + chunkSize);
@@ -124,7 +124,7 @@ void BM_SessionRecordOnThread(benchmark::State& state) {
         session::SessionRecording recording;
         replay::SessionPlayback monitor;
         monitor.SetListener(recording.EventLog());
-        recording.Start(path, {}, 0, {});
+        recording.Start(path, {}, 0, {}, session::ExistingFile::Replace);
         std::size_t index = 0;
         for (std::size_t at = 0; at < bytes.size(); at += chunkSize, ++index) {
             const auto chunk = bytes.subspan(at, std::min(chunkSize, bytes.size() - at));

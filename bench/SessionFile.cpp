@@ -24,7 +24,7 @@ SessionFile::SessionFile(const std::string& name, std::size_t frames, std::size_
     const Stream stream = SimulatorStream(frames, false);
     m_bytes = stream.bytes.size();
     session::SessionWriter writer;
-    writer.Create(m_path, {});
+    writer.Create(m_path, {}, session::ExistingFile::Replace);
     session::ChunkClock clock;
     session::SessionEventLog eventLog(writer, clock);
     replay::SessionPlayback recording;

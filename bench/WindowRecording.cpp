@@ -18,7 +18,7 @@ WindowRecording::~WindowRecording() {
 
 bool WindowRecording::Start() {
     SerialLink& link = m_rig.Dialog().Link();
-    if (!m_recording.Start(m_path, {}, 0, link.Clock().Now())) {
+    if (!m_recording.Start(m_path, {}, 0, link.Clock().Now(), session::ExistingFile::Replace)) {
         return false;
     }
     link.SetReceiveTap([this](std::span<const std::uint8_t> bytes, std::chrono::nanoseconds at) {

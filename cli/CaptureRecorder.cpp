@@ -1,5 +1,8 @@
 #include "CaptureRecorder.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -9,11 +12,16 @@ CaptureRecorder::~CaptureRecorder() {
     Close();
 }
 
-bool CaptureRecorder::Open(const std::string& path) {
+bool CaptureRecorder::Open(const std::string& path, bool overwrite) {
     m_path = path;
-    m_file = std::fopen(path.c_str(), "wb");
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (overwrite ? O_TRUNC : O_EXCL), 0666);
+    m_file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
     if (m_file == nullptr) {
         Fail(errno);
+        if (fd >= 0) {
+            ::close(fd);
+        }
         return false;
     }
     return true;

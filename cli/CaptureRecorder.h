@@ -16,8 +16,9 @@ class CaptureRecorder {
     CaptureRecorder(const CaptureRecorder&) = delete;
     CaptureRecorder& operator=(const CaptureRecorder&) = delete;
 
-    // Creates or truncates the file. False with errno's reason in Error() when it cannot.
-    bool Open(const std::string& path);
+    // Creates the file, exclusively: one that is there is refused (EEXIST), unless
+    // `overwrite`, which empties it. False with errno's reason in Error() when it cannot.
+    bool Open(const std::string& path, bool overwrite);
     bool IsOpen() const { return m_file != nullptr; }
 
     void Write(std::uint8_t byte);

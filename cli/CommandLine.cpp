@@ -51,7 +51,11 @@ path) and goes on when it is back, under whatever name.
 --session records a session file (see `info` and `export`): every chunk of bytes with its
 time, and the events, committed every 200 ms. With it each printed event starts with its
 "time" (JSON) or time column (CSV), the same as `decode` of the session prints. A session
-that cannot be written stops recording with a message while the monitor runs on.)";
+that cannot be written stops recording with a message while the monitor runs on (status 1
+at its end); one that cannot be written from its start ends the monitor with status 1.
+The --record and --session files are made once the port is open, so a port that fails
+leaves their paths as they were. A file that is there is refused (status 2) and left
+untouched, unless --overwrite replaces it; a folder is always refused.)";
 
 constexpr const char* kSendFooter =
     R"(Before sending, send listens for up to 1.5 s for a telemetry frame and sends right after
@@ -163,6 +167,9 @@ void AddMonitor(args::Command& program, ParsedValues& values) {
                       "Bound the session file by dropping its oldest chunks (bytes, or with k, M "
                       "or G)",
                       SizeReader(values.monitor.maxSize));
+    monitor.AddFlag("--overwrite",
+                    "Replace the --record or --session file if there is one (never a folder)",
+                    values.monitor.overwrite);
     monitor.SetFooter(std::string(kMonitorFooter) + kPublishFooter);
     values.monitorCommand = &monitor;
 }

@@ -23,6 +23,7 @@ struct MonitorSettings {
     std::string recordPath;           // empty: no recording
     std::string sessionPath;          // empty: no session recorded
     std::uint64_t maxSize = 0;        // bound of the session file in bytes; 0: none
+    bool overwrite = false;           // replace a record or session file that is there
     publish::PublishOptions publish;  // no URL: no publishing
     bool reconnect = false;           // wait for the same device after a loss instead of ending
 };

@@ -23,6 +23,7 @@
 #include "LiveDecoder.h"
 #include "LiveLink.h"
 #include "MonitorPublishing.h"
+#include "NewFileCheck.h"
 #include "OutputErrors.h"
 #include "OwnerLoop.h"
 #include "OwnerTimerIds.h"
@@ -85,6 +86,44 @@ int ReportRecordingFailure(const CaptureRecorder& recorder, int status) {
     return status;
 }
 
+// A file that is there, or one that cannot be made, is refused before the port is opened.
+int RefuseUnusableFiles(const MonitorSettings& settings) {
+    for (const std::string* path : {&settings.recordPath, &settings.sessionPath}) {
+        if (path->empty()) {
+            continue;
+        }
+        if (const std::string refusal = NewFileRefusal(*path, settings.overwrite);
+            !refusal.empty()) {
+            std::cerr << kTool << ": " << refusal << '\n';
+            return kExitInputError;
+        }
+    }
+    return kExitOk;
+}
+
+// Makes the recordings' files, once the port is open: a port that fails leaves whatever is at
+// their paths as it was. The session counts from `linkStart`, taken before the port opened, so
+// that every chunk read comes after its start. kExitOk, or the status to end with (told): a
+// file that could not be made is an unusable input, a session that could not be written at its
+// start a write failure, as it is later.
+int StartRecordings(const MonitorSettings& settings, std::chrono::nanoseconds linkStart,
+                    std::chrono::nanoseconds wallStart, CaptureRecorder& recorder,
+                    session::SessionRecording& sessionRecording) {
+    if (!settings.recordPath.empty() && !recorder.Open(settings.recordPath, settings.overwrite)) {
+        return ReportRecordingFailure(recorder, kExitInputError);
+    }
+    const session::ExistingFile existing =
+        settings.overwrite ? session::ExistingFile::Replace : session::ExistingFile::Refuse;
+    if (!settings.sessionPath.empty() &&
+        !sessionRecording.Start(settings.sessionPath,
+                                session::PortRecordingMetadata(settings.port, wallStart),
+                                settings.maxSize, linkStart, existing)) {
+        return ReportSessionFailure(
+            sessionRecording, sessionRecording.Refused() ? kExitInputError : kExitFailure, false);
+    }
+    return kExitOk;
+}
+
 }  // namespace
 
 int RunMonitor(const MonitorSettings& settings) {
@@ -95,22 +134,15 @@ int RunMonitor(const MonitorSettings& settings) {
             return kExitInputError;
         }
     }
-    CaptureRecorder recorder;
-    if (!settings.recordPath.empty() && !recorder.Open(settings.recordPath)) {
-        return ReportRecordingFailure(recorder, kExitInputError);
+    if (const int refused = RefuseUnusableFiles(settings); refused != kExitOk) {
+        return refused;
     }
+    CaptureRecorder recorder;
     // A flood prints thousands of lines a second, flushed once per batch of received bytes.
     BlockOutput blockOutput(std::cout, STDOUT_FILENO);
     SteadyClock clock;
     const bool recordSession = !settings.sessionPath.empty();
     session::SessionRecording sessionRecording;
-    if (recordSession &&
-        !sessionRecording.Start(
-            settings.sessionPath,
-            session::PortRecordingMetadata(settings.port, session::SessionRecording::WallNow()),
-            settings.maxSize, clock.Now())) {
-        return ReportSessionFailure(sessionRecording, kExitInputError, false);
-    }
 
     OwnerLoop loop;
     // Before the serial worker exists, which must inherit the blocked signals.
@@ -194,8 +226,13 @@ int RunMonitor(const MonitorSettings& settings) {
         loop.Timers().Start(kRecordFlushTimer, kRecordFlushPeriod, OwnerLoop::Clock::now(),
                             [&recorder](int) { recorder.Flush(); });
     }
+    const std::chrono::nanoseconds linkStart = clock.Now();
+    const std::chrono::nanoseconds wallStart = session::SessionRecording::WallNow();
     const bool opened = link.Open();
-    if (opened) {
+    const int startStatus =
+        opened ? StartRecordings(settings, linkStart, wallStart, recorder, sessionRecording)
+               : kExitOk;
+    if (opened && startStatus == kExitOk) {
         loop.RunUntil([&] {
             return signals.Requested() || watch.DeviceGone() || !recorder.Error().empty() ||
                    outputError != 0 || (publishing && publishing->Failed());
@@ -210,6 +247,9 @@ int RunMonitor(const MonitorSettings& settings) {
         }
     }
     decoder.Monitor().ClearListener();
+    if (startStatus != kExitOk) {
+        return startStatus;
+    }
     if (outputError == 0 && std::cout) {
         errno = 0;
         std::cout.flush();

@@ -8,6 +8,7 @@
 #include "CommandLine.h"
 #include "DecodeCommand.h"
 #include "ExitStatus.h"
+#include "FileSizeSignal.h"
 #include "MonitorCommand.h"
 #include "OutputErrors.h"
 #include "PlotCommand.h"
@@ -51,6 +52,8 @@ int Main(int argc, char** argv) {
     }
     std::ios::sync_with_stdio(false);
     telvix::cli::ReportBrokenPipesAsErrors();
+    // A capture or the standard output past the file size limit is a write failure as well.
+    telvix::session::ReportFileSizeLimitAsWriteErrors();
     return Run(*commandLine.settings);
 }
 

@@ -27,7 +27,13 @@ std::string SchemaSql() {
 
 void RemoveSessionFile(const std::string& path) {
     std::error_code ignored;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    std::filesystem::remove(path, ignored);
+    RemoveSessionCompanions(path);
+}
+
+void RemoveSessionCompanions(const std::string& path) {
+    std::error_code ignored;
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
         std::filesystem::remove(path + suffix, ignored);
     }
 }

@@ -64,5 +64,7 @@ std::string SchemaSql();
 // Removes a session file with the companions SQLite keeps beside it (write-ahead log, shared
 // memory, rollback journal), those that are there.
 void RemoveSessionFile(const std::string& path);
+// The companions alone.
+void RemoveSessionCompanions(const std::string& path);
 
 }  // namespace telvix::session

@@ -14,10 +14,11 @@ SessionRecording::SessionRecording() : m_eventLog(m_writer, m_clock) {
 }
 
 bool SessionRecording::Start(const std::string& path, const std::vector<MetadataEntry>& metadata,
-                             std::uint64_t maxSize, std::chrono::nanoseconds now) {
+                             std::uint64_t maxSize, std::chrono::nanoseconds now,
+                             ExistingFile existing) {
     m_start = now;
     m_started = true;
-    return m_writer.Create(path, metadata, maxSize);
+    return m_writer.Create(path, metadata, maxSize, existing);
 }
 
 void SessionRecording::OnReceived(std::span<const std::uint8_t> bytes,

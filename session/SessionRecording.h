@@ -23,10 +23,11 @@ class SessionRecording {
     SessionRecording();
 
     // Starts the file with `metadata` (RecordingMetadata and what the front end knows of the
-    // device); `now` is the link clock's current time, the session's time zero. `maxSize`
-    // bounds the file (0: unbounded).
+    // device); `now` is the link clock's time to count from, the session's time zero. `maxSize`
+    // bounds the file (0: unbounded). A file that is there is replaced only when `existing`
+    // says so (the operator was asked).
     bool Start(const std::string& path, const std::vector<MetadataEntry>& metadata,
-               std::uint64_t maxSize, std::chrono::nanoseconds now);
+               std::uint64_t maxSize, std::chrono::nanoseconds now, ExistingFile existing);
     // The wall clock as sessions record it.
     static std::chrono::nanoseconds WallNow();
     // A chunk read at `readAt` on the link clock.
@@ -47,6 +48,9 @@ class SessionRecording {
     bool Recording() const { return m_writer.Recording(); }
     const std::string& Path() const { return m_writer.Path(); }
     const std::string& Error() const { return m_writer.Error(); }
+    // After a failed Start: the file could not be made at all (one is there, no such folder, no
+    // permission), rather than made and then not written (a full disk, the file size limit).
+    bool Refused() const { return m_writer.Refused(); }
     // The file with its write-ahead log, as last committed.
     std::uint64_t FileSize() const { return m_writer.FileSize(); }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "FileSizeSignal.h"
 #include "UtcTime.h"
 
 namespace telvix::session {
@@ -21,11 +22,18 @@ SessionWriter::~SessionWriter() {
     Close();
 }
 
-bool SessionWriter::Create(const std::string& path, const std::vector<MetadataEntry>& metadata) {
+bool SessionWriter::Create(const std::string& path, const std::vector<MetadataEntry>& metadata,
+                           ExistingFile existing) {
     Finish();
     m_path = path;
     m_error.clear();
-    RemoveSessionFile(path);
+    ReportFileSizeLimitAsWriteErrors();
+    const int notMade = MakeSessionFile(path, existing);
+    m_refused = notMade != 0;
+    if (m_refused) {
+        m_error = std::strerror(notMade);
+        return false;
+    }
     // Write-ahead logging: a commit appends to the log, and a reader (or a crash) never sees
     // half a transaction. Pages of 16 KiB hold several key frames of a few kilobytes each,
     // where 4 KiB pages spread each over two, half empty, and take a flood's rows with a
@@ -40,7 +48,7 @@ bool SessionWriter::Create(const std::string& path, const std::vector<MetadataEn
                                       "PRAGMA wal_autocheckpoint = 256;") &&
                          m_db.Execute("BEGIN;" + SchemaSql());
     if (!created) {
-        return Stop();
+        return Discard();
     }
     SqliteStatement insert(m_db, "INSERT OR REPLACE INTO metadata(key, value) VALUES(?, ?)");
     insert.Bind(1, std::string_view(key::kFormatVersion));
@@ -53,7 +61,7 @@ bool SessionWriter::Create(const std::string& path, const std::vector<MetadataEn
         insert.Step();
     }
     if (insert.Failed() || !m_db.Execute("COMMIT;")) {
-        return Stop();
+        return Discard();
     }
     return true;
 }
@@ -271,6 +279,13 @@ bool SessionWriter::Stop() {
         m_db.Execute("ROLLBACK;");
     }
     Finish();
+    return false;
+}
+
+// A file made by Create that never held a session goes again: no reader would take it.
+bool SessionWriter::Discard() {
+    Stop();
+    RemoveSessionFile(m_path);
     return false;
 }
 

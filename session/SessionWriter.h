@@ -9,6 +9,7 @@
 
 #include "BatchFiller.h"
 #include "EventBatch.h"
+#include "NewSessionFile.h"
 #include "SessionEventSink.h"
 #include "SessionFormat.h"
 #include "SqliteDatabase.h"
@@ -28,9 +29,15 @@ class SessionWriter final : public SessionEventSink {
     SessionWriter(const SessionWriter&) = delete;
     SessionWriter& operator=(const SessionWriter&) = delete;
 
-    // Creates the file, replacing one that is there, with the given metadata and the format
-    // version. False with the reason in Error() when it cannot.
-    bool Create(const std::string& path, const std::vector<MetadataEntry>& metadata);
+    // Creates the file with the given metadata and the format version, made afresh as
+    // MakeSessionFile makes it: a file that is there is refused, or with ExistingFile::Replace
+    // replaced. False with the reason in Error() when it cannot; a file made here that could
+    // then not be written (a full disk, the file size limit) is removed again.
+    bool Create(const std::string& path, const std::vector<MetadataEntry>& metadata,
+                ExistingFile existing = ExistingFile::Refuse);
+    // After a failed Create: the file could not be made at all (one is there, no such folder,
+    // no permission), rather than made and then not written.
+    bool Refused() const { return m_refused; }
     // Bounds the database: before a commit that would leave more than this in use, the oldest
     // chunks (and the events of their time) are dropped, and the metadata says how much went.
     // 0: none.
@@ -65,10 +72,12 @@ class SessionWriter final : public SessionEventSink {
     bool DropOldest(std::int64_t count);
     std::int64_t UsedBytes();
     bool Stop();
+    bool Discard();
 
     SqliteDatabase m_db;
     std::string m_path;
     std::string m_error;
+    bool m_refused = false;
     std::uint64_t m_maxSize = 0;
     BatchFiller m_pending;
     StoredFrameLines m_frameLines;

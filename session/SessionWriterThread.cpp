@@ -13,11 +13,11 @@ SessionWriterThread::~SessionWriterThread() {
 }
 
 bool SessionWriterThread::Create(const std::string& path,
-                                 const std::vector<MetadataEntry>& metadata,
-                                 std::uint64_t maxSize) {
+                                 const std::vector<MetadataEntry>& metadata, std::uint64_t maxSize,
+                                 ExistingFile existing) {
     Close();
     m_writer.SetMaxSize(maxSize);
-    if (!m_writer.Create(path, metadata)) {
+    if (!m_writer.Create(path, metadata, existing)) {
         m_error = m_writer.Error();
         return false;
     }

@@ -43,9 +43,12 @@ class SessionWriterThread final : public SessionEventSink {
     SessionWriterThread& operator=(const SessionWriterThread&) = delete;
 
     // Creates the file on the calling thread (so a file that cannot be made is told at once),
-    // then starts the thread. `maxSize` as SessionWriter::SetMaxSize.
+    // then starts the thread. `maxSize` as SessionWriter::SetMaxSize, `existing` as
+    // SessionWriter::Create.
     bool Create(const std::string& path, const std::vector<MetadataEntry>& metadata,
-                std::uint64_t maxSize);
+                std::uint64_t maxSize, ExistingFile existing = ExistingFile::Refuse);
+    // After a failed Create: as SessionWriter::Refused.
+    bool Refused() const { return m_writer.Refused(); }
 
     void AddChunk(Chunk chunk);
     void AddFrame(std::chrono::nanoseconds mono, const FrameEvent& event) override;

@@ -88,8 +88,9 @@ bool SessionRecordFeature::Start(const QString& path) {
     const std::string port = m_window.Dialog().PortList().currentText().trimmed().toStdString();
     const std::vector<session::MetadataEntry> metadata =
         session::PortRecordingMetadata(port, session::SessionRecording::WallNow());
+    // The save dialog has asked before a file that is there is replaced.
     if (!recording->Start(m_path.toStdString(), metadata, SessionMaxSizeFromSettings(),
-                          link.Clock().Now())) {
+                          link.Clock().Now(), session::ExistingFile::Replace)) {
         m_window.statusBar()->showMessage(
             QStringLiteral("Cannot record to '%1': %2")
                 .arg(m_path, QString::fromStdString(recording->Error())));

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -183,6 +184,31 @@ TEST_F(SessionRecordWindowTest, AFileThatCannotGrowStopsTheRecordingWhileMonitor
     // What was committed before the failure is a readable session.
     session::SessionReader reader;
     EXPECT_TRUE(reader.Open(recorder.FilePath().toStdString())) << reader.Error();
+}
+
+// A file whose first pages are already past the file size limit, with SIGXFSZ at its default
+// action: the recording does not start, says why as a full disk would, leaves no file that is
+// no session, and the window keeps monitoring.
+TEST_F(SessionRecordWindowTest, AFileSizeLimitAtTheStartIsAWriteFailure) {
+    const QString path = directory.filePath("tiny.telvix");
+    rlimit original{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &original), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_DFL);
+    rlimit limited = original;
+    limited.rlim_cur = 20000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool started = recorder.Start(path);
+    ::setrlimit(RLIMIT_FSIZE, &original);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(started);
+    EXPECT_FALSE(recorder.IsRecording());
+    EXPECT_FALSE(recorder.RecordAction().isChecked());
+    EXPECT_EQ(window.statusBar()->currentMessage(),
+              "Cannot record to '" + path + "': File too large");
+    EXPECT_TRUE(QDir(directory.path()).isEmpty());
+    Send(0, 3);
+    EXPECT_TRUE(WaitForFrames(3));
 }
 
 }  // namespace

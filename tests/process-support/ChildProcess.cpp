@@ -46,13 +46,18 @@ void ChildProcess::Start(std::vector<std::string> argv, Input input, const std::
     }
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-    // The child starts with no signal blocked, whatever the test's threads have blocked.
+    // The child starts with no signal blocked and none ignored, as from a shell, whatever the
+    // test's threads have blocked or its runner ignores (an ignored SIGXFSZ or SIGPIPE would
+    // hide how the program itself takes them).
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t none;
     sigemptyset(&none);
     posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    sigset_t all;
+    sigfillset(&all);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     std::vector<char*> args;
     for (std::string& argument : argv) {
         args.push_back(argument.data());

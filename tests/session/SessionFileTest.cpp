@@ -101,7 +101,7 @@ TEST(SessionFile, CreatingReplacesAnEarlierFile) {
     const std::string path = folder.File("again.telvix");
     for (int run = 0; run < 2; ++run) {
         SessionWriter writer;
-        ASSERT_TRUE(writer.Create(path, {}));
+        ASSERT_TRUE(writer.Create(path, {}, ExistingFile::Replace));
         writer.AddChunk(NumberedChunk(run));
         ASSERT_TRUE(writer.Close());
     }
