@@ -76,7 +76,7 @@ _telvix_cli() {
             [[ $cur != -* ]] && _filedir
             ;;
         monitor)
-            options+=' --port --format --record --reconnect --session --max-size --mqtt
+            options+=' --port --format --record --reconnect --session --max-size --overwrite --mqtt
                 --mqtt-password-file --mqtt-ca --mqtt-cert --mqtt-key --mqtt-client-id
                 --mqtt-queue-dir --mqtt-queue-size --allow-commands --mqtt-insecure'
             ;;
