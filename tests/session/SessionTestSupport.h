@@ -1,10 +1,12 @@
 #pragma once
 
+#include <grp.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -32,6 +34,7 @@ class TempFolder {
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
+    const std::string& Path() const { return m_path; }
     std::string File(const std::string& name) const { return m_path + "/" + name; }
 
   private:
@@ -81,11 +84,11 @@ struct ChildOutcome {
     std::string report;
 };
 
-// Runs `work` in a child process whose files may not grow beyond `maxFileBytes`: its writes past
-// that fail with EFBIG, as they fail on a full disk (SIGXFSZ ignored). The limit does not touch
-// the test runner. `work` returns whether it succeeded, with its report.
-inline ChildOutcome RunWithFileSizeLimit(rlim_t maxFileBytes,
-                                         const std::function<ChildOutcome()>& work) {
+// Runs `work` in a child process after `prepare` (which runs there first and tells why it could
+// not, empty when it could): what the child does to itself (limits, its user) stays there.
+// `work` returns whether it succeeded, with its report.
+inline ChildOutcome RunInChild(const std::function<std::string()>& prepare,
+                               const std::function<ChildOutcome()>& work) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) {
         return {false, "no pipe"};
@@ -96,10 +99,8 @@ inline ChildOutcome RunWithFileSizeLimit(rlim_t maxFileBytes,
     }
     if (child == 0) {
         close(pipeFds[0]);
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{maxFileBytes, maxFileBytes};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        const ChildOutcome outcome = work();
+        const std::string unprepared = prepare();
+        const ChildOutcome outcome = unprepared.empty() ? work() : ChildOutcome{false, unprepared};
         (void)!write(pipeFds[1], outcome.report.data(), outcome.report.size());
         _exit(outcome.succeeded ? 0 : 1);
     }
@@ -114,6 +115,68 @@ inline ChildOutcome RunWithFileSizeLimit(rlim_t maxFileBytes,
     waitpid(child, &status, 0);
     outcome.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return outcome;
+}
+
+// Runs `work` in a child process whose files may not grow beyond `maxFileBytes`: its writes past
+// that fail with EFBIG, as they fail on a full disk (SIGXFSZ ignored). The limit does not touch
+// the test runner.
+inline ChildOutcome RunWithFileSizeLimit(rlim_t maxFileBytes,
+                                         const std::function<ChildOutcome()>& work) {
+    return RunInChild(
+        [maxFileBytes] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{maxFileBytes, maxFileBytes};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            return std::string();
+        },
+        work);
+}
+
+// Runs `work` in a child process as a user who owns none of the test's files: the unprivileged
+// "nobody" when the tests run as root (whom permissions do not stop), else the test's own user,
+// whom a folder's permissions already bind.
+inline ChildOutcome RunAsAnotherUser(const std::function<ChildOutcome()>& work) {
+    return RunInChild(
+        [] {
+            constexpr uid_t kNobody = 65534;
+            const bool dropped = geteuid() != 0 || (setgroups(0, nullptr) == 0 &&
+                                                    setgid(kNobody) == 0 && setuid(kNobody) == 0);
+            return dropped ? std::string() : std::string("cannot become another user");
+        },
+        work);
+}
+
+// A folder whose files another user may read but nobody may write, for as long as the object
+// lives: the folder 0555, its files 0444. Its permissions come back (0755) at the end, so that
+// the folder can be removed by a user whom they would stop.
+class ReadOnlyFolder {
+  public:
+    explicit ReadOnlyFolder(std::string path) : m_path(std::move(path)) {
+        namespace fs = std::filesystem;
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_path)) {
+            fs::permissions(entry.path(), fs::perms(0444));
+        }
+        fs::permissions(m_path, fs::perms(0555));
+    }
+    ~ReadOnlyFolder() {
+        std::error_code ignored;
+        std::filesystem::permissions(m_path, std::filesystem::perms(0755), ignored);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+  private:
+    std::string m_path;
+};
+
+// The names of the files in a folder, sorted.
+inline std::vector<std::string> FileNames(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace telvix::session::test
