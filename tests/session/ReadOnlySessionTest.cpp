@@ -115,11 +115,8 @@ TEST_P(SessionReading, ReadsEveryChunkAndLeavesTheFolderAsItWas) {
     const std::vector<std::string> before = FileNames(folder.Path());
 
     std::optional<ReadOnlyFolder> readOnly;
-    if (param.readOnly) {
-        readOnly.emplace(folder.Path());
-        if (geteuid() != 0 && access(folder.Path().c_str(), W_OK) == 0) {
-            GTEST_SKIP() << "neither root nor stopped by the folder's permissions";
-        }
+    if (param.readOnly && !readOnly.emplace(folder.Path()).StopsAnotherUser()) {
+        GTEST_SKIP() << "neither root nor stopped by the folder's permissions";
     }
     const ChildOutcome outcome = param.runAs([&path] { return ReadEverything(path); });
     EXPECT_TRUE(outcome.succeeded) << outcome.report;

@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -15,9 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "ReadOnlyFolder.h"
 #include "SessionFormat.h"
 
 namespace telvix::session::test {
+
+using telvix::test::FileNames;
+using telvix::test::ReadOnlyFolder;
 
 // A folder of its own under the system's temporary folder, removed with everything in it.
 class TempFolder {
@@ -144,39 +147,6 @@ inline ChildOutcome RunAsAnotherUser(const std::function<ChildOutcome()>& work) 
             return dropped ? std::string() : std::string("cannot become another user");
         },
         work);
-}
-
-// A folder whose files another user may read but nobody may write, for as long as the object
-// lives: the folder 0555, its files 0444. Its permissions come back (0755) at the end, so that
-// the folder can be removed by a user whom they would stop.
-class ReadOnlyFolder {
-  public:
-    explicit ReadOnlyFolder(std::string path) : m_path(std::move(path)) {
-        namespace fs = std::filesystem;
-        for (const fs::directory_entry& entry : fs::directory_iterator(m_path)) {
-            fs::permissions(entry.path(), fs::perms(0444));
-        }
-        fs::permissions(m_path, fs::perms(0555));
-    }
-    ~ReadOnlyFolder() {
-        std::error_code ignored;
-        std::filesystem::permissions(m_path, std::filesystem::perms(0755), ignored);
-    }
-    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
-    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
-
-  private:
-    std::string m_path;
-};
-
-// The names of the files in a folder, sorted.
-inline std::vector<std::string> FileNames(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 }  // namespace telvix::session::test
