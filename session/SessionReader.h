@@ -39,9 +39,10 @@ struct StoredEvent {
 };
 
 // Reads a session file: recognised by its content (a SQLite database with the session's
-// application id), never modified, and nothing made beside it where none was (a reader needs no
-// right to write the file or its folder). Every failure, from a file that is not a session to a
-// damaged database, ends in a false result with a message for the user, never in a crash.
+// application id), never modified. A session without a log beside it (a closed one) is read
+// without making anything beside it, so no right to write the file or its folder is needed. Every
+// failure, from a file that is not a session to a damaged database, ends in a false result with a
+// message for the user, never in a crash.
 class SessionReader {
   public:
     // Receives the chunks in time order; returns false to stop early.
