@@ -1,27 +1,11 @@
 #include "SessionReader.h"
 
-#include <sqlite3.h>
-
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
 namespace telvix::session {
-
-namespace {
-
-constexpr char kSqliteMagic[] = "SQLite format 3";  // and its NUL: 16 bytes
-
-}  // namespace
-
-bool LooksLikeSqliteFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::array<char, sizeof kSqliteMagic> start{};
-    return file.read(start.data(), start.size()) &&
-           std::memcmp(start.data(), kSqliteMagic, sizeof kSqliteMagic) == 0;
-}
 
 bool SessionReader::Open(const std::string& path) {
     m_path = path;
@@ -39,10 +23,26 @@ bool SessionReader::Open(const std::string& path) {
     if (!LooksLikeSqliteFile(path)) {
         return Fail(OpenFailure::NotASession, "not a Telvix session");
     }
-    if (!m_db.Open(path, SqliteDatabase::Mode::ReadOnly)) {
-        return Fail(OpenFailure::CannotRead, m_db.Error());
+    return OpenDatabase() && CheckIdentity() && ReadMetadata();
+}
+
+// A session in write-ahead-log mode with no log beside it has everything in the file (its
+// recording closed, or folded each commit in): it is read as it is, so that reading makes no
+// log and shared memory beside it, which it cannot where the user may not write and would
+// otherwise leave behind. With a log there (a recording going on, or one that crashed) the
+// newest commits are in it, and the file is read through it.
+bool SessionReader::OpenDatabase() {
+    const std::optional<SqliteHeader> header = ReadSqliteHeader(m_path);
+    const std::string log = m_path + "-wal";
+    const bool noLog = header && header->writeAheadLog && !std::filesystem::exists(log);
+    // A file of one page without the session's id was never folded back from its log: all that
+    // was recorded is in the log, and the file alone would read as no session at all.
+    if (noLog && header->pages <= 1 && header->applicationId != kApplicationId) {
+        return Fail(OpenFailure::MissingLog,
+                    "the session's log (" + log + ") is missing: copy it with the session");
     }
-    return CheckIdentity() && ReadMetadata();
+    const auto mode = noLog ? SqliteDatabase::Mode::ReadImmutable : SqliteDatabase::Mode::ReadOnly;
+    return m_db.Open(m_path, mode) || Fail(OpenFailure::CannotRead, m_db.Error());
 }
 
 bool SessionReader::CheckIdentity() {

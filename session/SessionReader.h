@@ -10,11 +10,12 @@
 
 #include "SessionFormat.h"
 #include "SqliteDatabase.h"
+#include "SqliteHeader.h"
 
 namespace telvix::session {
 
 // Why a file could not be read as a session.
-enum class OpenFailure { None, CannotRead, NotASession, NewerVersion, Damaged };
+enum class OpenFailure { None, CannotRead, NotASession, NewerVersion, Damaged, MissingLog };
 
 // What a session holds, for `info` and a replay's time line.
 struct SessionSummary {
@@ -38,8 +39,10 @@ struct StoredEvent {
 };
 
 // Reads a session file: recognised by its content (a SQLite database with the session's
-// application id), never modified. Every failure, from a file that is not a session to a
-// damaged database, ends in a false result with a message for the user, never in a crash.
+// application id), never modified. A session without a log beside it (a closed one) is read
+// without making anything beside it, so no right to write the file or its folder is needed. Every
+// failure, from a file that is not a session to a damaged database, ends in a false result with a
+// message for the user, never in a crash.
 class SessionReader {
   public:
     // Receives the chunks in time order; returns false to stop early.
@@ -75,6 +78,7 @@ class SessionReader {
   private:
     std::optional<StoredEvent> StateEvent(std::chrono::nanoseconds until, bool latest);
     bool Fail(OpenFailure failure, const std::string& reason);
+    bool OpenDatabase();
     bool CheckIdentity();
     bool ReadMetadata();
     bool Damaged();
@@ -85,8 +89,5 @@ class SessionReader {
     OpenFailure m_failure = OpenFailure::None;
     std::vector<MetadataEntry> m_metadata;
 };
-
-// Whether the file starts as every SQLite 3 database does; false also when it cannot be read.
-bool LooksLikeSqliteFile(const std::string& path);
 
 }  // namespace telvix::session

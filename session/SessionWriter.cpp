@@ -35,17 +35,14 @@ bool SessionWriter::Create(const std::string& path, const std::vector<MetadataEn
         return false;
     }
     // Write-ahead logging: a commit appends to the log, and a reader (or a crash) never sees
-    // half a transaction. Pages of 16 KiB hold several key frames of a few kilobytes each,
-    // where 4 KiB pages spread each over two, half empty, and take a flood's rows with a
-    // fraction of the page handling. The log is folded back every 4 MiB, as SQLite's default
-    // of 1,000 pages of 4 KiB did, so that it stays small beside a bounded file.
+    // half a transaction; each commit is then folded back into the file (FoldLog). Pages of
+    // 16 KiB hold several key frames of a few kilobytes each, where 4 KiB pages spread each over
+    // two, half empty, and take a flood's rows with a fraction of the page handling.
     const bool created = m_db.Open(path, SqliteDatabase::Mode::Create) &&
                          m_db.Execute("PRAGMA page_size = " + std::to_string(kPageSize) +
                                       ";"
                                       "PRAGMA journal_mode = WAL;"
-                                      "PRAGMA synchronous = NORMAL;"
-                                      "PRAGMA journal_size_limit = 4194304;"
-                                      "PRAGMA wal_autocheckpoint = 256;") &&
+                                      "PRAGMA synchronous = NORMAL;") &&
                          m_db.Execute("BEGIN;" + SchemaSql());
     if (!created) {
         return Discard();
@@ -60,7 +57,7 @@ bool SessionWriter::Create(const std::string& path, const std::vector<MetadataEn
         insert.Bind(2, std::string_view(entry.value));
         insert.Step();
     }
-    if (insert.Failed() || !m_db.Execute("COMMIT;")) {
+    if (insert.Failed() || !m_db.Execute("COMMIT;") || !FoldLog()) {
         return Discard();
     }
     return true;
@@ -101,10 +98,19 @@ bool SessionWriter::Write(const EventBatch& batch) {
     if (m_maxSize != 0 && !EnforceMaxSize(RowBytes(batch))) {
         return Stop();
     }
-    if (!m_db.Execute("BEGIN;") || !WriteRows(batch) || !m_db.Execute("COMMIT;")) {
+    if (!m_db.Execute("BEGIN;") || !WriteRows(batch) || !m_db.Execute("COMMIT;") || !FoldLog()) {
         return Stop();
     }
     return true;
+}
+
+// Each commit is copied from the log into the file and the log emptied: the log never holds
+// more than the last commit's pages, beside a bounded file too; the file alone holds all that
+// was committed (a crash's file copied without its log); and the size on disk while recording
+// is near what the file closes at. A reader in the middle of a read can hold the log back (not
+// an error): what it can is folded now, the rest at a later commit.
+bool SessionWriter::FoldLog() {
+    return m_db.Execute("PRAGMA wal_checkpoint(TRUNCATE);");
 }
 
 bool SessionWriter::WriteRows(const EventBatch& batch) {

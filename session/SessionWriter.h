@@ -40,7 +40,8 @@ class SessionWriter final : public SessionEventSink {
     bool Refused() const { return m_refused; }
     // Bounds the database: before a commit that would leave more than this in use, the oldest
     // chunks (and the events of their time) are dropped, and the metadata says how much went.
-    // 0: none.
+    // Each commit is folded back from the log, which is then empty: the file is all there is
+    // on disk. 0: none.
     void SetMaxSize(std::uint64_t bytes) { m_maxSize = bytes; }
 
     void AddChunk(Chunk chunk);
@@ -60,11 +61,13 @@ class SessionWriter final : public SessionEventSink {
     const std::string& Path() const { return m_path; }
     // Why the recording stopped, empty while it runs.
     const std::string& Error() const { return m_error; }
-    // The size in bytes of the file on disk with its write-ahead log, as last committed.
+    // The size in bytes of the file on disk with its write-ahead log, as last committed (the
+    // log is empty then, unless a reader held it back).
     std::uint64_t FileSize() const;
 
   private:
     bool WriteRows(const EventBatch& batch);
+    bool FoldLog();
     SqliteStatement& Prepared(std::unique_ptr<SqliteStatement>& statement, const char* sql);
     void Finish();
     bool EnforceMaxSize(std::int64_t reserve);

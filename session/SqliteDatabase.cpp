@@ -2,9 +2,32 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cerrno>
 
 namespace telvix::session {
+
+namespace {
+
+// The path as a "file:" URI, which carries the options a plain name cannot; every byte but the
+// few that mean themselves is escaped, so that "?", "#" and "%" in a name stay part of it.
+std::string FileUri(const std::string& path) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string uri = path.starts_with('/') ? "file://" : "file:";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) != 0 || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += kHex[byte >> 4];
+            uri += kHex[byte & 0xf];
+        }
+    }
+    return uri;
+}
+
+}  // namespace
 
 SqliteDatabase::~SqliteDatabase() {
     Close();
@@ -12,9 +35,11 @@ SqliteDatabase::~SqliteDatabase() {
 
 bool SqliteDatabase::Open(const std::string& path, Mode mode) {
     Close();
-    const int flags =
-        mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    const int result = sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr);
+    const int flags = mode == Mode::ReadOnly        ? SQLITE_OPEN_READONLY
+                      : mode == Mode::ReadImmutable ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI
+                                                    : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const std::string name = mode == Mode::ReadImmutable ? FileUri(path) + "?immutable=1" : path;
+    const int result = sqlite3_open_v2(name.c_str(), &m_db, flags, nullptr);
     if (result != SQLITE_OK) {
         Fail(result);
         Close();

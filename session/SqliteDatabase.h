@@ -15,7 +15,10 @@ namespace telvix::session {
 // Error(); nothing throws, so a damaged file can never end the program.
 class SqliteDatabase {
   public:
-    enum class Mode { ReadOnly, Create };
+    // ReadImmutable reads a file that nothing writes while it is open, as it is: without
+    // locks, and without the log and shared memory that reading a write-ahead-log database
+    // otherwise opens, makes if need be, and leaves beside it.
+    enum class Mode { ReadOnly, ReadImmutable, Create };
 
     SqliteDatabase() = default;
     ~SqliteDatabase();

@@ -207,10 +207,11 @@ TEST_F(SessionCliTest, KillDuringRecordingLeavesAFileThatOpens) {
 
 // A file size limit (with SIGXFSZ ignored, writes past it fail with EFBIG, as on a full disk)
 // stops the recording with a message; the monitor prints on and the file keeps what it had.
+// 256 KiB: the file itself must reach it (its log is emptied at every commit), a few seconds.
 TEST_F(SessionCliTest, AWriteFailureStopsTheRecordingWhileTheMonitorRunsOn) {
     SessionSimulator sim({"--rate", "100"});
     const std::string path = TempFile("full.telvix");
-    const std::string command = std::string("trap '' XFSZ; ulimit -f 2048; exec '") + TELVIX_CLI +
+    const std::string command = std::string("trap '' XFSZ; ulimit -f 512; exec '") + TELVIX_CLI +
                                 "' monitor --port '" + sim.Device() + "' --session '" + path + "'";
     ChildProcess monitor({"/bin/sh", "-c", command});
     int frames = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <grp.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -13,9 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "ReadOnlyFolder.h"
 #include "SessionFormat.h"
 
 namespace telvix::session::test {
+
+using telvix::test::FileNames;
+using telvix::test::ReadOnlyFolder;
 
 // A folder of its own under the system's temporary folder, removed with everything in it.
 class TempFolder {
@@ -32,6 +37,7 @@ class TempFolder {
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
+    const std::string& Path() const { return m_path; }
     std::string File(const std::string& name) const { return m_path + "/" + name; }
 
   private:
@@ -81,11 +87,11 @@ struct ChildOutcome {
     std::string report;
 };
 
-// Runs `work` in a child process whose files may not grow beyond `maxFileBytes`: its writes past
-// that fail with EFBIG, as they fail on a full disk (SIGXFSZ ignored). The limit does not touch
-// the test runner. `work` returns whether it succeeded, with its report.
-inline ChildOutcome RunWithFileSizeLimit(rlim_t maxFileBytes,
-                                         const std::function<ChildOutcome()>& work) {
+// Runs `work` in a child process after `prepare` (which runs there first and tells why it could
+// not, empty when it could): what the child does to itself (limits, its user) stays there.
+// `work` returns whether it succeeded, with its report.
+inline ChildOutcome RunInChild(const std::function<std::string()>& prepare,
+                               const std::function<ChildOutcome()>& work) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) {
         return {false, "no pipe"};
@@ -96,10 +102,8 @@ inline ChildOutcome RunWithFileSizeLimit(rlim_t maxFileBytes,
     }
     if (child == 0) {
         close(pipeFds[0]);
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{maxFileBytes, maxFileBytes};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        const ChildOutcome outcome = work();
+        const std::string unprepared = prepare();
+        const ChildOutcome outcome = unprepared.empty() ? work() : ChildOutcome{false, unprepared};
         (void)!write(pipeFds[1], outcome.report.data(), outcome.report.size());
         _exit(outcome.succeeded ? 0 : 1);
     }
@@ -114,6 +118,35 @@ inline ChildOutcome RunWithFileSizeLimit(rlim_t maxFileBytes,
     waitpid(child, &status, 0);
     outcome.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return outcome;
+}
+
+// Runs `work` in a child process whose files may not grow beyond `maxFileBytes`: its writes past
+// that fail with EFBIG, as they fail on a full disk (SIGXFSZ ignored). The limit does not touch
+// the test runner.
+inline ChildOutcome RunWithFileSizeLimit(rlim_t maxFileBytes,
+                                         const std::function<ChildOutcome()>& work) {
+    return RunInChild(
+        [maxFileBytes] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{maxFileBytes, maxFileBytes};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            return std::string();
+        },
+        work);
+}
+
+// Runs `work` in a child process as a user who owns none of the test's files: the unprivileged
+// "nobody" when the tests run as root (whom permissions do not stop), else the test's own user,
+// whom a folder's permissions already bind.
+inline ChildOutcome RunAsAnotherUser(const std::function<ChildOutcome()>& work) {
+    return RunInChild(
+        [] {
+            constexpr uid_t kNobody = 65534;
+            const bool dropped = geteuid() != 0 || (setgroups(0, nullptr) == 0 &&
+                                                    setgid(kNobody) == 0 && setuid(kNobody) == 0);
+            return dropped ? std::string() : std::string("cannot become another user");
+        },
+        work);
 }
 
 }  // namespace telvix::session::test

@@ -1,5 +1,5 @@
 // telvix-sim --replay of a session: its received chunks go onto the line at their recorded
-// times (scaled by --speed), the sent ones stay out.
+// times (scaled by --speed), the sent ones stay out; a session the user may only read replays.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +11,7 @@
 #include "ChildProcess.h"
 #include "LineReader.h"
 #include "PtyPort.h"
+#include "ReadOnlyFolder.h"
 #include "SessionWriter.h"
 
 namespace telvix {
@@ -64,8 +65,13 @@ class SessionReplayTest : public ::testing::Test {
 
     // Replays the session and reads the line to its end: what came, and how long after the
     // simulator was started the last byte arrived.
-    std::pair<std::string, std::chrono::nanoseconds> Replay(std::vector<std::string> options) {
+    enum class Who { Owner, AnotherUser };
+    std::pair<std::string, std::chrono::nanoseconds> Replay(std::vector<std::string> options,
+                                                            Who who = Who::Owner) {
         options.insert(options.begin(), {TELVIX_SIM_PATH, "--replay", m_session});
+        if (who == Who::AnotherUser) {
+            options = test::AsAnotherUser(std::move(options));
+        }
         const auto started = std::chrono::steady_clock::now();
         test::ChildProcess sim(options);
         test::PtyPort port(sim.ReadLine(kPatience).value_or(""));
@@ -102,6 +108,18 @@ TEST_F(SessionReplayTest, SpeedScalesTheTimesAndMaxPlaysAtOnce) {
     EXPECT_GE(tenfoldArrival, 40ms);
     const auto [fastest, fastestArrival] = Replay({"--speed", "max"});
     EXPECT_EQ(fastest, ReceivedBytes());
+}
+
+// Replaying reads the session and nothing else: a user who may not write it or its folder
+// replays it all the same, and no file is left beside it.
+TEST_F(SessionReplayTest, ASessionAnotherUserMayOnlyReadReplaysAndNothingIsLeftBeside) {
+    const test::ReadOnlyFolder readOnly(m_directory.string());
+    if (!readOnly.StopsAnotherUser()) {
+        GTEST_SKIP() << "neither root nor stopped by the folder's permissions";
+    }
+    const auto [bytes, lastArrival] = Replay({"--speed", "max"}, Who::AnotherUser);
+    EXPECT_EQ(bytes, ReceivedBytes());
+    EXPECT_EQ(test::FileNames(m_directory.string()), std::vector<std::string>{"drive.telvix"});
 }
 
 TEST_F(SessionReplayTest, ADamagedSessionIsReportedAndNothingIsPlayed) {
