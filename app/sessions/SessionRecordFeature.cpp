@@ -44,8 +44,16 @@ std::uint64_t SessionMaxSizeFromSettings() {
 }
 
 QString SessionRecordFeature::AskForSessionPath(QWidget& parent) {
-    return QFileDialog::getSaveFileName(&parent, QStringLiteral("Record Session"), QString(),
-                                        QStringLiteral("Telvix sessions (*.telvix)"));
+    // The dialog adds the ending itself, so that its question before replacing a file is
+    // about the file that is then written ("drive" asks about "drive.telvix").
+    QFileDialog dialog(&parent, QStringLiteral("Record Session"), QString(),
+                       QStringLiteral("Telvix sessions (*.telvix)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QString::fromLatin1(kSessionSuffix).mid(1));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().constFirst();
 }
 
 SessionRecordFeature::SessionRecordFeature(MainWindow& window, PathChooser choosePath)
@@ -88,9 +96,12 @@ bool SessionRecordFeature::Start(const QString& path) {
     const std::string port = m_window.Dialog().PortList().currentText().trimmed().toStdString();
     const std::vector<session::MetadataEntry> metadata =
         session::PortRecordingMetadata(port, session::SessionRecording::WallNow());
-    // The save dialog has asked before a file that is there is replaced.
+    // The save dialog has asked before the file it names is replaced; a file found only once
+    // the ending was added here was never asked about, so it stays.
+    const session::ExistingFile existing =
+        m_path == path ? session::ExistingFile::Replace : session::ExistingFile::Refuse;
     if (!recording->Start(m_path.toStdString(), metadata, SessionMaxSizeFromSettings(),
-                          link.Clock().Now(), session::ExistingFile::Replace)) {
+                          link.Clock().Now(), existing)) {
         m_window.statusBar()->showMessage(
             QStringLiteral("Cannot record to '%1': %2")
                 .arg(m_path, QString::fromStdString(recording->Error())));

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -184,6 +185,34 @@ TEST_F(SessionRecordWindowTest, AFileThatCannotGrowStopsTheRecordingWhileMonitor
     // What was committed before the failure is a readable session.
     session::SessionReader reader;
     EXPECT_TRUE(reader.Open(recorder.FilePath().toStdString())) << reader.Error();
+}
+
+// The save dialog asks before replacing the file it names; a name given without the ending
+// ("drive") was asked about as such, so an existing "drive.telvix" found only once the ending
+// is added stays as it was.
+TEST_F(SessionRecordWindowTest, OnlyTheFileTheDialogNamedIsReplaced) {
+    struct Case {
+        const char* chosen;
+        bool replaced;
+    };
+    for (const Case& row : {Case{"drive", false}, Case{"drive.telvix", true}}) {
+        SCOPED_TRACE(row.chosen);
+        const QString existing = directory.filePath("drive.telvix");
+        const QByteArray before("not a session, but somebody's file");
+        {
+            QFile file(existing);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(before);
+        }
+        const bool started = recorder.Start(directory.filePath(row.chosen));
+        EXPECT_EQ(started, row.replaced) << window.statusBar()->currentMessage().toStdString();
+        recorder.Stop();
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll() == before, !row.replaced);
+        file.close();
+        ASSERT_TRUE(QFile::remove(existing));
+    }
 }
 
 // A file whose first pages are already past the file size limit, with SIGXFSZ at its default
