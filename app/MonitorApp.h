@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <string>
 
-#include "Options.h"
-#include "SerialLink.h"
+#include "app/link/SerialLink.h"
+#include "app/process/Options.h"
 
 namespace telvix {
 

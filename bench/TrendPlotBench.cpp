@@ -7,9 +7,9 @@
 #include <QImage>
 #include <QPainter>
 
-#include "TrendData.h"
-#include "TrendPlotPainter.h"
-#include "TrendRecorder.h"
+#include "bench/TrendData.h"
+#include "trend/TrendRecorder.h"
+#include "trendview/TrendPlotPainter.h"
 
 namespace telvix::bench {
 namespace {

@@ -1,16 +1,16 @@
-#include "PlotCommand.h"
+#include "cli/PlotCommand.h"
 
 #include <chrono>
 #include <cmath>
 #include <iostream>
 
-#include "ExitStatus.h"
-#include "SessionPlayback.h"
-#include "SessionReader.h"
-#include "TrendHistory.h"
-#include "TrendInput.h"
-#include "TrendPlotFile.h"
-#include "TrendRecorder.h"
+#include "cli/ExitStatus.h"
+#include "replay/SessionPlayback.h"
+#include "session/SessionReader.h"
+#include "trend/TrendHistory.h"
+#include "trend/TrendInput.h"
+#include "trend/TrendRecorder.h"
+#include "trendview/TrendPlotFile.h"
 
 namespace telvix::cli {
 

@@ -1,4 +1,4 @@
-#include "PublishOptions.h"
+#include "publish/PublishOptions.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "SessionReader.h"
+#include "session/SessionReader.h"
 
 #include <sqlite3.h>
 

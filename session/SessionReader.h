@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "SessionFormat.h"
-#include "SqliteDatabase.h"
+#include "session/SessionFormat.h"
+#include "session/SqliteDatabase.h"
 
 namespace telvix::session {
 

@@ -1,11 +1,11 @@
-#include "SessionWriter.h"
+#include "session/SessionWriter.h"
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
-#include "UtcTime.h"
+#include "encode/UtcTime.h"
 
 namespace telvix::session {
 

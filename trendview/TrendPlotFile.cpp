@@ -1,4 +1,4 @@
-#include "TrendPlotFile.h"
+#include "trendview/TrendPlotFile.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -6,7 +6,7 @@
 #include <QSvgGenerator>
 #include <cstdlib>
 
-#include "TrendPlotPainter.h"
+#include "trendview/TrendPlotPainter.h"
 
 namespace telvix {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "TrendHistory.h"
-#include "TrendPlotRequest.h"
+#include "trend/TrendHistory.h"
+#include "trendview/TrendPlotRequest.h"
 
 namespace telvix {
 

@@ -1,4 +1,4 @@
-#include "TrendPlotLayout.h"
+#include "trendview/TrendPlotLayout.h"
 
 #include <QFontMetrics>
 #include <algorithm>

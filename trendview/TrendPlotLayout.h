@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Decimation.h"
-#include "TrendHistory.h"
-#include "TrendPlotRequest.h"
+#include "trend/Decimation.h"
+#include "trend/TrendHistory.h"
+#include "trendview/TrendPlotRequest.h"
 
 namespace telvix {
 

@@ -1,4 +1,4 @@
-#include "TrendPlotPainter.h"
+#include "trendview/TrendPlotPainter.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -11,7 +11,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "SampleLookup.h"
+#include "trend/SampleLookup.h"
 
 namespace telvix {
 

@@ -2,9 +2,9 @@
 
 #include <QRect>
 
-#include "TrendHistory.h"
-#include "TrendPlotLayout.h"
-#include "TrendPlotRequest.h"
+#include "trend/TrendHistory.h"
+#include "trendview/TrendPlotLayout.h"
+#include "trendview/TrendPlotRequest.h"
 
 class QPainter;
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
-#include "TrendSeries.h"
-#include "model/TelemetryEvents.h"
+#include "core/model/TelemetryEvents.h"
+#include "trend/TrendSeries.h"
 
 namespace telvix {
 

@@ -3,9 +3,9 @@
 #include <QMainWindow>
 #include <memory>
 
-#include "SerialLink.h"
-#include "model/TelemetryFanOut.h"
-#include "protocol/MonotonicClock.h"
+#include "app/link/SerialLink.h"
+#include "core/model/TelemetryFanOut.h"
+#include "core/protocol/MonotonicClock.h"
 
 class QMenu;
 class QScrollArea;

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "discovery/DeviceIdentity.h"
-#include "discovery/PortNameSource.h"
+#include "serial/discovery/DeviceIdentity.h"
+#include "serial/discovery/PortNameSource.h"
 
 namespace telvix {
 

@@ -1,4 +1,4 @@
-#include "TrendPlotWidget.h"
+#include "app/trends/TrendPlotWidget.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "TrendPlotPainter.h"
+#include "trendview/TrendPlotPainter.h"
 
 namespace telvix {
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
-#include "TrendHistory.h"
-#include "TrendPlotLayout.h"
-#include "TrendPlotRequest.h"
+#include "trend/TrendHistory.h"
+#include "trendview/TrendPlotLayout.h"
+#include "trendview/TrendPlotRequest.h"
 
 namespace telvix {
 

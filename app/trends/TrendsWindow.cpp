@@ -1,4 +1,4 @@
-#include "TrendsWindow.h"
+#include "app/trends/TrendsWindow.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -11,10 +11,10 @@
 #include <array>
 #include <fstream>
 
-#include "TrendCsv.h"
-#include "TrendPlotFile.h"
-#include "TrendPlotLayout.h"
-#include "TrendPlotWidget.h"
+#include "app/trends/TrendPlotWidget.h"
+#include "trend/TrendCsv.h"
+#include "trendview/TrendPlotFile.h"
+#include "trendview/TrendPlotLayout.h"
 
 namespace telvix {
 

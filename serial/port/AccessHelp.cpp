@@ -1,4 +1,4 @@
-#include "port/AccessHelp.h"
+#include "serial/port/AccessHelp.h"
 
 #include <dirent.h>
 #include <grp.h>
@@ -12,7 +12,7 @@
 #include <memory>
 #include <sstream>
 
-#include "port/SystemReason.h"
+#include "serial/port/SystemReason.h"
 
 namespace telvix {
 namespace {

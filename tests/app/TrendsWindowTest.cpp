@@ -17,19 +17,19 @@
 #include <set>
 #include <sstream>
 
-#include "AppTestSupport.h"
-#include "LineEnd.h"
-#include "ModuleSimulator.h"
-#include "PtyModule.h"
-#include "TrendInput.h"
-#include "TrendPlotLayout.h"
-#include "display/ControlIds.h"
-#include "protocol/TelemetryFrame.h"
-#include "shell/MainWindow.h"
-#include "trends/TrendPlotWidget.h"
-#include "trends/TrendSettings.h"
-#include "trends/TrendsFeature.h"
-#include "trends/TrendsWindow.h"
+#include "app/shell/MainWindow.h"
+#include "app/trends/TrendPlotWidget.h"
+#include "app/trends/TrendSettings.h"
+#include "app/trends/TrendsFeature.h"
+#include "app/trends/TrendsWindow.h"
+#include "core/display/ControlIds.h"
+#include "core/protocol/TelemetryFrame.h"
+#include "sim/ModuleSimulator.h"
+#include "sim/PtyModule.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/LineEnd.h"
+#include "trend/TrendInput.h"
+#include "trendview/TrendPlotLayout.h"
 
 namespace telvix {
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "TrendPlotLayout.h"
-#include "protocol/TelemetryFrame.h"
+#include "core/protocol/TelemetryFrame.h"
+#include "tests/process-support/ChildProcess.h"
+#include "trendview/TrendPlotLayout.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "SessionFormat.h"
+#include "session/SessionFormat.h"
 
 namespace telvix::session::test {
 
