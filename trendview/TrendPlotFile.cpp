@@ -8,7 +8,7 @@
 
 #include "trendview/TrendPlotPainter.h"
 
-namespace telvix {
+namespace telvix::trendview {
 
 namespace {
 
@@ -76,4 +76,4 @@ std::string WriteTrendPlotFile(const TrendHistory& history, const TrendPlotReque
     return "'" + path + "' must end in .png or .svg";
 }
 
-}  // namespace telvix
+}  // namespace telvix::trendview

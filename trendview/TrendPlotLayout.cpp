@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-namespace telvix {
+namespace telvix::trendview {
 
 namespace {
 
@@ -146,4 +146,4 @@ QString FormatElapsed(EventTime sinceOrigin, bool fine) {
     return text;
 }
 
-}  // namespace telvix
+}  // namespace telvix::trendview

@@ -13,7 +13,7 @@
 
 #include "trend/SampleLookup.h"
 
-namespace telvix {
+namespace telvix::trendview {
 
 namespace {
 
@@ -314,4 +314,4 @@ TrendPlotLayout PaintTrendPlot(QPainter& painter, const QRect& bounds, const Tre
     return layout;
 }
 
-}  // namespace telvix
+}  // namespace telvix::trendview
