@@ -1,26 +1,26 @@
-#include "MonitorApp.h"
+#include "app/MonitorApp.h"
 
 #include <QDir>
 #include <QMessageBox>
 #include <optional>
 #include <system_error>
 
-#include "AppText.h"
-#include "MonitorDialog.h"
-#include "Resources.h"
-#include "SimulatorRunner.h"
-#include "StartupProbe.h"
-#include "TelvixApplicationId.h"
-#include "VehicleViewer.h"
-#include "discovery/UdevPortNameSource.h"
-#include "remote/RemoteFeature.h"
-#include "sessions/ReplayTrends.h"
-#include "sessions/SessionsFeature.h"
-#include "shell/AppSettings.h"
-#include "shell/MainWindow.h"
-#include "shell/RememberedPort.h"
-#include "trends/TrendSettings.h"
-#include "trends/TrendsFeature.h"
+#include "app/Resources.h"
+#include "app/dialog/AppText.h"
+#include "app/dialog/MonitorDialog.h"
+#include "app/process/StartupProbe.h"
+#include "app/recordings/ReplayTrends.h"
+#include "app/recordings/SessionsFeature.h"
+#include "app/remote/RemoteFeature.h"
+#include "app/shell/AppSettings.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/RememberedPort.h"
+#include "app/trends/TrendSettings.h"
+#include "app/trends/TrendsFeature.h"
+#include "generated/TelvixApplicationId.h"
+#include "publish/VehicleViewer.h"
+#include "serial/discovery/UdevPortNameSource.h"
+#include "sim/SimulatorRunner.h"
 
 namespace telvix {
 

@@ -3,10 +3,10 @@
 #include <QApplication>
 #include <string>
 
-#include "Options.h"
-#include "SerialLink.h"
-#include "discovery/PortNameSource.h"
-#include "shell/StartUpConnection.h"
+#include "app/link/SerialLink.h"
+#include "app/process/Options.h"
+#include "app/shell/StartUpConnection.h"
+#include "serial/discovery/PortNameSource.h"
 
 namespace telvix {
 

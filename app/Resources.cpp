@@ -1,13 +1,13 @@
-#include "Resources.h"
+#include "app/Resources.h"
 
 #include <QApplication>
 #include <QScreen>
 #include <QStyleFactory>
 #include <algorithm>
 
-#include "IndicatorImages.h"
-#include "controls/GrooveCacheStyle.h"
-#include "layout/DialogTemplate.h"
+#include "app/controls/GrooveCacheStyle.h"
+#include "app/indicators/IndicatorImages.h"
+#include "app/layout/DialogTemplate.h"
 
 // Resources compiled into a static library need an explicit registration; the macro must be
 // used outside any namespace.

@@ -2,11 +2,11 @@
 #include <string>
 #include <vector>
 
-#include "DisplayTransfer.h"
-#include "MemoryPolicy.h"
-#include "MonitorApp.h"
-#include "Options.h"
-#include "StartupProbe.h"
+#include "app/MonitorApp.h"
+#include "app/process/DisplayTransfer.h"
+#include "app/process/MemoryPolicy.h"
+#include "app/process/Options.h"
+#include "app/process/StartupProbe.h"
 
 int main(int argc, char** argv) {
     telvix::StartClock();

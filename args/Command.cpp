@@ -1,4 +1,4 @@
-#include "Command.h"
+#include "args/Command.h"
 
 namespace telvix::args {
 

@@ -1,4 +1,4 @@
-#include "Help.h"
+#include "args/Help.h"
 
 #include <algorithm>
 #include <utility>

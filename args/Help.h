@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Command.h"
+#include "args/Command.h"
 
 namespace telvix::args {
 

@@ -1,6 +1,6 @@
-#include "Parse.h"
+#include "args/Parse.h"
 
-#include "Help.h"
+#include "args/Help.h"
 
 namespace telvix::args {
 

@@ -1,4 +1,4 @@
-#include "Readers.h"
+#include "args/Readers.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,12 +1,12 @@
-#include "BenchStream.h"
+#include "bench/BenchStream.h"
 
 #include <time.h>
 
 #include <chrono>
 #include <cstdio>
 
-#include "ModuleSimulator.h"
-#include "protocol/TelemetryFrame.h"
+#include "core/protocol/TelemetryFrame.h"
+#include "sim/ModuleSimulator.h"
 
 namespace telvix::bench {
 

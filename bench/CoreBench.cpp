@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
-#include "BenchStream.h"
-#include "TelemetryMonitor.h"
-#include "display/MemoryDisplay.h"
-#include "model/TelemetryListener.h"
-#include "protocol/MonotonicClock.h"
+#include "bench/BenchStream.h"
+#include "core/TelemetryMonitor.h"
+#include "core/display/MemoryDisplay.h"
+#include "core/model/TelemetryListener.h"
+#include "core/protocol/MonotonicClock.h"
 
 namespace telvix::bench {
 namespace {

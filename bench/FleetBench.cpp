@@ -20,14 +20,14 @@
 #include <string>
 #include <vector>
 
-#include "BenchStream.h"
-#include "Broker.h"
-#include "LiveDecoder.h"
-#include "OwnerLoop.h"
-#include "TestClient.h"
-#include "TimerWheel.h"
-#include "VehiclePublisher.h"
-#include "protocol/MonotonicClock.h"
+#include "bench/BenchStream.h"
+#include "cli/LiveDecoder.h"
+#include "cli/OwnerLoop.h"
+#include "core/protocol/MonotonicClock.h"
+#include "publish/VehiclePublisher.h"
+#include "replay/TimerWheel.h"
+#include "tests/mqtt-support/Broker.h"
+#include "tests/mqtt-support/TestClient.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <QWidget>
 #include <cstdio>
 
-#include "MonitorDialog.h"
-#include "discovery/PortNameSource.h"
-#include "display/ControlIds.h"
+#include "app/dialog/MonitorDialog.h"
+#include "core/display/ControlIds.h"
+#include "serial/discovery/PortNameSource.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <mutex>
 #include <thread>
 
-#include "BenchStream.h"
+#include "bench/BenchStream.h"
 
 namespace {
 

@@ -10,15 +10,15 @@
 #include <span>
 #include <string>
 
-#include "BenchStream.h"
-#include "SessionEventLog.h"
-#include "SessionFile.h"
-#include "SessionPlayback.h"
-#include "SessionPlayer.h"
-#include "SessionReader.h"
-#include "SessionRecording.h"
-#include "SessionWriter.h"
-#include "model/TelemetryListener.h"
+#include "bench/BenchStream.h"
+#include "bench/SessionFile.h"
+#include "core/model/TelemetryListener.h"
+#include "replay/SessionPlayback.h"
+#include "replay/SessionPlayer.h"
+#include "session/SessionEventLog.h"
+#include "session/SessionReader.h"
+#include "session/SessionRecording.h"
+#include "session/SessionWriter.h"
 
 namespace telvix::bench {
 namespace {

@@ -1,4 +1,4 @@
-#include "SessionFile.h"
+#include "bench/SessionFile.h"
 
 #include <unistd.h>
 
@@ -8,11 +8,11 @@
 #include <system_error>
 #include <vector>
 
-#include "BenchStream.h"
-#include "ChunkClock.h"
-#include "SessionEventLog.h"
-#include "SessionPlayback.h"
-#include "SessionWriter.h"
+#include "bench/BenchStream.h"
+#include "replay/SessionPlayback.h"
+#include "session/ChunkClock.h"
+#include "session/SessionEventLog.h"
+#include "session/SessionWriter.h"
 
 namespace telvix::bench {
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "Decimation.h"
-#include "TrendData.h"
+#include "bench/TrendData.h"
+#include "trend/Decimation.h"
 
 namespace telvix::bench {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TrendHistory.h"
+#include "trend/TrendHistory.h"
 
 namespace telvix::bench {
 

@@ -7,9 +7,9 @@
 #include <QImage>
 #include <QPainter>
 
-#include "TrendData.h"
-#include "TrendPlotPainter.h"
-#include "TrendRecorder.h"
+#include "bench/TrendData.h"
+#include "trend/TrendRecorder.h"
+#include "trendview/TrendPlotPainter.h"
 
 namespace telvix::bench {
 namespace {
@@ -35,12 +35,12 @@ std::vector<TrendSeries> TwelveSeries() {
 
 void Redraw(benchmark::State& state, EventTime from, EventTime to, EventTime stepPerRedraw) {
     QImage image(1920, 1080, QImage::Format_RGB32);
-    TrendPlotRequest request{TwelveSeries(), from, to, (from + to) / 2};
+    trendview::TrendPlotRequest request{TwelveSeries(), from, to, (from + to) / 2};
     const bool antialiased = state.range(0) != 0;
     for (auto _ : state) {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing, antialiased);
-        PaintTrendPlot(painter, image.rect(), Day(), request);
+        trendview::PaintTrendPlot(painter, image.rect(), Day(), request);
         request.from += stepPerRedraw;
         request.to += stepPerRedraw;
     }

@@ -18,11 +18,11 @@
 #include <string>
 #include <thread>
 
-#include "BenchStream.h"
-#include "WindowRecording.h"
-#include "WindowRig.h"
-#include "display/ControlIds.h"
-#include "protocol/TelemetryFrame.h"
+#include "bench/BenchStream.h"
+#include "bench/WindowRecording.h"
+#include "bench/WindowRig.h"
+#include "core/display/ControlIds.h"
+#include "core/protocol/TelemetryFrame.h"
 
 namespace telvix::bench {
 namespace {

@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <cstdlib>
 
-#include "MemoryPolicy.h"
+#include "app/process/MemoryPolicy.h"
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -1,8 +1,8 @@
-#include "WindowRecording.h"
+#include "bench/WindowRecording.h"
 
 #include <QTimerEvent>
 
-#include "SessionFormat.h"
+#include "session/SessionFormat.h"
 
 namespace telvix::bench {
 

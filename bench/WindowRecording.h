@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "SessionReader.h"
-#include "SessionRecording.h"
-#include "WindowRig.h"
-#include "sessions/WallStampedListener.h"
+#include "app/recordings/WallStampedListener.h"
+#include "bench/WindowRig.h"
+#include "session/SessionReader.h"
+#include "session/SessionRecording.h"
 
 namespace telvix::bench {
 

@@ -1,4 +1,4 @@
-#include "WindowRig.h"
+#include "bench/WindowRig.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -11,9 +11,9 @@
 #include <cerrno>
 #include <cmath>
 
-#include "TelemetryMonitor.h"
-#include "display/ControlIds.h"
-#include "layout/ControlText.h"
+#include "app/layout/ControlText.h"
+#include "core/TelemetryMonitor.h"
+#include "core/display/ControlIds.h"
 
 namespace telvix::bench {
 

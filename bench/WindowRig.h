@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "MonitorDialog.h"
-#include "PtyModule.h"
-#include "discovery/PortNameSource.h"
-#include "model/TelemetryListener.h"
-#include "protocol/MonotonicClock.h"
+#include "app/dialog/MonitorDialog.h"
+#include "core/model/TelemetryListener.h"
+#include "core/protocol/MonotonicClock.h"
+#include "serial/discovery/PortNameSource.h"
+#include "sim/PtyModule.h"
 
 namespace telvix::bench {
 

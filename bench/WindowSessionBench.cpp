@@ -10,13 +10,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "MonitorDialog.h"
-#include "SessionFile.h"
-#include "TelemetryMonitor.h"
-#include "WindowDisplay.h"
-#include "discovery/PortNameSource.h"
-#include "sessions/SessionReplayFeature.h"
-#include "shell/MainWindow.h"
+#include "app/dialog/MonitorDialog.h"
+#include "app/dialog/WindowDisplay.h"
+#include "app/recordings/SessionReplayFeature.h"
+#include "app/shell/MainWindow.h"
+#include "bench/SessionFile.h"
+#include "core/TelemetryMonitor.h"
+#include "serial/discovery/PortNameSource.h"
 
 namespace telvix::bench {
 namespace {

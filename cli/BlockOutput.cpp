@@ -1,4 +1,4 @@
-#include "BlockOutput.h"
+#include "cli/BlockOutput.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "CaptureRecorder.h"
+#include "cli/CaptureRecorder.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,16 +1,16 @@
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
 #include <array>
 #include <cstdint>
 #include <utility>
 
-#include "ExitStatus.h"
-#include "Parse.h"
-#include "PlotArguments.h"
-#include "PublishArguments.h"
-#include "Readers.h"
-#include "TelvixVersion.h"
-#include "protocol/ProgramNumber.h"
+#include "args/Parse.h"
+#include "args/Readers.h"
+#include "cli/ExitStatus.h"
+#include "cli/PlotArguments.h"
+#include "cli/PublishArguments.h"
+#include "core/protocol/ProgramNumber.h"
+#include "generated/TelvixVersion.h"
 
 namespace telvix::cli {
 

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "PublishOptions.h"
+#include "publish/PublishOptions.h"
 
 namespace telvix::cli {
 

@@ -1,4 +1,4 @@
-#include "DecodeCommand.h"
+#include "cli/DecodeCommand.h"
 
 #include <array>
 #include <cerrno>
@@ -8,14 +8,14 @@
 #include <iostream>
 #include <memory>
 
-#include "ExitStatus.h"
-#include "JsonEventWriter.h"
-#include "OutputErrors.h"
-#include "SessionCommands.h"
-#include "SessionReader.h"
-#include "TelemetryMonitor.h"
-#include "display/MemoryDisplay.h"
-#include "protocol/MonotonicClock.h"
+#include "cli/ExitStatus.h"
+#include "cli/OutputErrors.h"
+#include "cli/SessionCommands.h"
+#include "core/TelemetryMonitor.h"
+#include "core/display/MemoryDisplay.h"
+#include "core/protocol/MonotonicClock.h"
+#include "encode/JsonEventWriter.h"
+#include "session/SessionReader.h"
 
 namespace telvix::cli {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <utility>
 
-#include "model/TelemetryListener.h"
+#include "core/model/TelemetryListener.h"
 
 namespace telvix::cli {
 

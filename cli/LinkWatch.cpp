@@ -1,6 +1,6 @@
-#include "LinkWatch.h"
+#include "cli/LinkWatch.h"
 
-#include "OwnerTimerIds.h"
+#include "cli/OwnerTimerIds.h"
 
 namespace telvix::cli {
 

@@ -4,14 +4,14 @@
 #include <string>
 #include <utility>
 
-#include "LiveLink.h"
-#include "OwnerLoop.h"
-#include "discovery/UdevPortNameSource.h"
-#include "model/LinkEvent.h"
-#include "protocol/MonotonicClock.h"
-#include "session/LinkHealth.h"
-#include "session/LinkMessageGate.h"
-#include "session/Reconnector.h"
+#include "cli/LiveLink.h"
+#include "cli/OwnerLoop.h"
+#include "core/model/LinkEvent.h"
+#include "core/protocol/MonotonicClock.h"
+#include "serial/discovery/UdevPortNameSource.h"
+#include "serial/link/LinkHealth.h"
+#include "serial/link/LinkMessageGate.h"
+#include "serial/link/Reconnector.h"
 
 namespace telvix::cli {
 

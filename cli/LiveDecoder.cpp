@@ -1,4 +1,4 @@
-#include "LiveDecoder.h"
+#include "cli/LiveDecoder.h"
 
 #include <map>
 

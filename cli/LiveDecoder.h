@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "TelemetryMonitor.h"
-#include "TimedDisplay.h"
-#include "TimerWheel.h"
+#include "core/TelemetryMonitor.h"
+#include "replay/TimedDisplay.h"
+#include "replay/TimerWheel.h"
 
 namespace telvix::cli {
 

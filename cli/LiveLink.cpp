@@ -1,8 +1,8 @@
-#include "LiveLink.h"
+#include "cli/LiveLink.h"
 
 #include <utility>
 
-#include "port/DevicePath.h"
+#include "serial/port/DevicePath.h"
 
 namespace telvix::cli {
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <utility>
 
-#include "OwnerLoop.h"
-#include "port/MessageSink.h"
-#include "port/SerialPort.h"
-#include "protocol/MonotonicClock.h"
-#include "session/LinkSession.h"
-#include "session/TransmitQueue.h"
+#include "cli/OwnerLoop.h"
+#include "core/protocol/MonotonicClock.h"
+#include "serial/link/LinkSession.h"
+#include "serial/link/TransmitQueue.h"
+#include "serial/port/MessageSink.h"
+#include "serial/port/SerialPort.h"
 
 namespace telvix::cli {
 

@@ -1,4 +1,4 @@
-#include "ModuleCommandIssue.h"
+#include "cli/ModuleCommandIssue.h"
 
 namespace telvix::cli {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "CommandLine.h"
-#include "protocol/CommandReply.h"
-#include "protocol/CommandSender.h"
+#include "cli/CommandLine.h"
+#include "core/protocol/CommandReply.h"
+#include "core/protocol/CommandSender.h"
 
 namespace telvix::cli {
 

@@ -1,4 +1,4 @@
-#include "MonitorCommand.h"
+#include "cli/MonitorCommand.h"
 
 #include <unistd.h>
 
@@ -12,29 +12,29 @@
 #include <utility>
 #include <vector>
 
-#include "BlockOutput.h"
-#include "CaptureRecorder.h"
-#include "CsvEventWriter.h"
-#include "DeviceMetadata.h"
-#include "ExitStatus.h"
-#include "FlushingListener.h"
-#include "JsonEventWriter.h"
-#include "LinkWatch.h"
-#include "LiveDecoder.h"
-#include "LiveLink.h"
-#include "MonitorPublishing.h"
-#include "NewFileCheck.h"
-#include "OutputErrors.h"
-#include "OwnerLoop.h"
-#include "OwnerTimerIds.h"
-#include "PortMessageSink.h"
-#include "SessionFormat.h"
-#include "SessionRecording.h"
-#include "StopSignals.h"
-#include "model/TelemetryFanOut.h"
-#include "port/DevicePath.h"
-#include "protocol/MonotonicClock.h"
-#include "session/LinkMessageGate.h"
+#include "cli/BlockOutput.h"
+#include "cli/CaptureRecorder.h"
+#include "cli/ExitStatus.h"
+#include "cli/FlushingListener.h"
+#include "cli/LinkWatch.h"
+#include "cli/LiveDecoder.h"
+#include "cli/LiveLink.h"
+#include "cli/MonitorPublishing.h"
+#include "cli/NewFileCheck.h"
+#include "cli/OutputErrors.h"
+#include "cli/OwnerLoop.h"
+#include "cli/OwnerTimerIds.h"
+#include "cli/PortMessageSink.h"
+#include "cli/StopSignals.h"
+#include "core/model/TelemetryFanOut.h"
+#include "core/protocol/MonotonicClock.h"
+#include "encode/CsvEventWriter.h"
+#include "encode/JsonEventWriter.h"
+#include "serial/link/LinkMessageGate.h"
+#include "serial/port/DevicePath.h"
+#include "session/DeviceMetadata.h"
+#include "session/SessionFormat.h"
+#include "session/SessionRecording.h"
 
 namespace telvix::cli {
 

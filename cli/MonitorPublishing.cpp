@@ -1,9 +1,9 @@
-#include "MonitorPublishing.h"
+#include "cli/MonitorPublishing.h"
 
 #include <iostream>
 
-#include "BrokerPassword.h"
-#include "OwnerTimerIds.h"
+#include "cli/OwnerTimerIds.h"
+#include "publish/BrokerPassword.h"
 
 namespace telvix::cli {
 

@@ -3,13 +3,13 @@
 #include <memory>
 #include <string>
 
-#include "LiveDecoder.h"
-#include "LiveLink.h"
-#include "OwnerLoop.h"
-#include "PublishOptions.h"
-#include "RemoteCommandRunner.h"
-#include "VehiclePublisher.h"
-#include "model/TelemetryFanOut.h"
+#include "cli/LiveDecoder.h"
+#include "cli/LiveLink.h"
+#include "cli/OwnerLoop.h"
+#include "cli/RemoteCommandRunner.h"
+#include "core/model/TelemetryFanOut.h"
+#include "publish/PublishOptions.h"
+#include "publish/VehiclePublisher.h"
 
 namespace telvix::cli {
 

@@ -1,4 +1,4 @@
-#include "NewFileCheck.h"
+#include "cli/NewFileCheck.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

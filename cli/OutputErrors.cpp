@@ -1,11 +1,11 @@
-#include "OutputErrors.h"
+#include "cli/OutputErrors.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <iostream>
 
-#include "ExitStatus.h"
+#include "cli/ExitStatus.h"
 
 namespace telvix::cli {
 

@@ -1,4 +1,4 @@
-#include "OwnerLoop.h"
+#include "cli/OwnerLoop.h"
 
 #include <algorithm>
 #include <utility>

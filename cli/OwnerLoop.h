@@ -4,8 +4,8 @@
 #include <functional>
 #include <optional>
 
-#include "TimerWheel.h"
-#include "owner/EventQueue.h"
+#include "replay/TimerWheel.h"
+#include "serial/owner/EventQueue.h"
 
 namespace telvix::cli {
 

@@ -1,4 +1,4 @@
-#include "PlotArguments.h"
+#include "cli/PlotArguments.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string_view>
 
-#include "Readers.h"
-#include "TrendSeries.h"
+#include "args/Readers.h"
+#include "trend/TrendSeries.h"
 
 namespace telvix::cli {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Command.h"
-#include "CommandLine.h"
+#include "args/Command.h"
+#include "cli/CommandLine.h"
 
 namespace telvix::cli {
 

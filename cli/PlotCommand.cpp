@@ -1,16 +1,16 @@
-#include "PlotCommand.h"
+#include "cli/PlotCommand.h"
 
 #include <chrono>
 #include <cmath>
 #include <iostream>
 
-#include "ExitStatus.h"
-#include "SessionPlayback.h"
-#include "SessionReader.h"
-#include "TrendHistory.h"
-#include "TrendInput.h"
-#include "TrendPlotFile.h"
-#include "TrendRecorder.h"
+#include "cli/ExitStatus.h"
+#include "replay/SessionPlayback.h"
+#include "session/SessionReader.h"
+#include "trend/TrendHistory.h"
+#include "trend/TrendInput.h"
+#include "trend/TrendRecorder.h"
+#include "trendview/TrendPlotFile.h"
 
 namespace telvix::cli {
 
@@ -71,7 +71,7 @@ int RunPlot(const PlotSettings& settings) {
         return kExitInputError;
     }
     const EventTime origin = *history.Origin();
-    TrendPlotRequest request;
+    trendview::TrendPlotRequest request;
     request.series = ChosenSeries(settings, history);
     request.from = settings.fromSeconds ? origin + Seconds(*settings.fromSeconds) : origin;
     request.to = settings.toSeconds ? origin + Seconds(*settings.toSeconds) : *history.Latest();
@@ -79,7 +79,7 @@ int RunPlot(const PlotSettings& settings) {
         std::cerr << "telvix-cli plot: the range ends before it starts\n";
         return kExitInputError;
     }
-    if (const std::string error = WriteTrendPlotFile(history, request, settings.out);
+    if (const std::string error = trendview::WriteTrendPlotFile(history, request, settings.out);
         !error.empty()) {
         std::cerr << "telvix-cli plot: " << error << '\n';
         return kExitFailure;

@@ -1,4 +1,4 @@
-#include "PortMessageSink.h"
+#include "cli/PortMessageSink.h"
 
 #include <cstdio>
 #include <utility>

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <string>
 
-#include "port/MessageSink.h"
+#include "serial/port/MessageSink.h"
 
 namespace telvix::cli {
 

@@ -1,14 +1,14 @@
-#include "PortsCommand.h"
+#include "cli/PortsCommand.h"
 
 #include <iostream>
 
-#include "ExitStatus.h"
-#include "OutputErrors.h"
-#include "PortMessageSink.h"
-#include "discovery/PortEnumeration.h"
-#include "discovery/PortIdentification.h"
-#include "discovery/SortedPortList.h"
-#include "discovery/UdevPortNameSource.h"
+#include "cli/ExitStatus.h"
+#include "cli/OutputErrors.h"
+#include "cli/PortMessageSink.h"
+#include "serial/discovery/PortEnumeration.h"
+#include "serial/discovery/PortIdentification.h"
+#include "serial/discovery/SortedPortList.h"
+#include "serial/discovery/UdevPortNameSource.h"
 
 namespace telvix::cli {
 

@@ -1,11 +1,11 @@
-#include "PublishArguments.h"
+#include "cli/PublishArguments.h"
 
 #include <charconv>
 #include <limits>
 
-#include "BrokerArguments.h"
-#include "Command.h"
-#include "Readers.h"
+#include "args/Command.h"
+#include "args/Readers.h"
+#include "publish/BrokerArguments.h"
 
 namespace telvix::cli {
 

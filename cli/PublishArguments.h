@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "PublishOptions.h"
+#include "publish/PublishOptions.h"
 
 namespace telvix::args {
 class Command;

@@ -1,10 +1,10 @@
-#include "RemoteCommandRunner.h"
+#include "cli/RemoteCommandRunner.h"
 
 #include <utility>
 
-#include "JsonState.h"
-#include "ModuleCommandIssue.h"
-#include "protocol/ProgramNumber.h"
+#include "cli/ModuleCommandIssue.h"
+#include "core/protocol/ProgramNumber.h"
+#include "encode/JsonState.h"
 
 namespace telvix::cli {
 

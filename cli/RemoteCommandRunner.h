@@ -7,15 +7,15 @@
 #include <optional>
 #include <string>
 
-#include "CommandLine.h"
-#include "LiveDecoder.h"
-#include "LiveLink.h"
-#include "OwnerLoop.h"
-#include "RemoteRequest.h"
-#include "model/TelemetryListener.h"
-#include "protocol/CommandSender.h"
-#include "protocol/MonotonicClock.h"
-#include "session/WakeUpPacer.h"
+#include "cli/CommandLine.h"
+#include "cli/LiveDecoder.h"
+#include "cli/LiveLink.h"
+#include "cli/OwnerLoop.h"
+#include "core/model/TelemetryListener.h"
+#include "core/protocol/CommandSender.h"
+#include "core/protocol/MonotonicClock.h"
+#include "publish/RemoteRequest.h"
+#include "serial/link/WakeUpPacer.h"
 
 namespace telvix::cli {
 

@@ -1,4 +1,4 @@
-#include "SendCommand.h"
+#include "cli/SendCommand.h"
 
 #include <chrono>
 #include <iostream>
@@ -7,21 +7,21 @@
 #include <string_view>
 #include <utility>
 
-#include "ExitStatus.h"
-#include "LiveDecoder.h"
-#include "LiveLink.h"
-#include "ModuleCommandIssue.h"
-#include "OutputErrors.h"
-#include "OwnerLoop.h"
-#include "PortMessageSink.h"
-#include "model/TelemetryListener.h"
-#include "port/DevicePath.h"
-#include "protocol/ByteToHex.h"
-#include "protocol/CommandReply.h"
-#include "protocol/CommandSender.h"
-#include "protocol/MonotonicClock.h"
-#include "protocol/TransmitLog.h"
-#include "session/WakeUpPacer.h"
+#include "cli/ExitStatus.h"
+#include "cli/LiveDecoder.h"
+#include "cli/LiveLink.h"
+#include "cli/ModuleCommandIssue.h"
+#include "cli/OutputErrors.h"
+#include "cli/OwnerLoop.h"
+#include "cli/PortMessageSink.h"
+#include "core/model/TelemetryListener.h"
+#include "core/protocol/ByteToHex.h"
+#include "core/protocol/CommandReply.h"
+#include "core/protocol/CommandSender.h"
+#include "core/protocol/MonotonicClock.h"
+#include "core/protocol/TransmitLog.h"
+#include "serial/link/WakeUpPacer.h"
+#include "serial/port/DevicePath.h"
 
 namespace telvix::cli {
 

@@ -1,4 +1,4 @@
-#include "SessionCommands.h"
+#include "cli/SessionCommands.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -6,13 +6,13 @@
 #include <memory>
 #include <optional>
 
-#include "EventExport.h"
-#include "ExitStatus.h"
-#include "JsonEventWriter.h"
-#include "OutputErrors.h"
-#include "SessionPlayback.h"
-#include "SessionReader.h"
-#include "UtcTime.h"
+#include "cli/ExitStatus.h"
+#include "cli/OutputErrors.h"
+#include "encode/JsonEventWriter.h"
+#include "encode/UtcTime.h"
+#include "replay/EventExport.h"
+#include "replay/SessionPlayback.h"
+#include "session/SessionReader.h"
 
 namespace telvix::cli {
 

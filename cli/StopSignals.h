@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "owner/EventQueue.h"
+#include "serial/owner/EventQueue.h"
 
 namespace telvix::cli {
 

@@ -5,16 +5,16 @@
 #include <variant>
 #include <vector>
 
-#include "CommandLine.h"
-#include "DecodeCommand.h"
-#include "ExitStatus.h"
-#include "FileSizeSignal.h"
-#include "MonitorCommand.h"
-#include "OutputErrors.h"
-#include "PlotCommand.h"
-#include "PortsCommand.h"
-#include "SendCommand.h"
-#include "SessionCommands.h"
+#include "cli/CommandLine.h"
+#include "cli/DecodeCommand.h"
+#include "cli/ExitStatus.h"
+#include "cli/MonitorCommand.h"
+#include "cli/OutputErrors.h"
+#include "cli/PlotCommand.h"
+#include "cli/PortsCommand.h"
+#include "cli/SendCommand.h"
+#include "cli/SessionCommands.h"
+#include "session/FileSizeSignal.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "TelemetryMonitor.h"
+#include "core/TelemetryMonitor.h"
 
-#include "display/DisplayState.h"
-#include "display/StatusFlags.h"
-#include "display/TelemetryDecoder.h"
-#include "protocol/FrameReceiver.h"
+#include "core/display/DisplayState.h"
+#include "core/display/StatusFlags.h"
+#include "core/display/TelemetryDecoder.h"
+#include "core/protocol/FrameReceiver.h"
 
 namespace telvix {
 

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "display/DisplayOps.h"
-#include "display/IndicatorTable.h"
-#include "model/TelemetryListener.h"
-#include "model/TelemetrySnapshot.h"
-#include "protocol/MonotonicClock.h"
+#include "core/display/DisplayOps.h"
+#include "core/display/IndicatorTable.h"
+#include "core/model/TelemetryListener.h"
+#include "core/model/TelemetrySnapshot.h"
+#include "core/protocol/MonotonicClock.h"
 
 namespace telvix {
 

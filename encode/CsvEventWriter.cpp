@@ -1,11 +1,11 @@
-#include "CsvEventWriter.h"
+#include "encode/CsvEventWriter.h"
 
 #include <string>
 #include <vector>
 
-#include "JsonState.h"
-#include "UtcTime.h"
-#include "protocol/CommandReply.h"
+#include "core/protocol/CommandReply.h"
+#include "encode/JsonState.h"
+#include "encode/UtcTime.h"
 
 namespace telvix {
 

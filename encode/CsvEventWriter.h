@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "EventTimeStamp.h"
-#include "EventWriter.h"
+#include "encode/EventTimeStamp.h"
+#include "encode/EventWriter.h"
 
 namespace telvix {
 

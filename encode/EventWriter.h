@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/LinkEvent.h"
-#include "model/TelemetryListener.h"
+#include "core/model/LinkEvent.h"
+#include "core/model/TelemetryListener.h"
 
 namespace telvix {
 

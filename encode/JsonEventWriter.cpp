@@ -1,11 +1,11 @@
-#include "JsonEventWriter.h"
+#include "encode/JsonEventWriter.h"
 
 #include <nlohmann/json.hpp>
 
-#include "JsonState.h"
-#include "JsonText.h"
-#include "UtcTime.h"
-#include "protocol/CommandReply.h"
+#include "core/protocol/CommandReply.h"
+#include "encode/JsonState.h"
+#include "encode/JsonText.h"
+#include "encode/UtcTime.h"
 
 namespace telvix {
 

@@ -4,10 +4,10 @@
 #include <ostream>
 #include <string>
 
-#include "EventTimeStamp.h"
-#include "EventWriter.h"
-#include "StateJsonCache.h"
-#include "UtcTime.h"
+#include "encode/EventTimeStamp.h"
+#include "encode/EventWriter.h"
+#include "encode/StateJsonCache.h"
+#include "encode/UtcTime.h"
 
 namespace telvix {
 

@@ -1,10 +1,10 @@
-#include "JsonState.h"
+#include "encode/JsonState.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 
-#include "display/IndicatorTable.h"
+#include "core/display/IndicatorTable.h"
 
 namespace telvix {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "JsonText.h"
-#include "model/TelemetrySnapshot.h"
+#include "core/model/TelemetrySnapshot.h"
+#include "encode/JsonText.h"
 
 namespace telvix {
 

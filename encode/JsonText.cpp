@@ -1,10 +1,10 @@
-#include "JsonText.h"
+#include "encode/JsonText.h"
 
 #include <array>
 #include <charconv>
 #include <cmath>
 
-#include "JsonState.h"
+#include "encode/JsonState.h"
 
 namespace telvix {
 namespace {

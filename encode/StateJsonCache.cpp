@@ -1,4 +1,4 @@
-#include "StateJsonCache.h"
+#include "encode/StateJsonCache.h"
 
 #include <cstddef>
 

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "JsonState.h"
-#include "JsonText.h"
-#include "model/TelemetrySnapshot.h"
+#include "core/model/TelemetrySnapshot.h"
+#include "encode/JsonState.h"
+#include "encode/JsonText.h"
 
 namespace telvix {
 

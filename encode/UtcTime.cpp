@@ -1,4 +1,4 @@
-#include "UtcTime.h"
+#include "encode/UtcTime.h"
 
 #include <charconv>
 #include <cstdio>

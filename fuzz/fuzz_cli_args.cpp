@@ -13,9 +13,9 @@
 #include <variant>
 #include <vector>
 
-#include "CommandLine.h"
-#include "Options.h"
-#include "SimCommandLine.h"
+#include "app/process/Options.h"
+#include "cli/CommandLine.h"
+#include "sim/SimCommandLine.h"
 
 namespace {
 

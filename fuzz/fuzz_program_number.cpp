@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <string>
 
-#include "protocol/CommandFrame.h"
-#include "protocol/ModuleCommands.h"
-#include "protocol/ProgramNumber.h"
+#include "core/protocol/CommandFrame.h"
+#include "core/protocol/ModuleCommands.h"
+#include "core/protocol/ProgramNumber.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include <string_view>
 #include <vector>
 
-#include "TelemetryMonitor.h"
-#include "display/ControlIds.h"
-#include "display/FieldLayouts.h"
-#include "display/MemoryDisplay.h"
-#include "model/TelemetryListener.h"
-#include "protocol/MonotonicClock.h"
+#include "core/TelemetryMonitor.h"
+#include "core/display/ControlIds.h"
+#include "core/display/FieldLayouts.h"
+#include "core/display/MemoryDisplay.h"
+#include "core/model/TelemetryListener.h"
+#include "core/protocol/MonotonicClock.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <fstream>
 #include <string>
 
-#include "SessionReader.h"
-#include "TelemetryMonitor.h"
-#include "display/MemoryDisplay.h"
+#include "core/TelemetryMonitor.h"
+#include "core/display/MemoryDisplay.h"
+#include "session/SessionReader.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets (fuzz preset) and runs each for SECONDS (default 60), one after the
-# other, on a scratch copy of its seed corpus, so the corpus in the repository does not grow.
+# Builds the fuzz targets (fuzz preset) and runs each for SECONDS (default 60), as many at once
+# as there are cores, on a scratch copy of its seed corpus, so the corpus in the repository does
+# not grow.
 # Exits non-zero when any target reports a finding; its input is kept and its path printed.
 #
 # Usage: fuzz/run.sh [SECONDS [LIBFUZZER_OPTION...]]
@@ -23,29 +24,48 @@ fi
 cmake --build --preset fuzz --target fuzzers
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/telvix-fuzz.XXXXXX")
-failed=()
-for corpus in "$root"/fuzz/corpus/*/; do
-    target=$(basename "$corpus")
-    binary=$build/fuzz/$target
-    if [[ ! -x $binary ]]; then
-        echo "fuzz/run.sh: $target was not built (its component is not configured); skipped" >&2
-        continue
-    fi
-    work=$scratch/$target
+
+# Runs one target on its scratch corpus; its outcome is the file "failed" in its folder.
+fuzz_one() {
+    local target=$1 corpus=$2 work=$scratch/$1
+    shift 2
     mkdir -p "$work/corpus" "$work/findings"
     cp -R "$corpus". "$work/corpus/"
     # Frames are at most 261 bytes; a few of them in a row reach every reception state.
-    options=(-max_total_time="$seconds" -timeout=10 -max_len=2048 -print_final_stats=1
-             -artifact_prefix="$work/findings/")
+    local options=(-max_total_time="$seconds" -timeout=10 -max_len=2048 -print_final_stats=1
+                   -artifact_prefix="$work/findings/")
     if [[ -f $root/fuzz/$target.dict ]]; then
         options+=(-dict="$root/fuzz/$target.dict")
     fi
-    echo "=== $target: ${seconds} s"
-    if ! "$binary" "$work/corpus" "${options[@]}" "$@" 2>"$work/log"; then
-        failed+=("$target")
+    if ! "$build/fuzz/$target" "$work/corpus" "${options[@]}" "$@" 2>"$work/log" ||
+        compgen -G "$work/findings/*" >/dev/null; then
+        touch "$work/failed"
     fi
-    grep -E '^(#[0-9]+.*DONE|stat::number_of_executed_units|stat::average_exec_per_sec|stat::new_units_added|stat::peak_rss_mb|Done )' "$work/log" || true
-    if compgen -G "$work/findings/*" >/dev/null; then
+}
+
+# The targets are independent and each runs on one core: as many run at once as there are cores.
+parallel=$(nproc)
+targets=()
+for corpus in "$root"/fuzz/corpus/*/; do
+    target=$(basename "$corpus")
+    if [[ ! -x $build/fuzz/$target ]]; then
+        echo "fuzz/run.sh: $target was not built (its component is not configured); skipped" >&2
+        continue
+    fi
+    while (($(jobs -rp | wc -l) >= parallel)); do
+        wait -n || true
+    done
+    echo "=== $target: ${seconds} s"
+    fuzz_one "$target" "$corpus" "$@" &
+    targets+=("$target")
+done
+wait
+
+failed=()
+for target in "${targets[@]}"; do
+    echo "--- $target"
+    grep -E '^(#[0-9]+.*DONE|stat::number_of_executed_units|stat::average_exec_per_sec|stat::new_units_added|stat::peak_rss_mb|Done )' "$scratch/$target/log" || true
+    if [[ -f $scratch/$target/failed ]]; then
         failed+=("$target")
     fi
 done

@@ -1,10 +1,10 @@
-#include "BrokerArguments.h"
+#include "publish/BrokerArguments.h"
 
 #include <variant>
 
-#include "BrokerUrl.h"
-#include "Command.h"
-#include "Readers.h"
+#include "args/Command.h"
+#include "args/Readers.h"
+#include "publish/BrokerUrl.h"
 
 namespace telvix::publish {
 

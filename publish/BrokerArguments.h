@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "PublishOptions.h"
+#include "publish/PublishOptions.h"
 
 namespace telvix::args {
 class Command;

@@ -1,4 +1,4 @@
-#include "BrokerPassword.h"
+#include "publish/BrokerPassword.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "DiskQueue.h"
+#include "publish/DiskQueue.h"
 
 #include <fcntl.h>
 #include <unistd.h>

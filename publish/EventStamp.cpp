@@ -1,6 +1,6 @@
-#include "EventStamp.h"
+#include "publish/EventStamp.h"
 
-#include "UtcTime.h"
+#include "encode/UtcTime.h"
 
 namespace telvix::publish {
 

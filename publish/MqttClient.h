@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "BrokerUrl.h"
+#include "publish/BrokerUrl.h"
 
 struct mosquitto;
 

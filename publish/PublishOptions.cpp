@@ -1,10 +1,10 @@
-#include "PublishOptions.h"
+#include "publish/PublishOptions.h"
 
 #include <mosquitto.h>
 
 #include <cstdlib>
 
-#include "QueueFolderName.h"
+#include "publish/QueueFolderName.h"
 
 namespace telvix::publish {
 

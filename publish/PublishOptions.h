@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "BrokerPassword.h"
-#include "BrokerUrl.h"
-#include "MqttClient.h"
+#include "publish/BrokerPassword.h"
+#include "publish/BrokerUrl.h"
+#include "publish/MqttClient.h"
 
 namespace telvix::publish {
 

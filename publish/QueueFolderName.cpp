@@ -1,4 +1,4 @@
-#include "QueueFolderName.h"
+#include "publish/QueueFolderName.h"
 
 #include <climits>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "BrokerUrl.h"
+#include "publish/BrokerUrl.h"
 
 namespace telvix::publish {
 

@@ -1,9 +1,9 @@
-#include "ReceptionBytes.h"
+#include "publish/ReceptionBytes.h"
 
 #include <charconv>
 #include <sstream>
 
-#include "protocol/CommandReply.h"
+#include "core/protocol/CommandReply.h"
 
 namespace telvix::publish {
 

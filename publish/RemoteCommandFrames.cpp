@@ -1,8 +1,8 @@
-#include "RemoteCommandFrames.h"
+#include "publish/RemoteCommandFrames.h"
 
 #include <utility>
 
-#include "protocol/ModuleCommands.h"
+#include "core/protocol/ModuleCommands.h"
 
 namespace telvix::publish {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "protocol/CommandFrame.h"
-#include "protocol/LinkQueue.h"
+#include "core/protocol/CommandFrame.h"
+#include "core/protocol/LinkQueue.h"
 
 namespace telvix::publish {
 

@@ -1,4 +1,4 @@
-#include "RemoteRequest.h"
+#include "publish/RemoteRequest.h"
 
 namespace telvix::publish {
 

@@ -1,4 +1,4 @@
-#include "StateThrottle.h"
+#include "publish/StateThrottle.h"
 
 namespace telvix::publish {
 

@@ -1,13 +1,13 @@
-#include "VehiclePublisher.h"
+#include "publish/VehiclePublisher.h"
 
 #include <mosquitto.h>
 #include <mqtt_protocol.h>
 #include <algorithm>
 #include <sstream>
 
-#include "EventStamp.h"
-#include "JsonEventWriter.h"
-#include "JsonState.h"
+#include "encode/JsonEventWriter.h"
+#include "encode/JsonState.h"
+#include "publish/EventStamp.h"
 
 namespace telvix::publish {
 

@@ -10,14 +10,14 @@
 #include <set>
 #include <string>
 
-#include "BrokerPassword.h"
-#include "DiskQueue.h"
-#include "MqttClient.h"
-#include "PublishOptions.h"
-#include "RemoteRequest.h"
-#include "StateThrottle.h"
-#include "model/LinkEvent.h"
-#include "model/TelemetryListener.h"
+#include "core/model/LinkEvent.h"
+#include "core/model/TelemetryListener.h"
+#include "publish/BrokerPassword.h"
+#include "publish/DiskQueue.h"
+#include "publish/MqttClient.h"
+#include "publish/PublishOptions.h"
+#include "publish/RemoteRequest.h"
+#include "publish/StateThrottle.h"
 
 namespace telvix::publish {
 

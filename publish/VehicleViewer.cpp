@@ -1,9 +1,9 @@
-#include "VehicleViewer.h"
+#include "publish/VehicleViewer.h"
 
 #include <random>
 #include <utility>
 
-#include "ReceptionBytes.h"
+#include "publish/ReceptionBytes.h"
 
 namespace telvix::publish {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
-#include "BrokerPassword.h"
-#include "MqttClient.h"
-#include "PublishOptions.h"
-#include "RemoteCommandFrames.h"
+#include "publish/BrokerPassword.h"
+#include "publish/MqttClient.h"
+#include "publish/PublishOptions.h"
+#include "publish/RemoteCommandFrames.h"
 
 namespace telvix::publish {
 

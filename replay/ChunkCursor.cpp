@@ -1,4 +1,4 @@
-#include "ChunkCursor.h"
+#include "replay/ChunkCursor.h"
 
 namespace telvix::replay {
 

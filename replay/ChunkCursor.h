@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "SessionFormat.h"
-#include "SessionReader.h"
+#include "session/SessionFormat.h"
+#include "session/SessionReader.h"
 
 namespace telvix::replay {
 

@@ -1,10 +1,10 @@
-#include "EventExport.h"
+#include "replay/EventExport.h"
 
 #include <memory>
 
-#include "CsvEventWriter.h"
-#include "JsonEventWriter.h"
-#include "SessionPlayback.h"
+#include "encode/CsvEventWriter.h"
+#include "encode/JsonEventWriter.h"
+#include "replay/SessionPlayback.h"
 
 namespace telvix::replay {
 

@@ -2,8 +2,8 @@
 
 #include <ostream>
 
-#include "SessionReader.h"
-#include "TimeRangeFilter.h"
+#include "replay/TimeRangeFilter.h"
+#include "session/SessionReader.h"
 
 namespace telvix::replay {
 

@@ -1,11 +1,11 @@
-#include "EventState.h"
+#include "replay/EventState.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
 #include <string>
 
-#include "display/IndicatorTable.h"
+#include "core/display/IndicatorTable.h"
 
 namespace telvix::replay {
 

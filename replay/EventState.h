@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "model/TelemetrySnapshot.h"
+#include "core/model/TelemetrySnapshot.h"
 
 namespace telvix::replay {
 

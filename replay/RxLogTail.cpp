@@ -1,4 +1,4 @@
-#include "RxLogTail.h"
+#include "replay/RxLogTail.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "SessionPlayback.h"
+#include "replay/SessionPlayback.h"
 
 namespace telvix::replay {
 

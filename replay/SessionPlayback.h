@@ -6,12 +6,12 @@
 #include <optional>
 #include <string_view>
 
-#include "ChunkClock.h"
-#include "RxLogTail.h"
-#include "SessionFormat.h"
-#include "TelemetryMonitor.h"
-#include "TimedDisplay.h"
-#include "TimerWheel.h"
+#include "core/TelemetryMonitor.h"
+#include "replay/RxLogTail.h"
+#include "replay/TimedDisplay.h"
+#include "replay/TimerWheel.h"
+#include "session/ChunkClock.h"
+#include "session/SessionFormat.h"
 
 namespace telvix::replay {
 

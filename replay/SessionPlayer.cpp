@@ -1,10 +1,10 @@
-#include "SessionPlayer.h"
+#include "replay/SessionPlayer.h"
 
 #include <algorithm>
 
-#include "display/ControlIds.h"
+#include "core/display/ControlIds.h"
 
-#include "EventState.h"
+#include "replay/EventState.h"
 
 namespace telvix::replay {
 

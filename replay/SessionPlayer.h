@@ -8,10 +8,10 @@
 #include <optional>
 #include <string_view>
 
-#include "ChunkCursor.h"
-#include "SessionFormat.h"
-#include "SessionPlayback.h"
-#include "SessionReader.h"
+#include "replay/ChunkCursor.h"
+#include "replay/SessionPlayback.h"
+#include "session/SessionFormat.h"
+#include "session/SessionReader.h"
 
 namespace telvix::replay {
 

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <optional>
 
-#include "model/TelemetryListener.h"
+#include "core/model/TelemetryListener.h"
 
 namespace telvix::replay {
 

@@ -1,4 +1,4 @@
-#include "TimedDisplay.h"
+#include "replay/TimedDisplay.h"
 
 #include <utility>
 

@@ -3,8 +3,8 @@
 #include <functional>
 #include <utility>
 
-#include "TimerWheel.h"
-#include "display/MemoryDisplay.h"
+#include "core/display/MemoryDisplay.h"
+#include "replay/TimerWheel.h"
 
 namespace telvix::replay {
 

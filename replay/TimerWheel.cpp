@@ -1,4 +1,4 @@
-#include "TimerWheel.h"
+#include "replay/TimerWheel.h"
 
 #include <algorithm>
 #include <utility>

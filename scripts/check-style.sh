@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Style checks of the test command; each fails it on any finding:
+#   0. includes: every quoted include names its library from the repository root
+#      (scripts/check-includes.py);
 #   1. clang-format: every C++ source and header under version control is formatted
 #      (.clang-format);
 #   2. clang-tidy: the programs' and libraries' sources pass the checks in .clang-tidy (the
@@ -9,6 +11,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/ci}
+
+printf 'includes: '
+python3 scripts/check-includes.py
 
 printf 'clang-format: '
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format-14 --dry-run --Werror

@@ -15,7 +15,7 @@ packages=(
 )
 # Tests, style checks, benchmarks, manual pages and the package.
 test_packages=(
-    clang-14 libclang-rt-14-dev clang-format clang-tidy-14
+    clang-14 libclang-rt-14-dev clang-format clang-tidy-14 ccache
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth socat python3
     mosquitto mosquitto-clients openssl

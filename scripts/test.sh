@@ -16,6 +16,15 @@ cd "$(dirname "$0")/.."
 
 ./scripts/install-deps.sh
 export QT_QPA_PLATFORM=offscreen
+# Every build goes through ccache, whose cache lives in the user's cache folder
+# (~/.cache/ccache), so that a second run on the same machine compiles little. Paths are taken
+# relative to the clone, so another clone of the project shares the hits; the window's
+# precompiled header is cached too (ccache needs the two sloppiness settings for that).
+if command -v ccache >/dev/null; then
+    export CMAKE_CXX_COMPILER_LAUNCHER=ccache
+    export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+    export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
+fi
 jobs=$(nproc)
 
 stage() { printf '\n=== %s (at %d s) ===\n' "$*" "$SECONDS"; }

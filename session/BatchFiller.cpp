@@ -1,4 +1,4 @@
-#include "BatchFiller.h"
+#include "session/BatchFiller.h"
 
 #include <utility>
 

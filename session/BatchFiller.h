@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "EventBatch.h"
+#include "session/EventBatch.h"
 
 namespace telvix::session {
 

@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "SessionFormat.h"
-#include "protocol/MonotonicClock.h"
+#include "core/protocol/MonotonicClock.h"
+#include "session/SessionFormat.h"
 
 namespace telvix::session {
 

@@ -1,9 +1,9 @@
-#include "DeviceMetadata.h"
+#include "session/DeviceMetadata.h"
 
-#include "HostMetadata.h"
-#include "TelvixVersion.h"
-#include "discovery/PortIdentification.h"
-#include "port/DevicePath.h"
+#include "generated/TelvixVersion.h"
+#include "serial/discovery/PortIdentification.h"
+#include "serial/port/DevicePath.h"
+#include "session/HostMetadata.h"
 
 namespace telvix::session {
 

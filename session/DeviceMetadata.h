@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "SessionFormat.h"
-#include "discovery/DeviceIdentity.h"
+#include "serial/discovery/DeviceIdentity.h"
+#include "session/SessionFormat.h"
 
 namespace telvix::session {
 

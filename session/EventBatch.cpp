@@ -1,4 +1,4 @@
-#include "EventBatch.h"
+#include "session/EventBatch.h"
 
 #include <utility>
 

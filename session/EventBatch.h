@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "SessionFormat.h"
-#include "model/TelemetryEvents.h"
+#include "core/model/TelemetryEvents.h"
+#include "session/SessionFormat.h"
 
 namespace telvix::session {
 

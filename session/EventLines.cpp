@@ -1,4 +1,4 @@
-#include "EventLines.h"
+#include "session/EventLines.h"
 
 namespace telvix::session {
 

@@ -4,8 +4,8 @@
 #include <streambuf>
 #include <string>
 
-#include "JsonEventWriter.h"
-#include "model/TelemetryEvents.h"
+#include "core/model/TelemetryEvents.h"
+#include "encode/JsonEventWriter.h"
 
 namespace telvix::session {
 

@@ -1,4 +1,4 @@
-#include "FileSizeSignal.h"
+#include "session/FileSizeSignal.h"
 
 #include <csignal>
 

@@ -1,4 +1,4 @@
-#include "HostMetadata.h"
+#include "session/HostMetadata.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "UtcTime.h"
+#include "encode/UtcTime.h"
 
 namespace telvix::session {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "SessionFormat.h"
+#include "session/SessionFormat.h"
 
 namespace telvix::session {
 

@@ -1,4 +1,4 @@
-#include "NewSessionFile.h"
+#include "session/NewSessionFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "SessionFormat.h"
+#include "session/SessionFormat.h"
 
 namespace telvix::session {
 

@@ -1,4 +1,4 @@
-#include "SessionEventLog.h"
+#include "session/SessionEventLog.h"
 
 namespace telvix::session {
 

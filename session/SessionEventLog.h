@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ChunkClock.h"
-#include "EventLines.h"
-#include "SessionEventSink.h"
-#include "model/TelemetryListener.h"
+#include "core/model/TelemetryListener.h"
+#include "session/ChunkClock.h"
+#include "session/EventLines.h"
+#include "session/SessionEventSink.h"
 
 namespace telvix::session {
 

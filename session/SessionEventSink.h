@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/TelemetryEvents.h"
+#include "core/model/TelemetryEvents.h"
 
 namespace telvix::session {
 

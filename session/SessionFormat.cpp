@@ -1,4 +1,4 @@
-#include "SessionFormat.h"
+#include "session/SessionFormat.h"
 
 #include <filesystem>
 #include <system_error>

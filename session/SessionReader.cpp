@@ -1,4 +1,4 @@
-#include "SessionReader.h"
+#include "session/SessionReader.h"
 
 #include <cerrno>
 #include <cstring>

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "SessionFormat.h"
-#include "SqliteDatabase.h"
-#include "SqliteHeader.h"
+#include "session/SessionFormat.h"
+#include "session/SqliteDatabase.h"
+#include "session/SqliteHeader.h"
 
 namespace telvix::session {
 

@@ -1,4 +1,4 @@
-#include "SessionRecording.h"
+#include "session/SessionRecording.h"
 
 #include <utility>
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "ChunkClock.h"
-#include "SessionEventLog.h"
-#include "SessionWriterThread.h"
+#include "session/ChunkClock.h"
+#include "session/SessionEventLog.h"
+#include "session/SessionWriterThread.h"
 
 namespace telvix::session {
 

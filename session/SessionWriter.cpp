@@ -1,12 +1,12 @@
-#include "SessionWriter.h"
+#include "session/SessionWriter.h"
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
-#include "FileSizeSignal.h"
-#include "UtcTime.h"
+#include "encode/UtcTime.h"
+#include "session/FileSizeSignal.h"
 
 namespace telvix::session {
 

@@ -7,13 +7,13 @@
 #include <string_view>
 #include <vector>
 
-#include "BatchFiller.h"
-#include "EventBatch.h"
-#include "NewSessionFile.h"
-#include "SessionEventSink.h"
-#include "SessionFormat.h"
-#include "SqliteDatabase.h"
-#include "StoredFrameLines.h"
+#include "session/BatchFiller.h"
+#include "session/EventBatch.h"
+#include "session/NewSessionFile.h"
+#include "session/SessionEventSink.h"
+#include "session/SessionFormat.h"
+#include "session/SqliteDatabase.h"
+#include "session/StoredFrameLines.h"
 
 namespace telvix::session {
 

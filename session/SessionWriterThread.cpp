@@ -1,4 +1,4 @@
-#include "SessionWriterThread.h"
+#include "session/SessionWriterThread.h"
 
 #include <sys/resource.h>
 #include <unistd.h>

@@ -10,11 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include "BatchFiller.h"
-#include "EventBatch.h"
-#include "SessionEventSink.h"
-#include "SessionFormat.h"
-#include "SessionWriter.h"
+#include "session/BatchFiller.h"
+#include "session/EventBatch.h"
+#include "session/SessionEventSink.h"
+#include "session/SessionFormat.h"
+#include "session/SessionWriter.h"
 
 namespace telvix::session {
 

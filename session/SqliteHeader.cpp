@@ -1,4 +1,4 @@
-#include "SqliteHeader.h"
+#include "session/SqliteHeader.h"
 
 #include <array>
 #include <cstring>

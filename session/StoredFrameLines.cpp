@@ -1,7 +1,7 @@
-#include "StoredFrameLines.h"
+#include "session/StoredFrameLines.h"
 
-#include "JsonState.h"
-#include "JsonText.h"
+#include "encode/JsonState.h"
+#include "encode/JsonText.h"
 
 namespace telvix::session {
 

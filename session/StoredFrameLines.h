@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "UtcTime.h"
-#include "model/TelemetrySnapshot.h"
+#include "core/model/TelemetrySnapshot.h"
+#include "encode/UtcTime.h"
 
 namespace telvix::session {
 

@@ -1,4 +1,4 @@
-#include "CommandReceiver.h"
+#include "sim/CommandReceiver.h"
 
 namespace telvix {
 

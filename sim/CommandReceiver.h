@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "protocol/CommandFrame.h"
+#include "core/protocol/CommandFrame.h"
 
 namespace telvix {
 

@@ -1,4 +1,4 @@
-#include "FieldFormat.h"
+#include "sim/FieldFormat.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "FrameBuilder.h"
+#include "sim/FrameBuilder.h"
 
-#include "FieldFormat.h"
-#include "protocol/ByteToHex.h"
+#include "core/protocol/ByteToHex.h"
+#include "sim/FieldFormat.h"
 
 namespace telvix {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "VehicleState.h"
+#include "sim/VehicleState.h"
 
 namespace telvix {
 

@@ -1,9 +1,9 @@
-#include "ModuleSimulator.h"
+#include "sim/ModuleSimulator.h"
 
-#include "FrameBuilder.h"
-#include "protocol/ByteToHex.h"
-#include "protocol/Crc16.h"
-#include "protocol/TelemetryFrame.h"
+#include "core/protocol/ByteToHex.h"
+#include "core/protocol/Crc16.h"
+#include "core/protocol/TelemetryFrame.h"
+#include "sim/FrameBuilder.h"
 
 namespace telvix {
 

@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "CommandReceiver.h"
-#include "ModuleCommands.h"
-#include "Random.h"
-#include "VehicleModel.h"
+#include "sim/CommandAnswers.h"
+#include "sim/CommandReceiver.h"
+#include "sim/Random.h"
+#include "sim/VehicleModel.h"
 
 namespace telvix {
 

@@ -1,4 +1,4 @@
-#include "PtyModule.h"
+#include "sim/PtyModule.h"
 
 #include <fcntl.h>
 #include <stdlib.h>

@@ -1,9 +1,9 @@
-#include "SimCommandLine.h"
+#include "sim/SimCommandLine.h"
 
-#include "Parse.h"
-#include "Readers.h"
-#include "TelvixVersion.h"
-#include "protocol/ProgramNumber.h"
+#include "args/Parse.h"
+#include "args/Readers.h"
+#include "core/protocol/ProgramNumber.h"
+#include "generated/TelvixVersion.h"
 
 namespace telvix {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "SimulatorRunner.h"
+#include "sim/SimulatorRunner.h"
 
 namespace telvix {
 

@@ -1,4 +1,4 @@
-#include "SimulatorRunner.h"
+#include "sim/SimulatorRunner.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "ReplaySplitter.h"
+#include "sim/FrameEndSplitter.h"
 
 namespace telvix {
 

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "ModuleSimulator.h"
-#include "PtyModule.h"
+#include "sim/ModuleSimulator.h"
+#include "sim/PtyModule.h"
 
 namespace telvix {
 

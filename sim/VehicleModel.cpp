@@ -1,4 +1,4 @@
-#include "VehicleModel.h"
+#include "sim/VehicleModel.h"
 
 #include <algorithm>
 #include <cmath>

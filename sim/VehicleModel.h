@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "Random.h"
-#include "VehicleState.h"
+#include "sim/Random.h"
+#include "sim/VehicleState.h"
 
 namespace telvix {
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "DeviceLink.h"
-#include "ReplayFile.h"
-#include "SessionReplayFile.h"
-#include "SimCommandLine.h"
-#include "SimulatorRunner.h"
+#include "sim/CaptureFile.h"
+#include "sim/DeviceLink.h"
+#include "sim/SessionFeed.h"
+#include "sim/SimCommandLine.h"
+#include "sim/SimulatorRunner.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Decimation.h"
+#include "trend/Decimation.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "TrendHistory.h"
+#include "trend/TrendHistory.h"
 
 namespace telvix {
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "TrendHistory.h"
+#include "trend/TrendHistory.h"
 
 namespace telvix {
 

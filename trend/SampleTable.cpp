@@ -1,4 +1,4 @@
-#include "SampleTable.h"
+#include "trend/SampleTable.h"
 
 #include <algorithm>
 #include <cassert>

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "model/TelemetryEvents.h"
+#include "core/model/TelemetryEvents.h"
 
 namespace telvix {
 

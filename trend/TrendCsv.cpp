@@ -1,4 +1,4 @@
-#include "TrendCsv.h"
+#include "trend/TrendCsv.h"
 
 #include <array>
 #include <charconv>

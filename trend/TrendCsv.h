@@ -3,7 +3,7 @@
 #include <ostream>
 #include <span>
 
-#include "TrendHistory.h"
+#include "trend/TrendHistory.h"
 
 namespace telvix {
 

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <optional>
 
-#include "SampleTable.h"
-#include "TrendSeries.h"
+#include "trend/SampleTable.h"
+#include "trend/TrendSeries.h"
 
 namespace telvix {
 

@@ -1,4 +1,4 @@
-#include "TrendInput.h"
+#include "trend/TrendInput.h"
 
 #include <array>
 #include <cerrno>
@@ -7,9 +7,9 @@
 #include <functional>
 #include <string_view>
 
-#include "TelemetryMonitor.h"
-#include "display/MemoryDisplay.h"
-#include "protocol/MonotonicClock.h"
+#include "core/TelemetryMonitor.h"
+#include "core/display/MemoryDisplay.h"
+#include "core/protocol/MonotonicClock.h"
 
 namespace telvix {
 

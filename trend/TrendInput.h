@@ -4,7 +4,7 @@
 #include <istream>
 #include <string>
 
-#include "model/TelemetryListener.h"
+#include "core/model/TelemetryListener.h"
 
 namespace telvix {
 

@@ -1,4 +1,4 @@
-#include "TrendRecorder.h"
+#include "trend/TrendRecorder.h"
 
 #include <chrono>
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "TrendHistory.h"
-#include "model/TelemetryListener.h"
+#include "core/model/TelemetryListener.h"
+#include "trend/TrendHistory.h"
 
 namespace telvix {
 

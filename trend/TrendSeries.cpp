@@ -1,4 +1,4 @@
-#include "TrendSeries.h"
+#include "trend/TrendSeries.h"
 
 namespace telvix {
 

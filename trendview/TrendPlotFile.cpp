@@ -1,4 +1,4 @@
-#include "TrendPlotFile.h"
+#include "trendview/TrendPlotFile.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -6,9 +6,9 @@
 #include <QSvgGenerator>
 #include <cstdlib>
 
-#include "TrendPlotPainter.h"
+#include "trendview/TrendPlotPainter.h"
 
-namespace telvix {
+namespace telvix::trendview {
 
 namespace {
 
@@ -76,4 +76,4 @@ std::string WriteTrendPlotFile(const TrendHistory& history, const TrendPlotReque
     return "'" + path + "' must end in .png or .svg";
 }
 
-}  // namespace telvix
+}  // namespace telvix::trendview

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "TrendHistory.h"
-#include "TrendPlotRequest.h"
+#include "trend/TrendHistory.h"
+#include "trendview/TrendPlotRequest.h"
 
-namespace telvix {
+namespace telvix::trendview {
 
 inline constexpr int kPlotFileWidth = 1280;
 inline constexpr int kPlotFileHeight = 720;
@@ -17,4 +17,4 @@ std::string WriteTrendPlotFile(const TrendHistory& history, const TrendPlotReque
                                const std::string& path, int width = kPlotFileWidth,
                                int height = kPlotFileHeight);
 
-}  // namespace telvix
+}  // namespace telvix::trendview

@@ -1,4 +1,4 @@
-#include "TrendPlotLayout.h"
+#include "trendview/TrendPlotLayout.h"
 
 #include <QFontMetrics>
 #include <algorithm>
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-namespace telvix {
+namespace telvix::trendview {
 
 namespace {
 
@@ -146,4 +146,4 @@ QString FormatElapsed(EventTime sinceOrigin, bool fine) {
     return text;
 }
 
-}  // namespace telvix
+}  // namespace telvix::trendview

@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "Decimation.h"
-#include "TrendHistory.h"
-#include "TrendPlotRequest.h"
+#include "trend/Decimation.h"
+#include "trend/TrendHistory.h"
+#include "trendview/TrendPlotRequest.h"
 
-namespace telvix {
+namespace telvix::trendview {
 
 // A value axis shared by the shown series of one unit, scaled to their visible numbers.
 struct UnitAxis {
@@ -62,4 +62,4 @@ QColor SeriesColor(TrendSeries series);
 // `fine` is set.
 QString FormatElapsed(EventTime sinceOrigin, bool fine = false);
 
-}  // namespace telvix
+}  // namespace telvix::trendview

@@ -1,4 +1,4 @@
-#include "TrendPlotPainter.h"
+#include "trendview/TrendPlotPainter.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -11,9 +11,9 @@
 #include <chrono>
 #include <cmath>
 
-#include "SampleLookup.h"
+#include "trend/SampleLookup.h"
 
-namespace telvix {
+namespace telvix::trendview {
 
 namespace {
 
@@ -314,4 +314,4 @@ TrendPlotLayout PaintTrendPlot(QPainter& painter, const QRect& bounds, const Tre
     return layout;
 }
 
-}  // namespace telvix
+}  // namespace telvix::trendview

@@ -2,13 +2,13 @@
 
 #include <QRect>
 
-#include "TrendHistory.h"
-#include "TrendPlotLayout.h"
-#include "TrendPlotRequest.h"
+#include "trend/TrendHistory.h"
+#include "trendview/TrendPlotLayout.h"
+#include "trendview/TrendPlotRequest.h"
 
 class QPainter;
 
-namespace telvix {
+namespace telvix::trendview {
 
 // Draws a laid-out plot: background, time grid, one value axis per unit, the series as lines
 // that stop at gaps, the legend and, when the request has one, the cursor with the time and every
@@ -30,4 +30,4 @@ std::vector<double> ValueTicks(double low, double high, int most);
 // The time-axis step: a round duration that puts at most `most` ticks into the span.
 EventTime TimeStep(EventTime span, int most);
 
-}  // namespace telvix
+}  // namespace telvix::trendview

@@ -3,10 +3,10 @@
 #include <optional>
 #include <vector>
 
-#include "TrendSeries.h"
-#include "model/TelemetryEvents.h"
+#include "core/model/TelemetryEvents.h"
+#include "trend/TrendSeries.h"
 
-namespace telvix {
+namespace telvix::trendview {
 
 // What a plot shows: the series, in legend order, over the times from `from` to `to`, and
 // where a cursor reads out the values.
@@ -17,4 +17,4 @@ struct TrendPlotRequest {
     std::optional<EventTime> cursor;
 };
 
-}  // namespace telvix
+}  // namespace telvix::trendview

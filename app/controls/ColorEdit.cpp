@@ -1,4 +1,4 @@
-#include "controls/ColorEdit.h"
+#include "app/controls/ColorEdit.h"
 
 #include <QPalette>
 

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <optional>
 
-#include "display/Colors.h"
+#include "core/display/Colors.h"
 
 namespace telvix {
 

@@ -1,4 +1,4 @@
-#include "controls/GrooveCacheStyle.h"
+#include "app/controls/GrooveCacheStyle.h"
 
 #include <QPaintDevice>
 #include <QPainter>

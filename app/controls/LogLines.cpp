@@ -1,4 +1,4 @@
-#include "controls/LogLines.h"
+#include "app/controls/LogLines.h"
 
 namespace telvix {
 

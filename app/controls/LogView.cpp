@@ -1,12 +1,12 @@
-#include "controls/LogView.h"
+#include "app/controls/LogView.h"
 
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <string>
 
-#include "controls/ColorEdit.h"
-#include "controls/LogLines.h"
+#include "app/controls/ColorEdit.h"
+#include "app/controls/LogLines.h"
 
 namespace telvix {
 namespace {

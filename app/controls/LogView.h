@@ -3,7 +3,7 @@
 #include <QPlainTextEdit>
 #include <string_view>
 
-#include "display/Colors.h"
+#include "core/display/Colors.h"
 
 namespace telvix {
 

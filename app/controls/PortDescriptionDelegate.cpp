@@ -1,4 +1,4 @@
-#include "controls/PortDescriptionDelegate.h"
+#include "app/controls/PortDescriptionDelegate.h"
 
 namespace telvix {
 

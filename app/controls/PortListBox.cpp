@@ -1,4 +1,4 @@
-#include "controls/PortListBox.h"
+#include "app/controls/PortListBox.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "controls/UpDownControl.h"
+#include "app/controls/UpDownControl.h"
 
 #include <QKeyEvent>
 #include <QToolButton>

@@ -1,6 +1,6 @@
 #include <array>
 
-#include "layout/DialogTemplate.h"
+#include "app/layout/DialogTemplate.h"
 
 namespace telvix {
 namespace {

@@ -1,4 +1,4 @@
-#include "layout/ControlFactory.h"
+#include "app/layout/ControlFactory.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -6,14 +6,14 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "ControlRegistry.h"
-#include "Resources.h"
-#include "controls/ColorEdit.h"
-#include "controls/LogView.h"
-#include "controls/PicturePlaceholder.h"
-#include "controls/PortListBox.h"
-#include "controls/UpDownControl.h"
-#include "layout/ControlText.h"
+#include "app/Resources.h"
+#include "app/controls/ColorEdit.h"
+#include "app/controls/LogView.h"
+#include "app/controls/PicturePlaceholder.h"
+#include "app/controls/PortListBox.h"
+#include "app/controls/UpDownControl.h"
+#include "app/dialog/ControlRegistry.h"
+#include "app/layout/ControlText.h"
 
 namespace telvix {
 namespace {

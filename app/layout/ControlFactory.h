@@ -1,7 +1,7 @@
 #pragma once
 
-#include "layout/DialogTemplate.h"
-#include "layout/DialogUnits.h"
+#include "app/layout/DialogTemplate.h"
+#include "app/layout/DialogUnits.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "layout/ControlText.h"
+#include "app/layout/ControlText.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

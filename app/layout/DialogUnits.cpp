@@ -1,10 +1,10 @@
-#include "layout/DialogUnits.h"
+#include "app/layout/DialogUnits.h"
 
 #include <QFontMetrics>
 #include <algorithm>
 #include <cmath>
 
-#include "layout/DialogTemplate.h"
+#include "app/layout/DialogTemplate.h"
 
 namespace telvix {
 namespace {

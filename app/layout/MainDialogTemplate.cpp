@@ -1,7 +1,7 @@
 #include <array>
 
-#include "display/ControlIds.h"
-#include "layout/DialogTemplate.h"
+#include "app/layout/DialogTemplate.h"
+#include "core/display/ControlIds.h"
 
 namespace telvix {
 namespace {

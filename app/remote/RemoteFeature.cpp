@@ -1,4 +1,4 @@
-#include "RemoteFeature.h"
+#include "app/remote/RemoteFeature.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -10,12 +10,12 @@
 #include <QStatusBar>
 #include <variant>
 
-#include "AppText.h"
-#include "MonitorDialog.h"
-#include "controls/PortListBox.h"
-#include "display/ControlIds.h"
-#include "layout/ControlText.h"
-#include "shell/MainWindow.h"
+#include "app/controls/PortListBox.h"
+#include "app/dialog/AppText.h"
+#include "app/dialog/MonitorDialog.h"
+#include "app/layout/ControlText.h"
+#include "app/shell/MainWindow.h"
+#include "core/display/ControlIds.h"
 
 namespace telvix {
 

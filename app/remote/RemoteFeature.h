@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "EntryLink.h"
-#include "PublishOptions.h"
-#include "VehicleViewer.h"
+#include "app/link/EntryLink.h"
+#include "publish/PublishOptions.h"
+#include "publish/VehicleViewer.h"
 
 class QAction;
 class QLabel;

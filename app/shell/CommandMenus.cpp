@@ -1,14 +1,14 @@
-#include "shell/CommandMenus.h"
+#include "app/shell/CommandMenus.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 
-#include "MonitorDialog.h"
-#include "display/ControlIds.h"
-#include "shell/HideEmptyMenu.h"
-#include "shell/MainWindow.h"
+#include "app/dialog/MonitorDialog.h"
+#include "app/shell/HideEmptyMenu.h"
+#include "app/shell/MainWindow.h"
+#include "core/display/ControlIds.h"
 
 namespace telvix {
 namespace {

@@ -1,12 +1,12 @@
-#include "shell/HelpEntries.h"
+#include "app/shell/HelpEntries.h"
 
 #include <QAction>
 #include <QMenu>
 
-#include "AppText.h"
-#include "IndicatorLegend.h"
-#include "MonitorDialog.h"
-#include "shell/MainWindow.h"
+#include "app/dialog/AppText.h"
+#include "app/dialog/MonitorDialog.h"
+#include "app/indicators/IndicatorLegend.h"
+#include "app/shell/MainWindow.h"
 
 namespace telvix {
 namespace {

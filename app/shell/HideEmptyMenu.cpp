@@ -1,4 +1,4 @@
-#include "HideEmptyMenu.h"
+#include "app/shell/HideEmptyMenu.h"
 
 #include <QAction>
 #include <QEvent>

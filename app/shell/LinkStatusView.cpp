@@ -1,6 +1,6 @@
-#include "shell/LinkStatusView.h"
+#include "app/shell/LinkStatusView.h"
 
-#include "SerialLink.h"
+#include "app/link/SerialLink.h"
 
 namespace telvix {
 

@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QTimer>
 
-#include "model/TelemetryListener.h"
+#include "core/model/TelemetryListener.h"
 
 namespace telvix {
 

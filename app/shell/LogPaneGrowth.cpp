@@ -1,10 +1,10 @@
-#include "shell/LogPaneGrowth.h"
+#include "app/shell/LogPaneGrowth.h"
 
 #include <QEvent>
 #include <QGroupBox>
 
-#include "MonitorDialog.h"
-#include "controls/LogView.h"
+#include "app/controls/LogView.h"
+#include "app/dialog/MonitorDialog.h"
 
 namespace telvix {
 

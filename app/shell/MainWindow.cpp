@@ -1,4 +1,4 @@
-#include "MainWindow.h"
+#include "app/shell/MainWindow.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -8,17 +8,17 @@
 #include <QScrollArea>
 #include <QStatusBar>
 
-#include "MonitorDialog.h"
-#include "TelemetryMonitor.h"
-#include "controls/PortListBox.h"
-#include "display/ControlIds.h"
-#include "shell/AppSettings.h"
-#include "shell/HideEmptyMenu.h"
-#include "shell/LinkStatusView.h"
-#include "shell/ReconnectSetting.h"
-#include "shell/RememberedPort.h"
-#include "shell/WindowGuidance.h"
-#include "shell/WindowPlacement.h"
+#include "app/controls/PortListBox.h"
+#include "app/dialog/MonitorDialog.h"
+#include "app/shell/AppSettings.h"
+#include "app/shell/HideEmptyMenu.h"
+#include "app/shell/LinkStatusView.h"
+#include "app/shell/ReconnectSetting.h"
+#include "app/shell/RememberedPort.h"
+#include "app/shell/WindowGuidance.h"
+#include "app/shell/WindowPlacement.h"
+#include "core/TelemetryMonitor.h"
+#include "core/display/ControlIds.h"
 
 namespace telvix {
 

@@ -3,10 +3,10 @@
 #include <QMainWindow>
 #include <memory>
 
-#include "SerialLink.h"
-#include "model/TelemetryFanOut.h"
-#include "protocol/MonotonicClock.h"
-#include "shell/StartUpConnection.h"
+#include "app/link/SerialLink.h"
+#include "app/shell/StartUpConnection.h"
+#include "core/model/TelemetryFanOut.h"
+#include "core/protocol/MonotonicClock.h"
 
 class QMenu;
 class QScrollArea;

@@ -1,9 +1,9 @@
-#include "shell/ReconnectSetting.h"
+#include "app/shell/ReconnectSetting.h"
 
 #include <QMenu>
 
-#include "SerialLink.h"
-#include "shell/AppSettings.h"
+#include "app/link/SerialLink.h"
+#include "app/shell/AppSettings.h"
 
 namespace telvix {
 

@@ -1,7 +1,7 @@
-#include "shell/RememberedPort.h"
+#include "app/shell/RememberedPort.h"
 
-#include "discovery/PortIdentification.h"
-#include "shell/AppSettings.h"
+#include "app/shell/AppSettings.h"
+#include "serial/discovery/PortIdentification.h"
 
 namespace telvix {
 namespace {

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "discovery/DeviceIdentity.h"
-#include "discovery/PortNameSource.h"
-#include "shell/StartUpConnection.h"
+#include "app/shell/StartUpConnection.h"
+#include "serial/discovery/DeviceIdentity.h"
+#include "serial/discovery/PortNameSource.h"
 
 namespace telvix {
 

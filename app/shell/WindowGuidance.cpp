@@ -1,13 +1,13 @@
-#include "shell/WindowGuidance.h"
+#include "app/shell/WindowGuidance.h"
 
 #include <QStatusBar>
 
-#include "CommandFeedback.h"
-#include "MonitorDialog.h"
-#include "shell/CommandMenus.h"
-#include "shell/HelpEntries.h"
-#include "shell/LogPaneGrowth.h"
-#include "shell/MainWindow.h"
+#include "app/commands/CommandFeedback.h"
+#include "app/dialog/MonitorDialog.h"
+#include "app/shell/CommandMenus.h"
+#include "app/shell/HelpEntries.h"
+#include "app/shell/LogPaneGrowth.h"
+#include "app/shell/MainWindow.h"
 
 namespace telvix {
 namespace {

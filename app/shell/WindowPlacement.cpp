@@ -1,4 +1,4 @@
-#include "shell/WindowPlacement.h"
+#include "app/shell/WindowPlacement.h"
 
 #include <QEvent>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "TrendPlotWidget.h"
+#include "app/trends/TrendPlotWidget.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "TrendPlotPainter.h"
+#include "trendview/TrendPlotPainter.h"
 
 namespace telvix {
 
@@ -61,7 +61,7 @@ void TrendPlotWidget::ShowWholeHistory() {
 }
 
 EventTime TrendPlotWidget::TimeAtX(double x) const {
-    const QRect plot = PlotArea(Request(), rect());
+    const QRect plot = trendview::PlotArea(Request(), rect());
     const double share = (x - plot.left()) / std::max(plot.width(), 1);
     return m_from + EventTime(static_cast<std::int64_t>(
                         share * static_cast<double>((m_to - m_from).count())));
@@ -78,7 +78,7 @@ void TrendPlotWidget::ZoomAt(double x, double factor) {
 
 void TrendPlotWidget::PanBy(double pixels) {
     const double perPixel = static_cast<double>((m_to - m_from).count()) /
-                            std::max(PlotArea(Request(), rect()).width(), 1);
+                            std::max(trendview::PlotArea(Request(), rect()).width(), 1);
     const EventTime shift(static_cast<std::int64_t>(pixels * perPixel));
     SetRange(m_from + shift, m_to + shift);
 }
@@ -88,12 +88,12 @@ void TrendPlotWidget::SetCursorTime(std::optional<EventTime> time) {
     update();
 }
 
-TrendPlotRequest TrendPlotWidget::Request() const {
+trendview::TrendPlotRequest TrendPlotWidget::Request() const {
     return {m_series, m_from, m_to, m_cursor};
 }
 
-TrendPlotLayout TrendPlotWidget::Layout() const {
-    return LayOutTrendPlot(m_history, Request(), rect());
+trendview::TrendPlotLayout TrendPlotWidget::Layout() const {
+    return trendview::LayOutTrendPlot(m_history, Request(), rect());
 }
 
 void TrendPlotWidget::Refresh() {
@@ -129,15 +129,15 @@ void TrendPlotWidget::paintEvent(QPaintEvent*) {
     }
     if (m_frameStale) {
         QPainter framePainter(&m_frame);
-        TrendPlotRequest request = Request();
+        trendview::TrendPlotRequest request = Request();
         request.cursor.reset();
-        m_frameLayout = PaintTrendPlot(framePainter, m_frame.rect(), m_history, request);
+        m_frameLayout = trendview::PaintTrendPlot(framePainter, m_frame.rect(), m_history, request);
         m_frameStale = false;
     }
     QPainter painter(this);
     painter.drawImage(0, 0, m_frame);
     if (m_cursor) {
-        PaintTrendCursor(painter, m_frameLayout, m_history, *m_cursor);
+        trendview::PaintTrendCursor(painter, m_frameLayout, m_history, *m_cursor);
     }
 }
 
@@ -166,7 +166,7 @@ void TrendPlotWidget::mouseMoveEvent(QMouseEvent* event) {
         PanBy(*m_dragX - x);
         m_dragX = x;
     }
-    SetCursorTime(PlotArea(Request(), rect()).contains(event->position().toPoint())
+    SetCursorTime(trendview::PlotArea(Request(), rect()).contains(event->position().toPoint())
                       ? std::optional<EventTime>(TimeAtX(x))
                       : std::nullopt);
 }

@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
-#include "TrendHistory.h"
-#include "TrendPlotLayout.h"
-#include "TrendPlotRequest.h"
+#include "trend/TrendHistory.h"
+#include "trendview/TrendPlotLayout.h"
+#include "trendview/TrendPlotRequest.h"
 
 namespace telvix {
 
@@ -41,9 +41,9 @@ class TrendPlotWidget : public QWidget {
     EventTime From() const { return m_from; }
     EventTime To() const { return m_to; }
     // What the plot shows, cursor included.
-    TrendPlotRequest Request() const;
+    trendview::TrendPlotRequest Request() const;
     // The plot as the next paint draws it.
-    TrendPlotLayout Layout() const;
+    trendview::TrendPlotLayout Layout() const;
 
     // The history has new samples: a following plot moves on to them.
     void Refresh();
@@ -76,7 +76,7 @@ class TrendPlotWidget : public QWidget {
     std::optional<double> m_dragX;
     // The plot without the cursor as last drawn, so that a moving cursor costs only itself.
     QImage m_frame;
-    TrendPlotLayout m_frameLayout;
+    trendview::TrendPlotLayout m_frameLayout;
     bool m_frameStale = true;
 };
 

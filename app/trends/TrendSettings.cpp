@@ -1,4 +1,4 @@
-#include "TrendSettings.h"
+#include "app/trends/TrendSettings.h"
 
 #include <QSettings>
 

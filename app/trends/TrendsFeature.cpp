@@ -1,14 +1,14 @@
-#include "TrendsFeature.h"
+#include "app/trends/TrendsFeature.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QMenu>
 
-#include "MonitorDialog.h"
-#include "TrendPlotWidget.h"
-#include "TrendsWindow.h"
-#include "display/ControlIds.h"
-#include "shell/MainWindow.h"
+#include "app/dialog/MonitorDialog.h"
+#include "app/shell/MainWindow.h"
+#include "app/trends/TrendPlotWidget.h"
+#include "app/trends/TrendsWindow.h"
+#include "core/display/ControlIds.h"
 
 namespace telvix {
 

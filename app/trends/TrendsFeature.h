@@ -4,9 +4,9 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "TrendHistory.h"
-#include "TrendRecorder.h"
-#include "TrendsWindow.h"
+#include "app/trends/TrendsWindow.h"
+#include "trend/TrendHistory.h"
+#include "trend/TrendRecorder.h"
 
 class QAction;
 

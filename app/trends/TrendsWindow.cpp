@@ -1,4 +1,4 @@
-#include "TrendsWindow.h"
+#include "app/trends/TrendsWindow.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -11,10 +11,10 @@
 #include <array>
 #include <fstream>
 
-#include "TrendCsv.h"
-#include "TrendPlotFile.h"
-#include "TrendPlotLayout.h"
-#include "TrendPlotWidget.h"
+#include "app/trends/TrendPlotWidget.h"
+#include "trend/TrendCsv.h"
+#include "trendview/TrendPlotFile.h"
+#include "trendview/TrendPlotLayout.h"
 
 namespace telvix {
 
@@ -71,7 +71,7 @@ void TrendsWindow::FillSeriesList() {
     for (std::size_t i = 0; i < kTrendSeriesCount; ++i) {
         const auto series = static_cast<TrendSeries>(i);
         QPixmap swatch(12, 12);
-        swatch.fill(SeriesColor(series));
+        swatch.fill(trendview::SeriesColor(series));
         auto* item = new QListWidgetItem(QIcon(swatch), Text(Info(series).label), m_list);
         item->setData(Qt::UserRole, static_cast<int>(i));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -103,16 +103,16 @@ void TrendsWindow::OnSeriesTicked() {
 }
 
 std::string TrendsWindow::ExportImage(const QString& path) const {
-    TrendPlotRequest request = m_plot->Request();
+    trendview::TrendPlotRequest request = m_plot->Request();
     request.cursor.reset();
-    return WriteTrendPlotFile(m_history, request, path.toStdString(),
-                              std::max(m_plot->width(), kPlotFileWidth),
-                              std::max(m_plot->height(), kPlotFileHeight));
+    return trendview::WriteTrendPlotFile(m_history, request, path.toStdString(),
+                                         std::max(m_plot->width(), trendview::kPlotFileWidth),
+                                         std::max(m_plot->height(), trendview::kPlotFileHeight));
 }
 
 std::string TrendsWindow::ExportCsv(const QString& path) const {
     std::ofstream out(path.toStdString(), std::ios::binary);
-    const TrendPlotRequest request = m_plot->Request();
+    const trendview::TrendPlotRequest request = m_plot->Request();
     if (!out || !WriteTrendCsv(out, m_history, request.series, request.from, request.to)) {
         return "cannot write '" + path.toStdString() + "'";
     }

@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <string>
 
-#include "TrendHistory.h"
+#include "trend/TrendHistory.h"
 
 class QCheckBox;
 class QListWidget;

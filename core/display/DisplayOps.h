@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "display/Colors.h"
-#include "display/Rect.h"
+#include "core/display/Colors.h"
+#include "core/display/Rect.h"
 
 namespace telvix {
 

@@ -1,13 +1,13 @@
-#include "display/DisplayState.h"
+#include "core/display/DisplayState.h"
 
 #include <array>
 #include <cstddef>
 #include <string>
 #include <utility>
 
-#include "display/ControlIds.h"
-#include "display/FieldLayouts.h"
-#include "display/HarvestGroup.h"
+#include "core/display/ControlIds.h"
+#include "core/display/FieldLayouts.h"
+#include "core/display/HarvestGroup.h"
 
 namespace telvix {
 

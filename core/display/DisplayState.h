@@ -2,10 +2,10 @@
 
 #include <string_view>
 
-#include "display/DisplayOps.h"
-#include "display/IndicatorTable.h"
-#include "display/ValueFields.h"
-#include "model/TelemetrySnapshot.h"
+#include "core/display/DisplayOps.h"
+#include "core/display/IndicatorTable.h"
+#include "core/display/ValueFields.h"
+#include "core/model/TelemetrySnapshot.h"
 
 namespace telvix {
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstddef>
 
-#include "display/ControlIds.h"
-#include "model/TelemetryField.h"
+#include "core/display/ControlIds.h"
+#include "core/model/TelemetryField.h"
 
 namespace telvix {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "display/ControlIds.h"
-#include "display/FieldControls.h"
-#include "model/TelemetryField.h"
+#include "core/display/ControlIds.h"
+#include "core/display/FieldControls.h"
+#include "core/model/TelemetryField.h"
 
 namespace telvix {
 

@@ -1,4 +1,4 @@
-#include "display/FieldShape.h"
+#include "core/display/FieldShape.h"
 
 namespace telvix {
 

@@ -1,4 +1,4 @@
-#include "display/HarvestGroup.h"
+#include "core/display/HarvestGroup.h"
 
 namespace telvix {
 

@@ -3,11 +3,11 @@
 #include <array>
 #include <cstddef>
 
-#include "display/ControlIds.h"
-#include "display/DisplayOps.h"
-#include "display/FieldControls.h"
-#include "display/ValueFields.h"
-#include "model/TelemetryField.h"
+#include "core/display/ControlIds.h"
+#include "core/display/DisplayOps.h"
+#include "core/display/FieldControls.h"
+#include "core/display/ValueFields.h"
+#include "core/model/TelemetryField.h"
 
 namespace telvix {
 

@@ -1,4 +1,4 @@
-#include "display/IndicatorRect.h"
+#include "core/display/IndicatorRect.h"
 
 #include <algorithm>
 #include <cstddef>

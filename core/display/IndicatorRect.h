@@ -2,9 +2,9 @@
 
 #include <span>
 
-#include "display/DisplayOps.h"
-#include "display/IndicatorTable.h"
-#include "display/Rect.h"
+#include "core/display/DisplayOps.h"
+#include "core/display/IndicatorTable.h"
+#include "core/display/Rect.h"
 
 namespace telvix {
 

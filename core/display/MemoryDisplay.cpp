@@ -1,4 +1,4 @@
-#include "display/MemoryDisplay.h"
+#include "core/display/MemoryDisplay.h"
 
 namespace telvix {
 

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "display/Colors.h"
-#include "display/DisplayOps.h"
-#include "display/Rect.h"
+#include "core/display/Colors.h"
+#include "core/display/DisplayOps.h"
+#include "core/display/Rect.h"
 
 namespace telvix {
 

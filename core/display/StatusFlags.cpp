@@ -1,11 +1,11 @@
-#include "display/StatusFlags.h"
+#include "core/display/StatusFlags.h"
 
 #include <array>
 #include <cstddef>
 
-#include "display/ControlIds.h"
-#include "display/FieldShape.h"
-#include "display/IndicatorRect.h"
+#include "core/display/ControlIds.h"
+#include "core/display/FieldShape.h"
+#include "core/display/IndicatorRect.h"
 
 namespace telvix {
 

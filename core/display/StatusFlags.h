@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <span>
 
-#include "display/DisplayOps.h"
-#include "display/IndicatorTable.h"
+#include "core/display/DisplayOps.h"
+#include "core/display/IndicatorTable.h"
 
 namespace telvix {
 

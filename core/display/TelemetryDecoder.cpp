@@ -1,9 +1,9 @@
-#include "display/TelemetryDecoder.h"
+#include "core/display/TelemetryDecoder.h"
 
 #include <string_view>
 
-#include "display/FieldShape.h"
-#include "display/HarvestGroup.h"
+#include "core/display/FieldShape.h"
+#include "core/display/HarvestGroup.h"
 
 namespace telvix {
 

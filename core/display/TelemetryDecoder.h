@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <span>
 
-#include "display/DisplayOps.h"
-#include "display/DisplayState.h"
-#include "display/FieldLayouts.h"
-#include "display/StatusFlags.h"
+#include "core/display/DisplayOps.h"
+#include "core/display/DisplayState.h"
+#include "core/display/FieldLayouts.h"
+#include "core/display/StatusFlags.h"
 
 namespace telvix {
 

@@ -1,11 +1,11 @@
-#include "display/ValueFields.h"
+#include "core/display/ValueFields.h"
 
 #include <cstddef>
 
-#include "display/Colors.h"
-#include "display/FieldControls.h"
-#include "display/HarvestGroup.h"
-#include "model/DecimalValue.h"
+#include "core/display/Colors.h"
+#include "core/display/FieldControls.h"
+#include "core/display/HarvestGroup.h"
+#include "core/model/DecimalValue.h"
 
 namespace telvix {
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "display/DisplayOps.h"
-#include "model/TelemetrySnapshot.h"
+#include "core/display/DisplayOps.h"
+#include "core/model/TelemetrySnapshot.h"
 
 namespace telvix {
 

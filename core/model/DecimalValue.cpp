@@ -1,4 +1,4 @@
-#include "model/DecimalValue.h"
+#include "core/model/DecimalValue.h"
 
 #include <charconv>
 #include <cstddef>

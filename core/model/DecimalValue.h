@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "model/TelemetryField.h"
+#include "core/model/TelemetryField.h"
 
 namespace telvix {
 

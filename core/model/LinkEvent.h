@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "model/TelemetryEvents.h"
+#include "core/model/TelemetryEvents.h"
 
 namespace telvix {
 

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <string_view>
 
-#include "model/TelemetrySnapshot.h"
-#include "protocol/CommandReply.h"
+#include "core/model/TelemetrySnapshot.h"
+#include "core/protocol/CommandReply.h"
 
 namespace telvix {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "model/TelemetryListener.h"
+#include "core/model/TelemetryListener.h"
 
 namespace telvix {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/TelemetryEvents.h"
+#include "core/model/TelemetryEvents.h"
 
 namespace telvix {
 

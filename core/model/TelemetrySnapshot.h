@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <optional>
 
-#include "display/IndicatorTable.h"
-#include "model/ShortText.h"
-#include "model/TelemetryField.h"
+#include "core/display/IndicatorTable.h"
+#include "core/model/ShortText.h"
+#include "core/model/TelemetryField.h"
 
 namespace telvix {
 

@@ -1,6 +1,6 @@
-#include "protocol/CommandReply.h"
+#include "core/protocol/CommandReply.h"
 
-#include "protocol/ByteToHex.h"
+#include "core/protocol/ByteToHex.h"
 
 namespace telvix {
 

@@ -1,9 +1,9 @@
-#include "protocol/CommandSender.h"
+#include "core/protocol/CommandSender.h"
 
 #include <string>
 
-#include "protocol/ByteToHex.h"
-#include "protocol/ModuleCommands.h"
+#include "core/protocol/ByteToHex.h"
+#include "core/protocol/ModuleCommands.h"
 
 namespace telvix {
 

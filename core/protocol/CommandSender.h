@@ -3,11 +3,11 @@
 #include <chrono>
 #include <cstdint>
 
-#include "display/IndicatorTable.h"
-#include "protocol/CommandFrame.h"
-#include "protocol/LinkQueue.h"
-#include "protocol/MonotonicClock.h"
-#include "protocol/TransmitLog.h"
+#include "core/display/IndicatorTable.h"
+#include "core/protocol/CommandFrame.h"
+#include "core/protocol/LinkQueue.h"
+#include "core/protocol/MonotonicClock.h"
+#include "core/protocol/TransmitLog.h"
 
 namespace telvix {
 

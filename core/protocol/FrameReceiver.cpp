@@ -1,11 +1,11 @@
-#include "protocol/FrameReceiver.h"
+#include "core/protocol/FrameReceiver.h"
 
 #include <algorithm>
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "protocol/ByteToHex.h"
+#include "core/protocol/ByteToHex.h"
 
 namespace telvix {
 

@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "display/DisplayOps.h"
-#include "protocol/CommandReply.h"
-#include "protocol/Crc16.h"
-#include "protocol/ReceptionSink.h"
+#include "core/display/DisplayOps.h"
+#include "core/protocol/CommandReply.h"
+#include "core/protocol/Crc16.h"
+#include "core/protocol/ReceptionSink.h"
 
 namespace telvix {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "protocol/CommandFrame.h"
+#include "core/protocol/CommandFrame.h"
 
 namespace telvix {
 

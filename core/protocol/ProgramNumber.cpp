@@ -1,4 +1,4 @@
-#include "protocol/ProgramNumber.h"
+#include "core/protocol/ProgramNumber.h"
 
 #include <cstddef>
 #include <limits>

@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "protocol/CommandReply.h"
+#include "core/protocol/CommandReply.h"
 
 namespace telvix {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "protocol/ByteToHex.h"
-#include "protocol/Crc16.h"
+#include "core/protocol/ByteToHex.h"
+#include "core/protocol/Crc16.h"
 
 namespace telvix {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "display/Colors.h"
+#include "core/display/Colors.h"
 
 namespace telvix {
 

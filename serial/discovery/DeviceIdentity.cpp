@@ -1,4 +1,4 @@
-#include "discovery/DeviceIdentity.h"
+#include "serial/discovery/DeviceIdentity.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "discovery/DeviceMonitor.h"
+#include "serial/discovery/DeviceMonitor.h"
 
 #include <libudev.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "discovery/PortEnumeration.h"
+#include "serial/discovery/PortEnumeration.h"
 
 #include <cstdio>
 

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <string>
 
-#include "discovery/PortList.h"
-#include "discovery/PortNameSource.h"
-#include "port/MessageSink.h"
+#include "serial/discovery/PortList.h"
+#include "serial/discovery/PortNameSource.h"
+#include "serial/port/MessageSink.h"
 
 namespace telvix {
 

@@ -1,4 +1,4 @@
-#include "discovery/PortIdentification.h"
+#include "serial/discovery/PortIdentification.h"
 
 #include <libudev.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "discovery/SortedPortList.h"
+#include "serial/discovery/SortedPortList.h"
 
 namespace telvix {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "discovery/DeviceIdentity.h"
-#include "discovery/PortNameSource.h"
+#include "serial/discovery/DeviceIdentity.h"
+#include "serial/discovery/PortNameSource.h"
 
 namespace telvix {
 

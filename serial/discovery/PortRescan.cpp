@@ -1,4 +1,4 @@
-#include "discovery/PortRescan.h"
+#include "serial/discovery/PortRescan.h"
 
 #include <algorithm>
 #include <utility>

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "discovery/PortNameSource.h"
+#include "serial/discovery/PortNameSource.h"
 
 namespace telvix {
 

@@ -1,4 +1,4 @@
-#include "discovery/SortedPortList.h"
+#include "serial/discovery/SortedPortList.h"
 
 #include <algorithm>
 #include <cctype>

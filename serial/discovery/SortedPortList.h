@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "discovery/PortList.h"
+#include "serial/discovery/PortList.h"
 
 namespace telvix {
 

@@ -1,4 +1,4 @@
-#include "discovery/UdevPortNameSource.h"
+#include "serial/discovery/UdevPortNameSource.h"
 
 #include <dirent.h>
 #include <libudev.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "discovery/PortNameSource.h"
+#include "serial/discovery/PortNameSource.h"
 
 namespace telvix {
 

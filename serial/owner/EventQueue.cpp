@@ -1,4 +1,4 @@
-#include "owner/EventQueue.h"
+#include "serial/owner/EventQueue.h"
 
 #include <utility>
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <mutex>
 
-#include "owner/OwnerThreadInvoker.h"
+#include "serial/owner/OwnerThreadInvoker.h"
 
 namespace telvix {
 

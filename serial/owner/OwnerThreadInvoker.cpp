@@ -1,4 +1,4 @@
-#include "owner/OwnerThreadInvoker.h"
+#include "serial/owner/OwnerThreadInvoker.h"
 
 #include <condition_variable>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "owner/OwnerThreadMessageSink.h"
+#include "serial/owner/OwnerThreadMessageSink.h"
 
 #include <utility>
 

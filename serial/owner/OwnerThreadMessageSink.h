@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "owner/OwnerThreadInvoker.h"
-#include "port/MessageSink.h"
+#include "serial/owner/OwnerThreadInvoker.h"
+#include "serial/port/MessageSink.h"
 
 namespace telvix {
 

@@ -1,4 +1,4 @@
-#include "port/AccessHelp.h"
+#include "serial/port/AccessHelp.h"
 
 #include <dirent.h>
 #include <grp.h>
@@ -15,7 +15,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "port/SystemReason.h"
+#include "serial/port/SystemReason.h"
 
 namespace telvix {
 namespace {

@@ -1,4 +1,4 @@
-#include "port/DevicePath.h"
+#include "serial/port/DevicePath.h"
 
 namespace telvix {
 

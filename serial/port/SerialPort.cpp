@@ -1,4 +1,4 @@
-#include "port/SerialPort.h"
+#include "serial/port/SerialPort.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,11 +10,11 @@
 #include <cerrno>
 #include <thread>
 
-#include "port/AccessHelp.h"
-#include "port/PortMessages.h"
-#include "port/StderrMessageSink.h"
-#include "port/SystemReason.h"
-#include "port/TermiosSettings.h"
+#include "serial/port/AccessHelp.h"
+#include "serial/port/PortMessages.h"
+#include "serial/port/StderrMessageSink.h"
+#include "serial/port/SystemReason.h"
+#include "serial/port/TermiosSettings.h"
 
 namespace telvix {
 namespace {

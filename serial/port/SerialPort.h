@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "port/MessageSink.h"
-#include "port/PortSettings.h"
+#include "serial/port/MessageSink.h"
+#include "serial/port/PortSettings.h"
 
 namespace telvix {
 

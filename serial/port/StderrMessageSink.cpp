@@ -1,4 +1,4 @@
-#include "port/StderrMessageSink.h"
+#include "serial/port/StderrMessageSink.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "port/MessageSink.h"
+#include "serial/port/MessageSink.h"
 
 namespace telvix {
 

@@ -1,4 +1,4 @@
-#include "port/SystemReason.h"
+#include "serial/port/SystemReason.h"
 
 #include <cerrno>
 #include <system_error>

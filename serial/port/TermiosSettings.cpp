@@ -1,4 +1,4 @@
-#include "port/TermiosSettings.h"
+#include "serial/port/TermiosSettings.h"
 
 #include <array>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include <termios.h>
 
-#include "port/PortSettings.h"
+#include "serial/port/PortSettings.h"
 
 namespace telvix {
 

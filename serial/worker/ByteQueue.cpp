@@ -1,4 +1,4 @@
-#include "worker/ByteQueue.h"
+#include "serial/worker/ByteQueue.h"
 
 namespace telvix {
 

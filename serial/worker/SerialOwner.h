@@ -1,6 +1,6 @@
 #pragma once
 
-#include "worker/SerialNotification.h"
+#include "serial/worker/SerialNotification.h"
 
 namespace telvix {
 

@@ -1,12 +1,12 @@
-#include "worker/SerialThread.h"
+#include "serial/worker/SerialThread.h"
 
 #include <poll.h>
 
 #include <algorithm>
 #include <system_error>
 
-#include "discovery/PortEnumeration.h"
-#include "discovery/UdevPortNameSource.h"
+#include "serial/discovery/PortEnumeration.h"
+#include "serial/discovery/UdevPortNameSource.h"
 
 namespace telvix {
 namespace {

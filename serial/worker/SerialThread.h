@@ -11,14 +11,14 @@
 #include <thread>
 #include <vector>
 
-#include "discovery/PortList.h"
-#include "discovery/PortNameSource.h"
-#include "owner/OwnerThreadInvoker.h"
-#include "port/PortSettings.h"
-#include "port/SerialPort.h"
-#include "worker/ByteQueue.h"
-#include "worker/SerialOwner.h"
-#include "worker/WorkerWakeUp.h"
+#include "serial/discovery/PortList.h"
+#include "serial/discovery/PortNameSource.h"
+#include "serial/owner/OwnerThreadInvoker.h"
+#include "serial/port/PortSettings.h"
+#include "serial/port/SerialPort.h"
+#include "serial/worker/ByteQueue.h"
+#include "serial/worker/SerialOwner.h"
+#include "serial/worker/WorkerWakeUp.h"
 
 namespace telvix {
 
@@ -28,7 +28,7 @@ namespace telvix {
 // closes the port on request. The owner and the worker share only the members below; each flag
 // is an atomic word that both read and write without a lock.
 //
-// Life cycle, all calls on the owner's thread; LinkSession (session/LinkSession.h) is the owner
+// Life cycle, all calls on the owner's thread; LinkSession (serial/link/LinkSession.h) is the owner
 // that front ends use, and these are its duties. The owner declares its OwnerThreadInvoker
 // before the SerialThread, so that the worker is gone before the invoker, and shuts the worker
 // down before the port's MessageSink (an OwnerThreadMessageSink on the same invoker, say) goes.

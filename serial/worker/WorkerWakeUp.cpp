@@ -1,4 +1,4 @@
-#include "worker/WorkerWakeUp.h"
+#include "serial/worker/WorkerWakeUp.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>

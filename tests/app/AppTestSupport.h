@@ -7,13 +7,13 @@
 #include <string_view>
 #include <vector>
 
-#include "EventLoopWait.h"
-#include "MessageBoxOperator.h"
-#include "MonitorDialog.h"
-#include "NoPortNames.h"
-#include "WindowDisplay.h"
-#include "discovery/PortNameSource.h"
-#include "protocol/TelemetryFrame.h"
+#include "app/dialog/MonitorDialog.h"
+#include "app/dialog/WindowDisplay.h"
+#include "core/protocol/TelemetryFrame.h"
+#include "serial/discovery/PortNameSource.h"
+#include "tests/window-support/EventLoopWait.h"
+#include "tests/window-support/MessageBoxOperator.h"
+#include "tests/window-support/NoPortNames.h"
 
 namespace telvix::test {
 

@@ -15,18 +15,18 @@
 #include <string>
 #include <thread>
 
-#include "AppTestSupport.h"
-#include "ModuleSimulator.h"
-#include "PtyModule.h"
-#include "TelemetryMonitor.h"
-#include "controls/ColorEdit.h"
-#include "controls/LogView.h"
-#include "display/ControlIds.h"
-#include "display/FieldLayouts.h"
-#include "display/MemoryDisplay.h"
-#include "layout/ControlText.h"
-#include "model/TelemetryListener.h"
-#include "protocol/MonotonicClock.h"
+#include "app/controls/ColorEdit.h"
+#include "app/controls/LogView.h"
+#include "app/layout/ControlText.h"
+#include "core/TelemetryMonitor.h"
+#include "core/display/ControlIds.h"
+#include "core/display/FieldLayouts.h"
+#include "core/display/MemoryDisplay.h"
+#include "core/model/TelemetryListener.h"
+#include "core/protocol/MonotonicClock.h"
+#include "sim/ModuleSimulator.h"
+#include "sim/PtyModule.h"
+#include "tests/app/AppTestSupport.h"
 
 namespace telvix {
 namespace {

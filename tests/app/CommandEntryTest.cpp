@@ -7,12 +7,12 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "AppTestSupport.h"
-#include "CommandPanel.h"
-#include "TelemetryMonitor.h"
-#include "controls/LogView.h"
-#include "controls/UpDownControl.h"
-#include "display/ControlIds.h"
+#include "app/commands/CommandPanel.h"
+#include "app/controls/LogView.h"
+#include "app/controls/UpDownControl.h"
+#include "core/TelemetryMonitor.h"
+#include "core/display/ControlIds.h"
+#include "tests/app/AppTestSupport.h"
 
 namespace telvix {
 namespace {

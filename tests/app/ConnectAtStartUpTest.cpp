@@ -10,14 +10,14 @@
 #include <memory>
 #include <variant>
 
-#include "AppTestSupport.h"
-#include "MonitorApp.h"
-#include "PtyModule.h"
-#include "controls/PortListBox.h"
-#include "remote/RemoteFeature.h"
-#include "shell/AppSettings.h"
-#include "shell/MainWindow.h"
-#include "shell/RememberedPort.h"
+#include "app/MonitorApp.h"
+#include "app/controls/PortListBox.h"
+#include "app/remote/RemoteFeature.h"
+#include "app/shell/AppSettings.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/RememberedPort.h"
+#include "sim/PtyModule.h"
+#include "tests/app/AppTestSupport.h"
 
 namespace telvix {
 namespace {

@@ -9,8 +9,8 @@
 #include <functional>
 #include <memory>
 
-#include "DarkPalette.h"
-#include "controls/GrooveCacheStyle.h"
+#include "app/controls/GrooveCacheStyle.h"
+#include "tests/window-support/DarkPalette.h"
 
 namespace telvix {
 namespace {

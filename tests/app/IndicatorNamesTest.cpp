@@ -8,10 +8,10 @@
 #include <QSet>
 #include <QToolTip>
 
-#include "AppTestSupport.h"
-#include "IndicatorLegend.h"
-#include "IndicatorNames.h"
-#include "display/ControlIds.h"
+#include "app/indicators/IndicatorLegend.h"
+#include "app/indicators/IndicatorNames.h"
+#include "core/display/ControlIds.h"
+#include "tests/app/AppTestSupport.h"
 
 namespace telvix {
 namespace {

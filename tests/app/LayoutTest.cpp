@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "AppTestSupport.h"
-#include "MonitorDialog.h"
-#include "controls/ColorEdit.h"
-#include "controls/LogView.h"
-#include "controls/PicturePlaceholder.h"
-#include "controls/PortListBox.h"
-#include "controls/UpDownControl.h"
+#include "app/controls/ColorEdit.h"
+#include "app/controls/LogView.h"
+#include "app/controls/PicturePlaceholder.h"
+#include "app/controls/PortListBox.h"
+#include "app/controls/UpDownControl.h"
+#include "app/dialog/MonitorDialog.h"
+#include "tests/app/AppTestSupport.h"
 
 namespace telvix {
 namespace {

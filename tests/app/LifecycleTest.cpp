@@ -11,11 +11,11 @@
 #include <memory>
 #include <vector>
 
-#include "AboutDialog.h"
-#include "AppTestSupport.h"
-#include "TelemetryMonitor.h"
-#include "WindowDisplay.h"
-#include "controls/LogView.h"
+#include "app/controls/LogView.h"
+#include "app/dialog/AboutDialog.h"
+#include "app/dialog/WindowDisplay.h"
+#include "core/TelemetryMonitor.h"
+#include "tests/app/AppTestSupport.h"
 
 namespace telvix {
 namespace {

@@ -15,21 +15,21 @@
 #include <optional>
 #include <thread>
 
-#include "AppTestSupport.h"
-#include "ChildProcess.h"
-#include "PtyModule.h"
-#include "SerialLink.h"
-#include "controls/PortDescriptionDelegate.h"
-#include "controls/PortListBox.h"
-#include "display/ControlIds.h"
-#include "layout/ControlText.h"
-#include "model/TelemetrySnapshot.h"
-#include "protocol/TelemetryFrame.h"
-#include "shell/AppSettings.h"
-#include "shell/LinkStatusView.h"
-#include "shell/MainWindow.h"
-#include "shell/ReconnectSetting.h"
-#include "shell/RememberedPort.h"
+#include "app/controls/PortDescriptionDelegate.h"
+#include "app/controls/PortListBox.h"
+#include "app/layout/ControlText.h"
+#include "app/link/SerialLink.h"
+#include "app/shell/AppSettings.h"
+#include "app/shell/LinkStatusView.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/ReconnectSetting.h"
+#include "app/shell/RememberedPort.h"
+#include "core/display/ControlIds.h"
+#include "core/model/TelemetrySnapshot.h"
+#include "core/protocol/TelemetryFrame.h"
+#include "sim/PtyModule.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/process-support/ChildProcess.h"
 
 namespace telvix {
 namespace {

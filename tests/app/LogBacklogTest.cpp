@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "LogBacklog.h"
-#include "controls/LogLines.h"
-#include "controls/LogView.h"
+#include "app/controls/LogLines.h"
+#include "app/controls/LogView.h"
+#include "app/dialog/LogBacklog.h"
 
 namespace telvix {
 namespace {

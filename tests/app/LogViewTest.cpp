@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/LogView.h"
+#include "app/controls/LogView.h"
 
 namespace telvix {
 namespace {

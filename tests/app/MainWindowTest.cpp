@@ -12,11 +12,11 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "AppTestSupport.h"
-#include "PtyModule.h"
-#include "display/ControlIds.h"
-#include "layout/ControlText.h"
-#include "shell/MainWindow.h"
+#include "app/layout/ControlText.h"
+#include "app/shell/MainWindow.h"
+#include "core/display/ControlIds.h"
+#include "sim/PtyModule.h"
+#include "tests/app/AppTestSupport.h"
 
 namespace telvix {
 namespace {

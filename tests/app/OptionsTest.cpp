@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "MonitorApp.h"
-#include "Options.h"
-#include "UsageError.h"
+#include "app/MonitorApp.h"
+#include "app/process/Options.h"
+#include "tests/args/UsageError.h"
+#include "tests/process-support/ChildProcess.h"
 
 namespace telvix {
 namespace {

@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <fstream>
 
-#include "sessions/RecentSessions.h"
-#include "shell/AppSettings.h"
+#include "app/recordings/RecentSessions.h"
+#include "app/shell/AppSettings.h"
 
 namespace telvix {
 namespace {

@@ -15,19 +15,19 @@
 #include <string>
 #include <vector>
 
-#include "AppTestSupport.h"
-#include "Broker.h"
-#include "ChildProcess.h"
-#include "JsonState.h"
-#include "SimulatorProcess.h"
-#include "TextLines.h"
-#include "WaitFor.h"
-#include "controls/LogView.h"
-#include "controls/PortListBox.h"
-#include "display/ControlIds.h"
-#include "layout/ControlText.h"
-#include "remote/RemoteFeature.h"
-#include "shell/MainWindow.h"
+#include "app/controls/LogView.h"
+#include "app/controls/PortListBox.h"
+#include "app/layout/ControlText.h"
+#include "app/remote/RemoteFeature.h"
+#include "app/shell/MainWindow.h"
+#include "core/display/ControlIds.h"
+#include "encode/JsonState.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/mqtt-support/Broker.h"
+#include "tests/process-support/ChildProcess.h"
+#include "tests/process-support/SimulatorProcess.h"
+#include "tests/process-support/TextLines.h"
+#include "tests/wait-support/WaitFor.h"
 
 namespace telvix {
 namespace {

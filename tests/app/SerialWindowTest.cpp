@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "AppTestSupport.h"
-#include "LineEnd.h"
-#include "MachinePace.h"
-#include "PtyModule.h"
-#include "TelemetryMonitor.h"
-#include "controls/LogView.h"
-#include "controls/PortListBox.h"
-#include "display/ControlIds.h"
-#include "layout/ControlText.h"
+#include "app/controls/LogView.h"
+#include "app/controls/PortListBox.h"
+#include "app/layout/ControlText.h"
+#include "core/TelemetryMonitor.h"
+#include "core/display/ControlIds.h"
+#include "sim/PtyModule.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/LineEnd.h"
+#include "tests/wait-support/MachinePace.h"
 
 namespace telvix {
 namespace {

@@ -16,15 +16,15 @@
 #include <string>
 #include <vector>
 
-#include "AppTestSupport.h"
-#include "SessionReader.h"
-#include "TextLines.h"
-#include "WrittenSession.h"
-#include "protocol/TelemetryFrame.h"
-#include "sessions/EventExportAction.h"
-#include "sessions/SessionRecordFeature.h"
-#include "sessions/SessionReplayFeature.h"
-#include "shell/MainWindow.h"
+#include "app/recordings/EventExportAction.h"
+#include "app/recordings/SessionRecordFeature.h"
+#include "app/recordings/SessionReplayFeature.h"
+#include "app/shell/MainWindow.h"
+#include "core/protocol/TelemetryFrame.h"
+#include "session/SessionReader.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/WrittenSession.h"
+#include "tests/process-support/TextLines.h"
 
 namespace telvix {
 namespace {

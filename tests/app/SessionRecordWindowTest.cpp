@@ -15,15 +15,15 @@
 #include <csignal>
 #include <string>
 
-#include "AppTestSupport.h"
-#include "DeviceMetadata.h"
-#include "PtyModule.h"
-#include "ReceptionCounter.h"
-#include "SessionReader.h"
-#include "port/DevicePath.h"
-#include "protocol/TelemetryFrame.h"
-#include "sessions/SessionRecordFeature.h"
-#include "shell/MainWindow.h"
+#include "app/recordings/SessionRecordFeature.h"
+#include "app/shell/MainWindow.h"
+#include "core/protocol/TelemetryFrame.h"
+#include "serial/port/DevicePath.h"
+#include "session/DeviceMetadata.h"
+#include "session/SessionReader.h"
+#include "sim/PtyModule.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/window-support/ReceptionCounter.h"
 
 namespace telvix {
 namespace {

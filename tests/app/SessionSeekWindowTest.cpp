@@ -13,19 +13,19 @@
 #include <string_view>
 #include <vector>
 
-#include "AppTestSupport.h"
-#include "MonitorDialog.h"
-#include "SessionPlayer.h"
-#include "SessionReader.h"
-#include "TelemetryMonitor.h"
-#include "WrittenSession.h"
-#include "controls/LogView.h"
-#include "display/ControlIds.h"
-#include "layout/ControlText.h"
-#include "protocol/TelemetryFrame.h"
-#include "sessions/ReplayBar.h"
-#include "sessions/SessionReplayFeature.h"
-#include "shell/MainWindow.h"
+#include "app/controls/LogView.h"
+#include "app/dialog/MonitorDialog.h"
+#include "app/layout/ControlText.h"
+#include "app/recordings/ReplayBar.h"
+#include "app/recordings/SessionReplayFeature.h"
+#include "app/shell/MainWindow.h"
+#include "core/TelemetryMonitor.h"
+#include "core/display/ControlIds.h"
+#include "core/protocol/TelemetryFrame.h"
+#include "replay/SessionPlayer.h"
+#include "session/SessionReader.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/WrittenSession.h"
 
 namespace telvix {
 namespace {

@@ -12,17 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "AppTestSupport.h"
-#include "ChildProcess.h"
-#include "MachinePace.h"
-#include "MonitorApp.h"
-#include "ReceptionCounter.h"
-#include "SimulatorRunner.h"
-#include "TelemetryMonitor.h"
-#include "controls/LogView.h"
-#include "controls/PortListBox.h"
-#include "display/ControlIds.h"
-#include "layout/ControlText.h"
+#include "app/MonitorApp.h"
+#include "app/controls/LogView.h"
+#include "app/controls/PortListBox.h"
+#include "app/layout/ControlText.h"
+#include "core/TelemetryMonitor.h"
+#include "core/display/ControlIds.h"
+#include "sim/SimulatorRunner.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/process-support/ChildProcess.h"
+#include "tests/wait-support/MachinePace.h"
+#include "tests/window-support/ReceptionCounter.h"
 
 namespace telvix {
 namespace {

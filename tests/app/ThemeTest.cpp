@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "AppTestSupport.h"
-#include "DarkPalette.h"
-#include "controls/ColorEdit.h"
-#include "controls/LogView.h"
-#include "display/ControlIds.h"
+#include "app/controls/ColorEdit.h"
+#include "app/controls/LogView.h"
+#include "core/display/ControlIds.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/window-support/DarkPalette.h"
 
 namespace telvix {
 namespace {

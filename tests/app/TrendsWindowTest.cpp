@@ -17,19 +17,19 @@
 #include <set>
 #include <sstream>
 
-#include "AppTestSupport.h"
-#include "LineEnd.h"
-#include "ModuleSimulator.h"
-#include "PtyModule.h"
-#include "TrendInput.h"
-#include "TrendPlotLayout.h"
-#include "display/ControlIds.h"
-#include "protocol/TelemetryFrame.h"
-#include "shell/MainWindow.h"
-#include "trends/TrendPlotWidget.h"
-#include "trends/TrendSettings.h"
-#include "trends/TrendsFeature.h"
-#include "trends/TrendsWindow.h"
+#include "app/shell/MainWindow.h"
+#include "app/trends/TrendPlotWidget.h"
+#include "app/trends/TrendSettings.h"
+#include "app/trends/TrendsFeature.h"
+#include "app/trends/TrendsWindow.h"
+#include "core/display/ControlIds.h"
+#include "core/protocol/TelemetryFrame.h"
+#include "sim/ModuleSimulator.h"
+#include "sim/PtyModule.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/LineEnd.h"
+#include "trend/TrendInput.h"
+#include "trendview/TrendPlotLayout.h"
 
 namespace telvix {
 namespace {
@@ -88,13 +88,14 @@ class TrendsWindowTest : public ::testing::Test {
         return *trends.Window();
     }
 
-    static const PlottedSeries& Plotted(const TrendPlotLayout& layout, TrendSeries series) {
-        for (const PlottedSeries& plotted : layout.series) {
+    static const trendview::PlottedSeries& Plotted(const trendview::TrendPlotLayout& layout,
+                                                   TrendSeries series) {
+        for (const trendview::PlottedSeries& plotted : layout.series) {
             if (plotted.series == series) {
                 return plotted;
             }
         }
-        static const PlottedSeries none{series, {}, 0, {}};
+        static const trendview::PlottedSeries none{series, {}, 0, {}};
         ADD_FAILURE() << "not plotted: " << Info(series).name;
         return none;
     }
@@ -141,8 +142,8 @@ TEST_F(TrendsWindowTest, PlotsTheValuesWithGapsAndTheUnitSwitchAsTwoSeries) {
 
     // What the plot draws: every sample in a column of its own, in order, the line broken
     // only at the gap, and each level unit on its own series and axis.
-    const TrendPlotLayout layout = trendsWindow.Plot().Layout();
-    const PlottedSeries& speed = Plotted(layout, TrendSeries::Speed);
+    const trendview::TrendPlotLayout layout = trendsWindow.Plot().Layout();
+    const trendview::PlottedSeries& speed = Plotted(layout, TrendSeries::Speed);
     ASSERT_EQ(speed.columns.size(), static_cast<std::size_t>(kFrames - 1));
     for (std::size_t i = 0; i < speed.columns.size(); ++i) {
         const int frame = static_cast<int>(i) + (static_cast<int>(i) >= kMalformedFrame ? 1 : 0);
@@ -154,8 +155,8 @@ TEST_F(TrendsWindowTest, PlotsTheValuesWithGapsAndTheUnitSwitchAsTwoSeries) {
             EXPECT_GT(column.column, speed.columns[i - 1].column);
         }
     }
-    const PlottedSeries& percent = Plotted(layout, TrendSeries::FuelLevelPercent);
-    const PlottedSeries& litres = Plotted(layout, TrendSeries::FuelLevelLitres);
+    const trendview::PlottedSeries& percent = Plotted(layout, TrendSeries::FuelLevelPercent);
+    const trendview::PlottedSeries& litres = Plotted(layout, TrendSeries::FuelLevelLitres);
     ASSERT_EQ(percent.columns.size(), static_cast<std::size_t>(kSwitchFrame));
     ASSERT_EQ(litres.columns.size(), static_cast<std::size_t>(kFrames - kSwitchFrame));
     EXPECT_EQ(percent.columns.back().max, FuelOf(kSwitchFrame - 1));
@@ -316,7 +317,7 @@ TEST_F(TrendsWindowTest, ShowsASimulatedDrive) {
         if (!trends.History().Series(series).Used()) {
             continue;
         }
-        const QColor colour = SeriesColor(series);
+        const QColor colour = trendview::SeriesColor(series);
         const int pixels = test::CountPixels(shot, plot, [&colour](const QColor& c) {
             return std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
                        std::abs(c.blue() - colour.blue()) <

@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "AppTestSupport.h"
-#include "LineEnd.h"
-#include "LiveDecoder.h"
-#include "NoPortNames.h"
-#include "PtyModule.h"
-#include "TelemetryMonitor.h"
-#include "TimerWheel.h"
-#include "display/ControlIds.h"
-#include "layout/ControlText.h"
-#include "model/TelemetryListener.h"
-#include "protocol/MonotonicClock.h"
+#include "app/layout/ControlText.h"
+#include "cli/LiveDecoder.h"
+#include "core/TelemetryMonitor.h"
+#include "core/display/ControlIds.h"
+#include "core/model/TelemetryListener.h"
+#include "core/protocol/MonotonicClock.h"
+#include "replay/TimerWheel.h"
+#include "sim/PtyModule.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/LineEnd.h"
+#include "tests/window-support/NoPortNames.h"
 
 namespace telvix {
 namespace {

@@ -12,12 +12,12 @@
 #include <QTest>
 #include <string>
 
-#include "AppTestSupport.h"
-#include "LineEnd.h"
-#include "PtyModule.h"
-#include "controls/PortListBox.h"
-#include "display/ControlIds.h"
-#include "layout/ControlText.h"
+#include "app/controls/PortListBox.h"
+#include "app/layout/ControlText.h"
+#include "core/display/ControlIds.h"
+#include "sim/PtyModule.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/LineEnd.h"
 
 namespace telvix {
 namespace {

@@ -4,10 +4,10 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "AppTestSupport.h"
-#include "Resources.h"
-#include "WindowDisplay.h"
-#include "controls/LogView.h"
+#include "app/Resources.h"
+#include "app/controls/LogView.h"
+#include "app/dialog/WindowDisplay.h"
+#include "tests/app/AppTestSupport.h"
 
 namespace telvix {
 namespace {

@@ -10,11 +10,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "AppTestSupport.h"
-#include "controls/LogView.h"
-#include "display/ControlIds.h"
-#include "shell/MainWindow.h"
-#include "shell/WindowPlacement.h"
+#include "app/controls/LogView.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/WindowPlacement.h"
+#include "core/display/ControlIds.h"
+#include "tests/app/AppTestSupport.h"
 
 namespace telvix {
 namespace {

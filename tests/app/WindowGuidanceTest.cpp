@@ -13,15 +13,15 @@
 #include <span>
 #include <vector>
 
-#include "AppTestSupport.h"
-#include "CommandFeedback.h"
-#include "IndicatorLegend.h"
-#include "LineEnd.h"
-#include "PtyModule.h"
-#include "display/ControlIds.h"
-#include "layout/ControlText.h"
-#include "protocol/ModuleCommands.h"
-#include "shell/MainWindow.h"
+#include "app/commands/CommandFeedback.h"
+#include "app/indicators/IndicatorLegend.h"
+#include "app/layout/ControlText.h"
+#include "app/shell/MainWindow.h"
+#include "core/display/ControlIds.h"
+#include "core/protocol/ModuleCommands.h"
+#include "sim/PtyModule.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/LineEnd.h"
 
 namespace telvix {
 namespace {

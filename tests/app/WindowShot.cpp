@@ -12,15 +12,15 @@
 #include <optional>
 #include <string>
 
-#include "DarkPalette.h"
-#include "IndicatorLegend.h"
-#include "MonitorApp.h"
-#include "MonitorDialog.h"
-#include "Resources.h"
-#include "SimulatorRunner.h"
-#include "display/ControlIds.h"
-#include "protocol/TelemetryFrame.h"
-#include "shell/MainWindow.h"
+#include "app/MonitorApp.h"
+#include "app/Resources.h"
+#include "app/dialog/MonitorDialog.h"
+#include "app/indicators/IndicatorLegend.h"
+#include "app/shell/MainWindow.h"
+#include "core/display/ControlIds.h"
+#include "core/protocol/TelemetryFrame.h"
+#include "sim/SimulatorRunner.h"
+#include "tests/window-support/DarkPalette.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "ChunkClock.h"
-#include "SessionEventLog.h"
-#include "SessionPlayback.h"
-#include "SessionWriter.h"
+#include "replay/SessionPlayback.h"
+#include "session/ChunkClock.h"
+#include "session/SessionEventLog.h"
+#include "session/SessionWriter.h"
 
 namespace telvix::test {
 

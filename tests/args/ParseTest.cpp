@@ -1,5 +1,5 @@
 // The parsing rules every program shares, on a small program of their own.
-#include "Parse.h"
+#include "args/Parse.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "Help.h"
-#include "Readers.h"
-#include "UsageError.h"
+#include "args/Help.h"
+#include "args/Readers.h"
+#include "tests/args/UsageError.h"
 
 namespace telvix::args {
 namespace {

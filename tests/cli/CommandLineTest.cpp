@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "CommandLine.h"
-#include "ExitStatus.h"
-#include "UsageError.h"
+#include "cli/CommandLine.h"
+#include "cli/ExitStatus.h"
+#include "tests/args/UsageError.h"
+#include "tests/process-support/ChildProcess.h"
 
 namespace telvix::cli {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "protocol/TelemetryFrame.h"
+#include "core/protocol/TelemetryFrame.h"
+#include "tests/process-support/ChildProcess.h"
 
 namespace {
 

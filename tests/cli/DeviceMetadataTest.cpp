@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "DeviceMetadata.h"
+#include "session/DeviceMetadata.h"
 
 namespace telvix::session {
 namespace {

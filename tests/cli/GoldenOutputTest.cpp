@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "CsvEventWriter.h"
-#include "JsonState.h"
-#include "TelemetryMonitor.h"
-#include "TextLines.h"
-#include "display/MemoryDisplay.h"
-#include "model/TelemetryField.h"
-#include "protocol/MonotonicClock.h"
+#include "core/TelemetryMonitor.h"
+#include "core/display/MemoryDisplay.h"
+#include "core/model/TelemetryField.h"
+#include "core/protocol/MonotonicClock.h"
+#include "encode/CsvEventWriter.h"
+#include "encode/JsonState.h"
+#include "tests/process-support/ChildProcess.h"
+#include "tests/process-support/TextLines.h"
 
 namespace telvix::cli {
 namespace {

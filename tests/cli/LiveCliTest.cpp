@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "MonitorOutput.h"
-#include "SimulatorProcess.h"
-#include "TextLines.h"
-#include "WaitFor.h"
-#include "discovery/SortedPortList.h"
-#include "discovery/UdevPortNameSource.h"
+#include "serial/discovery/SortedPortList.h"
+#include "serial/discovery/UdevPortNameSource.h"
+#include "tests/cli/MonitorOutput.h"
+#include "tests/process-support/ChildProcess.h"
+#include "tests/process-support/SimulatorProcess.h"
+#include "tests/process-support/TextLines.h"
+#include "tests/wait-support/WaitFor.h"
 
 namespace telvix::test {
 namespace {

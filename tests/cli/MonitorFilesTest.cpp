@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "MonitorOutput.h"
-#include "SimulatorProcess.h"
+#include "tests/cli/MonitorOutput.h"
+#include "tests/process-support/ChildProcess.h"
+#include "tests/process-support/SimulatorProcess.h"
 
 namespace telvix::test {
 namespace {

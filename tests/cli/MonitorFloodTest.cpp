@@ -20,8 +20,8 @@
 #include <thread>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "protocol/TelemetryFrame.h"
+#include "core/protocol/TelemetryFrame.h"
+#include "tests/process-support/ChildProcess.h"
 
 namespace telvix::test {
 namespace {

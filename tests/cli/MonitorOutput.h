@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "TextLines.h"
+#include "tests/process-support/TextLines.h"
 
 namespace telvix::test {
 

@@ -2,10 +2,10 @@
 
 #include <chrono>
 
-#include "LiveDecoder.h"
-#include "OwnerLoop.h"
-#include "display/IndicatorTable.h"
-#include "protocol/TelemetryFrame.h"
+#include "cli/LiveDecoder.h"
+#include "cli/OwnerLoop.h"
+#include "core/display/IndicatorTable.h"
+#include "core/protocol/TelemetryFrame.h"
 
 namespace telvix::cli {
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "TrendPlotLayout.h"
-#include "protocol/TelemetryFrame.h"
+#include "core/protocol/TelemetryFrame.h"
+#include "tests/process-support/ChildProcess.h"
+#include "trendview/TrendPlotLayout.h"
 
 namespace {
 
@@ -81,9 +81,11 @@ TEST(PlotCliTest, DrawsTheChosenSeriesIntoAPngWithoutADisplay) {
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), QSize(1280, 720));
     // Both lines are there in their colours; a series not asked for is not.
-    EXPECT_GT(PixelsOf(image, telvix::SeriesColor(telvix::TrendSeries::Speed)), 500);
-    EXPECT_GT(PixelsOf(image, telvix::SeriesColor(telvix::TrendSeries::FuelLevelLitres)), 300);
-    EXPECT_EQ(PixelsOf(image, telvix::SeriesColor(telvix::TrendSeries::FuelLevelPercent)), 0);
+    EXPECT_GT(PixelsOf(image, telvix::trendview::SeriesColor(telvix::TrendSeries::Speed)), 500);
+    EXPECT_GT(PixelsOf(image, telvix::trendview::SeriesColor(telvix::TrendSeries::FuelLevelLitres)),
+              300);
+    EXPECT_EQ(
+        PixelsOf(image, telvix::trendview::SeriesColor(telvix::TrendSeries::FuelLevelPercent)), 0);
 }
 
 TEST(PlotCliTest, DrawsAnSvgOfTheRangeWithAnAxisPerUnit) {

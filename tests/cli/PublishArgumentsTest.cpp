@@ -5,8 +5,8 @@
 #include <variant>
 #include <vector>
 
-#include "CommandLine.h"
-#include "PublishArguments.h"
+#include "cli/CommandLine.h"
+#include "cli/PublishArguments.h"
 
 namespace telvix::cli {
 namespace {

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "ReadOnlyFolder.h"
-#include "SessionWriter.h"
+#include "session/SessionWriter.h"
+#include "tests/process-support/ChildProcess.h"
+#include "tests/process-support/ReadOnlyFolder.h"
 
 namespace telvix::test {
 namespace {

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "PortLink.h"
-#include "PseudoTerminal.h"
-#include "protocol/TelemetryFrame.h"
+#include "core/protocol/TelemetryFrame.h"
+#include "tests/process-support/ChildProcess.h"
+#include "tests/serial/PortLink.h"
+#include "tests/serial/PseudoTerminal.h"
 
 namespace telvix::test {
 namespace {

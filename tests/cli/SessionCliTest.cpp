@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "MonitorOutput.h"
-#include "SimulatorProcess.h"
-#include "TextLines.h"
+#include "tests/cli/MonitorOutput.h"
+#include "tests/process-support/ChildProcess.h"
+#include "tests/process-support/SimulatorProcess.h"
+#include "tests/process-support/TextLines.h"
 
 namespace telvix::test {
 namespace {

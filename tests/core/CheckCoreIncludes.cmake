@@ -1,6 +1,7 @@
 cmake_minimum_required(VERSION 3.25)
 # Fails when a file of the core includes anything but a C++ standard library header or another
-# header of the core itself (quoted, relative to the core folder). Run with -DCORE_DIR=<core>.
+# header of the core itself (quoted, from the repository root: "core/..."). Run with
+# -DCORE_DIR=<core>.
 if(NOT CORE_DIR)
     message(FATAL_ERROR "CORE_DIR is not set")
 endif()
@@ -37,7 +38,7 @@ foreach(source IN LISTS sources)
             endif()
         elseif(line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
             set(header "${CMAKE_MATCH_1}")
-            if(header MATCHES "\\.\\." OR NOT EXISTS "${CORE_DIR}/${header}")
+            if(header MATCHES "\\.\\." OR NOT header MATCHES "^core/" OR NOT EXISTS "${CORE_DIR}/../${header}")
                 list(APPEND violations "${source}: \"${header}\" is not a header of the core")
             endif()
         else()

@@ -1,4 +1,4 @@
-#include "protocol/CommandSender.h"
+#include "core/protocol/CommandSender.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "TelemetryMonitor.h"
-#include "display/MemoryDisplay.h"
-#include "protocol/ByteToHex.h"
-#include "protocol/TelemetryFrame.h"
+#include "core/TelemetryMonitor.h"
+#include "core/display/MemoryDisplay.h"
+#include "core/protocol/ByteToHex.h"
+#include "core/protocol/TelemetryFrame.h"
 
 namespace telvix {
 namespace {

@@ -1,10 +1,10 @@
-#include "protocol/Crc16.h"
+#include "core/protocol/Crc16.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "protocol/ByteToHex.h"
+#include "core/protocol/ByteToHex.h"
 
 namespace telvix {
 namespace {

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "MonitorFixture.h"
-#include "display/FieldShape.h"
-#include "display/HarvestGroup.h"
+#include "core/display/FieldShape.h"
+#include "core/display/HarvestGroup.h"
+#include "tests/core/MonitorFixture.h"
 
 namespace telvix::test {
 namespace {

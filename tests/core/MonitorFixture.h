@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "TelemetryMonitor.h"
-#include "display/ControlIds.h"
-#include "display/MemoryDisplay.h"
-#include "protocol/TelemetryFrame.h"
+#include "core/TelemetryMonitor.h"
+#include "core/display/ControlIds.h"
+#include "core/display/MemoryDisplay.h"
+#include "core/protocol/TelemetryFrame.h"
 
 namespace telvix {
 

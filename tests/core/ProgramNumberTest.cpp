@@ -1,4 +1,4 @@
-#include "protocol/ProgramNumber.h"
+#include "core/protocol/ProgramNumber.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "protocol/ModuleCommands.h"
+#include "core/protocol/ModuleCommands.h"
 
 namespace telvix {
 namespace {

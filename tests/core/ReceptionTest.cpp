@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "MonitorFixture.h"
+#include "tests/core/MonitorFixture.h"
 
 namespace telvix::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "MonitorFixture.h"
+#include "tests/core/MonitorFixture.h"
 
 namespace telvix::test {
 namespace {

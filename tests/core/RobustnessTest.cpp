@@ -4,7 +4,7 @@
 #include <random>
 #include <string>
 
-#include "MonitorFixture.h"
+#include "tests/core/MonitorFixture.h"
 
 namespace telvix::test {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <variant>
 
-#include "MonitorFixture.h"
-#include "display/IndicatorTable.h"
+#include "core/display/IndicatorTable.h"
+#include "tests/core/MonitorFixture.h"
 
 namespace telvix::test {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "MonitorFixture.h"
-#include "model/TelemetryFanOut.h"
-#include "protocol/MonotonicClock.h"
+#include "core/model/TelemetryFanOut.h"
+#include "core/protocol/MonotonicClock.h"
+#include "tests/core/MonitorFixture.h"
 
 namespace telvix::test {
 namespace {

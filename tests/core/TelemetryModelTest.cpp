@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "MonitorFixture.h"
-#include "display/ControlIds.h"
-#include "display/FieldControls.h"
-#include "model/DecimalValue.h"
-#include "model/TelemetryListener.h"
-#include "protocol/MonotonicClock.h"
+#include "core/display/ControlIds.h"
+#include "core/display/FieldControls.h"
+#include "core/model/DecimalValue.h"
+#include "core/model/TelemetryListener.h"
+#include "core/protocol/MonotonicClock.h"
+#include "tests/core/MonitorFixture.h"
 
 namespace telvix::test {
 namespace {

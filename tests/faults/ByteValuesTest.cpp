@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "FaultSupport.h"
-#include "PtyModule.h"
-#include "protocol/TelemetryFrame.h"
+#include "core/protocol/TelemetryFrame.h"
+#include "sim/PtyModule.h"
+#include "tests/faults/FaultSupport.h"
 
 namespace telvix::faults {
 namespace {

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "FaultSupport.h"
-#include "MachinePace.h"
-#include "PtyModule.h"
-#include "SimulatorRunner.h"
+#include "sim/PtyModule.h"
+#include "sim/SimulatorRunner.h"
+#include "tests/faults/FaultSupport.h"
+#include "tests/wait-support/MachinePace.h"
 
 namespace telvix::faults {
 namespace {

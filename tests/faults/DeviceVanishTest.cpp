@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
-#include "FaultSupport.h"
-#include "PortLink.h"
-#include "PtyModule.h"
-#include "protocol/TelemetryFrame.h"
+#include "core/protocol/TelemetryFrame.h"
+#include "sim/PtyModule.h"
+#include "tests/faults/FaultSupport.h"
+#include "tests/serial/PortLink.h"
 
 namespace telvix::faults {
 namespace {

@@ -21,16 +21,16 @@
 #include <thread>
 #include <vector>
 
-#include "EventLoopWait.h"
-#include "MessageBoxOperator.h"
-#include "MonitorDialog.h"
-#include "NoPortNames.h"
-#include "ReceptionCounter.h"
-#include "TelemetryMonitor.h"
-#include "WindowDisplay.h"
-#include "controls/PortListBox.h"
-#include "display/ControlIds.h"
-#include "layout/ControlText.h"
+#include "app/controls/PortListBox.h"
+#include "app/dialog/MonitorDialog.h"
+#include "app/dialog/WindowDisplay.h"
+#include "app/layout/ControlText.h"
+#include "core/TelemetryMonitor.h"
+#include "core/display/ControlIds.h"
+#include "tests/window-support/EventLoopWait.h"
+#include "tests/window-support/MessageBoxOperator.h"
+#include "tests/window-support/NoPortNames.h"
+#include "tests/window-support/ReceptionCounter.h"
 
 namespace telvix::faults {
 

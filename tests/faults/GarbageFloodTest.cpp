@@ -11,10 +11,10 @@
 #include <string>
 #include <thread>
 
-#include "FaultSupport.h"
-#include "MachinePace.h"
-#include "PtyModule.h"
-#include "protocol/TelemetryFrame.h"
+#include "core/protocol/TelemetryFrame.h"
+#include "sim/PtyModule.h"
+#include "tests/faults/FaultSupport.h"
+#include "tests/wait-support/MachinePace.h"
 
 namespace telvix::faults {
 namespace {

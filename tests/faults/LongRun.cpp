@@ -22,17 +22,17 @@
 #include <string>
 #include <string_view>
 
-#include "MemoryPolicy.h"
-#include "MonitorDialog.h"
-#include "NoPortNames.h"
-#include "Resources.h"
-#include "SimulatorRunner.h"
-#include "TelemetryMonitor.h"
-#include "WindowDisplay.h"
-#include "display/ControlIds.h"
-#include "layout/ControlText.h"
-#include "model/TelemetryListener.h"
-#include "protocol/MonotonicClock.h"
+#include "app/Resources.h"
+#include "app/dialog/MonitorDialog.h"
+#include "app/dialog/WindowDisplay.h"
+#include "app/layout/ControlText.h"
+#include "app/process/MemoryPolicy.h"
+#include "core/TelemetryMonitor.h"
+#include "core/display/ControlIds.h"
+#include "core/model/TelemetryListener.h"
+#include "core/protocol/MonotonicClock.h"
+#include "sim/SimulatorRunner.h"
+#include "tests/window-support/NoPortNames.h"
 
 namespace telvix {
 namespace {

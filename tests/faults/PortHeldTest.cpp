@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "FaultSupport.h"
-#include "PtyModule.h"
-#include "protocol/TelemetryFrame.h"
+#include "core/protocol/TelemetryFrame.h"
+#include "sim/PtyModule.h"
+#include "tests/faults/FaultSupport.h"
+#include "tests/process-support/ChildProcess.h"
 
 namespace telvix::faults {
 namespace {

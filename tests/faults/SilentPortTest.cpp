@@ -9,10 +9,10 @@
 #include <sstream>
 #include <string>
 
-#include "FaultSupport.h"
-#include "MachinePace.h"
-#include "PtyModule.h"
-#include "controls/LogView.h"
+#include "app/controls/LogView.h"
+#include "sim/PtyModule.h"
+#include "tests/faults/FaultSupport.h"
+#include "tests/wait-support/MachinePace.h"
 
 namespace telvix::faults {
 namespace {

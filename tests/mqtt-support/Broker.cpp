@@ -1,4 +1,4 @@
-#include "Broker.h"
+#include "tests/mqtt-support/Broker.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -11,8 +11,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "ChildProcess.h"
-#include "WaitFor.h"
+#include "tests/process-support/ChildProcess.h"
+#include "tests/wait-support/WaitFor.h"
 
 namespace telvix::test {
 

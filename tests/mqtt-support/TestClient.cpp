@@ -1,4 +1,4 @@
-#include "TestClient.h"
+#include "tests/mqtt-support/TestClient.h"
 
 #include <mosquitto.h>
 

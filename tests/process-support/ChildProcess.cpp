@@ -1,4 +1,4 @@
-#include "ChildProcess.h"
+#include "tests/process-support/ChildProcess.h"
 
 #include <fcntl.h>
 #include <poll.h>

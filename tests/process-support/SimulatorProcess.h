@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "ChildProcess.h"
+#include "tests/process-support/ChildProcess.h"
 
 namespace telvix::test {
 

@@ -3,7 +3,7 @@
 
 #include <variant>
 
-#include "BrokerUrl.h"
+#include "publish/BrokerUrl.h"
 
 namespace telvix::publish {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "DiskQueue.h"
+#include "publish/DiskQueue.h"
 
 namespace telvix::publish {
 namespace {

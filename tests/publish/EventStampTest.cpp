@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "EventStamp.h"
+#include "publish/EventStamp.h"
 
 namespace telvix::publish {
 namespace {

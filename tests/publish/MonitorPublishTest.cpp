@@ -17,12 +17,12 @@
 #include <thread>
 #include <vector>
 
-#include "Broker.h"
-#include "ChildProcess.h"
-#include "SimulatorProcess.h"
-#include "TestClient.h"
-#include "TextLines.h"
-#include "WaitFor.h"
+#include "tests/mqtt-support/Broker.h"
+#include "tests/mqtt-support/TestClient.h"
+#include "tests/process-support/ChildProcess.h"
+#include "tests/process-support/SimulatorProcess.h"
+#include "tests/process-support/TextLines.h"
+#include "tests/wait-support/WaitFor.h"
 
 namespace telvix::test {
 namespace {

@@ -15,8 +15,8 @@
 #include <string>
 #include <thread>
 
-#include "MqttClient.h"
-#include "WaitFor.h"
+#include "publish/MqttClient.h"
+#include "tests/wait-support/WaitFor.h"
 
 namespace telvix::publish {
 namespace {

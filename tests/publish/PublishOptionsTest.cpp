@@ -4,7 +4,7 @@
 #include <functional>
 #include <variant>
 
-#include "PublishOptions.h"
+#include "publish/PublishOptions.h"
 
 namespace telvix::publish {
 namespace {

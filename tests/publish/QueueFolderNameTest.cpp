@@ -10,9 +10,9 @@
 #include <string>
 #include <variant>
 
-#include "DiskQueue.h"
-#include "PublishOptions.h"
-#include "QueueFolderName.h"
+#include "publish/DiskQueue.h"
+#include "publish/PublishOptions.h"
+#include "publish/QueueFolderName.h"
 
 namespace telvix::publish {
 namespace {

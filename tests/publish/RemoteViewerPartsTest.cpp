@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "ReceptionBytes.h"
-#include "RemoteCommandFrames.h"
-#include "protocol/ModuleCommands.h"
+#include "core/protocol/ModuleCommands.h"
+#include "publish/ReceptionBytes.h"
+#include "publish/RemoteCommandFrames.h"
 
 namespace telvix::publish {
 namespace {

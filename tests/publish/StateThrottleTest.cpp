@@ -2,7 +2,7 @@
 // period with the latest state.
 #include <gtest/gtest.h>
 
-#include "StateThrottle.h"
+#include "publish/StateThrottle.h"
 
 namespace telvix::publish {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "RxLogTail.h"
+#include "replay/RxLogTail.h"
 
 namespace telvix::replay {
 namespace {

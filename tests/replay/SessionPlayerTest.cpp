@@ -6,16 +6,16 @@
 #include <tuple>
 #include <vector>
 
-#include "JsonEventWriter.h"
-#include "SessionEventLog.h"
-#include "SessionPlayback.h"
-#include "SessionPlayer.h"
-#include "SessionReader.h"
-#include "SessionTestSupport.h"
-#include "SessionWriter.h"
-#include "SqliteDatabase.h"
-#include "display/ControlIds.h"
-#include "protocol/TelemetryFrame.h"
+#include "core/display/ControlIds.h"
+#include "core/protocol/TelemetryFrame.h"
+#include "encode/JsonEventWriter.h"
+#include "replay/SessionPlayback.h"
+#include "replay/SessionPlayer.h"
+#include "session/SessionEventLog.h"
+#include "session/SessionReader.h"
+#include "session/SessionWriter.h"
+#include "session/SqliteDatabase.h"
+#include "tests/session/SessionTestSupport.h"
 
 namespace telvix::replay {
 namespace {

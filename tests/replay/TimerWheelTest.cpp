@@ -3,7 +3,7 @@
 #include <chrono>
 #include <vector>
 
-#include "TimerWheel.h"
+#include "replay/TimerWheel.h"
 
 namespace telvix::replay {
 namespace {

@@ -1,6 +1,6 @@
 // What the operator is told when a device cannot be opened for want of rights or because
 // another program holds it.
-#include "port/AccessHelp.h"
+#include "serial/port/AccessHelp.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "PseudoTerminal.h"
-#include "RecordingMessageSink.h"
-#include "port/PortMessages.h"
-#include "port/SerialPort.h"
+#include "serial/port/PortMessages.h"
+#include "serial/port/SerialPort.h"
+#include "tests/serial/PseudoTerminal.h"
+#include "tests/serial/RecordingMessageSink.h"
 
 namespace telvix {
 namespace {

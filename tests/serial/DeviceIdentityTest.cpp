@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "discovery/DeviceIdentity.h"
-#include "discovery/PortIdentification.h"
+#include "serial/discovery/DeviceIdentity.h"
+#include "serial/discovery/PortIdentification.h"
 
 namespace telvix {
 namespace {

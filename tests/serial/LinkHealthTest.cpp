@@ -1,6 +1,6 @@
 // Link health on a clock the test sets: the state, the figures, and the stale and receiving
 // conditions as the module goes quiet and speaks again.
-#include "session/LinkHealth.h"
+#include "serial/link/LinkHealth.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "display/IndicatorTable.h"
-#include "model/TelemetrySnapshot.h"
+#include "core/display/IndicatorTable.h"
+#include "core/model/TelemetrySnapshot.h"
 
 namespace telvix {
 namespace {

@@ -1,6 +1,6 @@
 // The link session on a pseudo-terminal, owned from the test's thread through an EventQueue:
 // the states it reports, the bytes it hands over and what its owner queues.
-#include "session/LinkSession.h"
+#include "serial/link/LinkSession.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "PseudoTerminal.h"
-#include "RecordingMessageSink.h"
-#include "WaitFor.h"
-#include "owner/EventQueue.h"
+#include "serial/owner/EventQueue.h"
+#include "tests/serial/PseudoTerminal.h"
+#include "tests/serial/RecordingMessageSink.h"
+#include "tests/wait-support/WaitFor.h"
 
 namespace telvix {
 namespace {

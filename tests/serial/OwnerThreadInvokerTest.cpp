@@ -1,4 +1,4 @@
-#include "owner/OwnerThreadInvoker.h"
+#include "serial/owner/OwnerThreadInvoker.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <optional>
 #include <thread>
 
-#include "WaitFor.h"
-#include "owner/EventQueue.h"
+#include "serial/owner/EventQueue.h"
+#include "tests/wait-support/WaitFor.h"
 
 namespace telvix {
 namespace {

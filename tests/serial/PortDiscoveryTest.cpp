@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "RecordingMessageSink.h"
-#include "discovery/DeviceMonitor.h"
-#include "discovery/PortEnumeration.h"
-#include "discovery/PortRescan.h"
-#include "discovery/SortedPortList.h"
-#include "discovery/UdevPortNameSource.h"
-#include "port/DevicePath.h"
-#include "worker/SerialThread.h"
+#include "serial/discovery/DeviceMonitor.h"
+#include "serial/discovery/PortEnumeration.h"
+#include "serial/discovery/PortRescan.h"
+#include "serial/discovery/SortedPortList.h"
+#include "serial/discovery/UdevPortNameSource.h"
+#include "serial/port/DevicePath.h"
+#include "serial/worker/SerialThread.h"
+#include "tests/serial/RecordingMessageSink.h"
 
 namespace telvix {
 namespace {

@@ -1,7 +1,7 @@
 // Unplugging and plugging in again under a link session: the device behind a fixed path (as a
 // by-id link is for a USB adapter) is a new pseudo-terminal each time.
-#include "PortLink.h"
-#include "session/Reconnector.h"
+#include "serial/link/Reconnector.h"
+#include "tests/serial/PortLink.h"
 
 #include <stdlib.h>
 
@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "PseudoTerminal.h"
-#include "RecordingMessageSink.h"
-#include "owner/EventQueue.h"
+#include "serial/owner/EventQueue.h"
+#include "tests/serial/PseudoTerminal.h"
+#include "tests/serial/RecordingMessageSink.h"
 
 namespace telvix {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "port/MessageSink.h"
+#include "serial/port/MessageSink.h"
 
 namespace telvix::test {
 

@@ -1,4 +1,4 @@
-#include "port/SerialPort.h"
+#include "serial/port/SerialPort.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "PseudoTerminal.h"
-#include "RecordingMessageSink.h"
-#include "WaitFor.h"
-#include "port/PortMessages.h"
+#include "serial/port/PortMessages.h"
+#include "tests/serial/PseudoTerminal.h"
+#include "tests/serial/RecordingMessageSink.h"
+#include "tests/wait-support/WaitFor.h"
 
 namespace telvix {
 namespace {

@@ -1,4 +1,4 @@
-#include "worker/SerialThread.h"
+#include "serial/worker/SerialThread.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,13 @@
 #include <thread>
 #include <vector>
 
-#include "PseudoTerminal.h"
-#include "RecordingMessageSink.h"
-#include "WaitFor.h"
-#include "owner/EventQueue.h"
-#include "owner/OwnerThreadInvoker.h"
-#include "owner/OwnerThreadMessageSink.h"
-#include "port/PortMessages.h"
+#include "serial/owner/EventQueue.h"
+#include "serial/owner/OwnerThreadInvoker.h"
+#include "serial/owner/OwnerThreadMessageSink.h"
+#include "serial/port/PortMessages.h"
+#include "tests/serial/PseudoTerminal.h"
+#include "tests/serial/RecordingMessageSink.h"
+#include "tests/wait-support/WaitFor.h"
 
 namespace telvix {
 namespace {

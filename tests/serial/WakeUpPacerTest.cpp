@@ -2,7 +2,7 @@
 // deferral that runs callbacks when the clock reaches them. Every case checks that all bytes
 // reach the worker in order, that each byte after a wake-up byte is taken at least the pause
 // after the wake-up byte was, and that nothing else is held.
-#include "session/WakeUpPacer.h"
+#include "serial/link/WakeUpPacer.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "protocol/CommandSender.h"
+#include "core/protocol/CommandSender.h"
 
 namespace telvix {
 namespace {

@@ -6,9 +6,9 @@
 #include <functional>
 #include <iterator>
 
-#include "SessionReader.h"
-#include "SessionTestSupport.h"
-#include "SessionWriter.h"
+#include "session/SessionReader.h"
+#include "session/SessionWriter.h"
+#include "tests/session/SessionTestSupport.h"
 
 namespace telvix::session {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "SessionTestSupport.h"
-#include "SessionWriter.h"
+#include "session/SessionWriter.h"
+#include "tests/session/SessionTestSupport.h"
 
 namespace telvix::session {
 namespace {

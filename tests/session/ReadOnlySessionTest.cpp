@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "SessionReader.h"
-#include "SessionTestSupport.h"
-#include "SessionWriter.h"
+#include "session/SessionReader.h"
+#include "session/SessionWriter.h"
+#include "tests/session/SessionTestSupport.h"
 
 namespace telvix::session {
 namespace {

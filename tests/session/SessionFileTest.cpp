@@ -4,9 +4,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "SessionReader.h"
-#include "SessionTestSupport.h"
-#include "SessionWriter.h"
+#include "session/SessionReader.h"
+#include "session/SessionWriter.h"
+#include "tests/session/SessionTestSupport.h"
 
 namespace telvix::session {
 namespace {

@@ -13,9 +13,9 @@
 #include <filesystem>
 #include <string>
 
-#include "SessionReader.h"
-#include "SessionTestSupport.h"
-#include "SessionWriter.h"
+#include "session/SessionReader.h"
+#include "session/SessionWriter.h"
+#include "tests/session/SessionTestSupport.h"
 
 namespace telvix::session {
 namespace {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "ReadOnlyFolder.h"
-#include "SessionFormat.h"
+#include "session/SessionFormat.h"
+#include "tests/process-support/ReadOnlyFolder.h"
 
 namespace telvix::session::test {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "SessionReader.h"
-#include "SessionTestSupport.h"
-#include "SessionWriter.h"
-#include "SessionWriterThread.h"
+#include "session/SessionReader.h"
+#include "session/SessionWriter.h"
+#include "session/SessionWriterThread.h"
+#include "tests/session/SessionTestSupport.h"
 
 namespace telvix::session {
 namespace {

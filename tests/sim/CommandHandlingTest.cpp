@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ModuleSimulator.h"
+#include "sim/ModuleSimulator.h"
 
 namespace telvix {
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "FieldFormat.h"
+#include "sim/FieldFormat.h"
 
 namespace telvix {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "protocol/Crc16.h"
-#include "protocol/TelemetryFrame.h"
+#include "core/protocol/Crc16.h"
+#include "core/protocol/TelemetryFrame.h"
 
 namespace telvix::test {
 

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <set>
 
-#include "FrameTestSupport.h"
-#include "LineReader.h"
-#include "ModuleSimulator.h"
+#include "sim/ModuleSimulator.h"
+#include "tests/sim/FrameTestSupport.h"
+#include "tests/sim/LineReader.h"
 
 namespace telvix {
 namespace {

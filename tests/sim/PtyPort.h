@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "LineReader.h"
+#include "tests/sim/LineReader.h"
 
 namespace telvix::test {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "LineReader.h"
-#include "PtyPort.h"
-#include "ReadOnlyFolder.h"
-#include "SessionWriter.h"
+#include "session/SessionWriter.h"
+#include "tests/process-support/ChildProcess.h"
+#include "tests/process-support/ReadOnlyFolder.h"
+#include "tests/sim/LineReader.h"
+#include "tests/sim/PtyPort.h"
 
 namespace telvix {
 namespace {

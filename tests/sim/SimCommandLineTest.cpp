@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "SimCommandLine.h"
-#include "UsageError.h"
+#include "sim/SimCommandLine.h"
+#include "tests/args/UsageError.h"
 
 namespace telvix {
 namespace {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "LineReader.h"
-#include "PtyPort.h"
-#include "UsageError.h"
+#include "tests/args/UsageError.h"
+#include "tests/process-support/ChildProcess.h"
+#include "tests/sim/LineReader.h"
+#include "tests/sim/PtyPort.h"
 
 namespace telvix {
 namespace {

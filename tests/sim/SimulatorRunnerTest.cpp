@@ -3,11 +3,11 @@
 #include <chrono>
 #include <thread>
 
-#include "FrameTestSupport.h"
-#include "LineReader.h"
-#include "PtyPort.h"
-#include "SimulatorRunner.h"
-#include "WaitFor.h"
+#include "sim/SimulatorRunner.h"
+#include "tests/sim/FrameTestSupport.h"
+#include "tests/sim/LineReader.h"
+#include "tests/sim/PtyPort.h"
+#include "tests/wait-support/WaitFor.h"
 
 namespace telvix {
 namespace {

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "Decimation.h"
+#include "trend/Decimation.h"
 
 namespace telvix {
 

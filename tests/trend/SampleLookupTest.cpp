@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "SampleLookup.h"
+#include "trend/SampleLookup.h"
 
 namespace telvix {
 namespace {

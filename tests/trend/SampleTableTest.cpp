@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "SampleTable.h"
-#include "TrendHistory.h"
+#include "trend/SampleTable.h"
+#include "trend/TrendHistory.h"
 
 namespace telvix {
 namespace {

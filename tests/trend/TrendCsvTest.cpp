@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "TrendCsv.h"
-#include "TrendFeed.h"
-#include "TrendRecorder.h"
+#include "tests/trend/TrendFeed.h"
+#include "trend/TrendCsv.h"
+#include "trend/TrendRecorder.h"
 
 namespace telvix::test {
 namespace {

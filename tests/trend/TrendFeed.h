@@ -3,10 +3,10 @@
 #include <chrono>
 #include <string_view>
 
-#include "TelemetryMonitor.h"
-#include "display/MemoryDisplay.h"
-#include "protocol/MonotonicClock.h"
-#include "protocol/TelemetryFrame.h"
+#include "core/TelemetryMonitor.h"
+#include "core/display/MemoryDisplay.h"
+#include "core/protocol/MonotonicClock.h"
+#include "core/protocol/TelemetryFrame.h"
 
 namespace telvix::test {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "TrendFeed.h"
-#include "TrendHistory.h"
-#include "TrendInput.h"
-#include "TrendRecorder.h"
+#include "tests/trend/TrendFeed.h"
+#include "trend/TrendHistory.h"
+#include "trend/TrendInput.h"
+#include "trend/TrendRecorder.h"
 
 namespace telvix::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <functional>
 
-#include "WaitFor.h"
+#include "tests/wait-support/WaitFor.h"
 
 namespace telvix::test {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "model/TelemetryListener.h"
-#include "protocol/MonotonicClock.h"
+#include "core/model/TelemetryListener.h"
+#include "core/protocol/MonotonicClock.h"
 
 namespace telvix::test {
 

@@ -4,7 +4,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include "Resources.h"
+#include "app/Resources.h"
 
 int main(int argc, char** argv) {
     // Window tests draw off screen unless told otherwise; test discovery runs this too.

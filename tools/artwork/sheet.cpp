@@ -19,7 +19,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "display/IndicatorTable.h"
+#include "core/display/IndicatorTable.h"
 
 namespace {
 

@@ -1,0 +1,34 @@
+#include "app/indicators/FieldTips.h"
+
+#include <QWidget>
+
+#include "app/dialog/ControlRegistry.h"
+#include "core/display/ControlIds.h"
+
+namespace telvix {
+namespace {
+
+struct FieldTip {
+    int controlId;
+    const char* text;
+};
+
+constexpr FieldTip kFieldTips[] = {
+    {ids::kProgramEntry, "Program number that Write Program sends: three digits, each 1 to 9"},
+    {ids::kProgramReadback, "Program number read back from the module by Read Program"},
+    {ids::kCrcErrors, "Frames rejected because their CRC did not match, since Start"},
+    {ids::kPortList,
+     "Serial port that Start opens: pick a port, or type a port name or device path"},
+};
+
+}  // namespace
+
+void DescribeFields(const ControlRegistry& controls) {
+    for (const FieldTip& tip : kFieldTips) {
+        if (QWidget* field = controls.Find(tip.controlId)) {
+            field->setToolTip(QString::fromLatin1(tip.text));
+        }
+    }
+}
+
+}  // namespace telvix

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+#include "core/display/IndicatorTable.h"
+
+namespace telvix {
+
+// What the operator calls each indicator: an LED by the label beside it, a lamp by what its
+// symbol warns of (lamps have no label in the window).
+QString IndicatorName(Led led);
+QString IndicatorName(Lamp lamp);
+
+// "<name>: on" or "<name>: off".
+QString IndicatorStateText(const QString& name, bool lit);
+
+}  // namespace telvix

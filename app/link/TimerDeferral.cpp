@@ -1,0 +1,17 @@
+#include "app/link/TimerDeferral.h"
+
+#include <QTimer>
+#include <chrono>
+#include <utility>
+
+namespace telvix {
+
+WakeUpPacer::Deferral TimerDeferral(QObject& context) {
+    return [&context](std::chrono::nanoseconds delay, WakeUpPacer::Callback callback) {
+        // Rounded up: waking a little early would only mean looking once more.
+        QTimer::singleShot(std::chrono::ceil<std::chrono::milliseconds>(delay), Qt::PreciseTimer,
+                           &context, std::move(callback));
+    };
+}
+
+}  // namespace telvix

@@ -1,0 +1,62 @@
+#include "app/recordings/WindowReception.h"
+
+#include "app/controls/LogView.h"
+#include "app/dialog/MonitorDialog.h"
+#include "app/dialog/WindowDisplay.h"
+#include "app/shell/MainWindow.h"
+#include "core/TelemetryMonitor.h"
+#include "replay/SessionPlayer.h"
+
+namespace telvix {
+
+// A seek's receive log is the pane's whole content.
+static_assert(replay::SessionPlayer::kDefaultRxLogLines == LogView::kMaxLines);
+
+WindowReception::WindowReception(MainWindow& window, std::function<void()> restarted)
+    : m_window(window), m_restarted(std::move(restarted)) {}
+
+void WindowReception::Listen() {
+    m_window.Dialog().Monitor().SetListener(m_window.Listeners(), m_clock);
+}
+
+void WindowReception::Restart() {
+    MonitorDialog& dialog = m_window.Dialog();
+    TelemetryMonitor& monitor = dialog.Monitor();
+    monitor.ResetDisplay();
+    monitor.ResetReceivePosition();
+    dialog.Display().DropPendingRxLog();
+    dialog.RxLog().Clear();
+    if (m_restarted) {
+        m_restarted();
+    }
+}
+
+void WindowReception::Feed(const session::Chunk& chunk) {
+    Receive(chunk);
+}
+
+void WindowReception::WarmUp(const session::Chunk& chunk) {
+    TelemetryMonitor& monitor = m_window.Dialog().Monitor();
+    monitor.ClearListener();
+    Receive(chunk);
+    Listen();
+}
+
+void WindowReception::Receive(const session::Chunk& chunk) {
+    m_clock.Set(chunk);
+    MonitorDialog& dialog = m_window.Dialog();
+    for (const std::uint8_t byte : chunk.bytes) {
+        dialog.OnByteReceived(byte);
+    }
+}
+
+// What the warm-up put in the receive log goes: the state's own tail replaces it.
+void WindowReception::TakeOn(const TelemetrySnapshot& state, std::string_view recentRxLog) {
+    MonitorDialog& dialog = m_window.Dialog();
+    dialog.Monitor().RestoreState(state);
+    dialog.Display().DropPendingRxLog();
+    dialog.RxLog().Clear();
+    dialog.Display().AppendRxLog(recentRxLog);
+}
+
+}  // namespace telvix

@@ -1,0 +1,42 @@
+#include "sim/CommandAnswers.h"
+
+#include <algorithm>
+
+namespace telvix {
+
+namespace {
+
+bool AllDataBytesAre(const CommandFrame& command, std::uint8_t value) {
+    return command[2] == value && command[3] == value && command[4] == value;
+}
+
+bool IsResetOrClear(const CommandFrame& command) {
+    return AllDataBytesAre(command, 0x00) || AllDataBytesAre(command, 0x0B) ||
+           AllDataBytesAre(command, 0x0F) || AllDataBytesAre(command, 0x0D);
+}
+
+}  // namespace
+
+bool IsProgramDigit(std::uint8_t value) {
+    return value >= 1 && value <= 9;
+}
+
+std::optional<CommandFrame> AnswerCommand(const CommandFrame& command, ProgramDigits& program) {
+    if (command[1] == kCodeReadProgram) {
+        return MakeCommandFrame(kCodeReadProgram, program[0], program[1], program[2]);
+    }
+    if (command[1] != kCodeWrite) {
+        return std::nullopt;
+    }
+    if (IsResetOrClear(command)) {
+        return command;
+    }
+    const ProgramDigits digits{command[2], command[3], command[4]};
+    if (!std::all_of(digits.begin(), digits.end(), IsProgramDigit)) {
+        return std::nullopt;
+    }
+    program = digits;
+    return MakeCommandFrame(kCodeWrite, digits[0], digits[1], digits[2]);
+}
+
+}  // namespace telvix
