@@ -57,13 +57,14 @@ MainWindow::~MainWindow() {
 
 // The link's health from the reception events, shown in the status bar; the reconnection switch
 // in the Connection menu. A lost device is also told for a while in the status bar's message.
+// The health is not a permanent part of the status bar: a message (a lost device, a command
+// without reply) takes its place while it lasts, as it could not be seen beside it.
 void MainWindow::AddLinkHealth() {
     SerialLink& link = m_dialog->Link();
-    m_listeners.Add(link.Health());
     auto* label = new QLabel(statusBar());
-    statusBar()->addPermanentWidget(label, 1);
-    m_linkStatus = std::make_unique<LinkStatusView>(link, *label);
-    m_listeners.Add(*m_linkStatus);  // after the health it shows
+    statusBar()->addWidget(label, 1);
+    m_linkStatus = std::make_unique<LinkStatusView>(link.Health(), *label);
+    m_listeners.Add(*m_linkStatus);
     m_reconnect = std::make_unique<ReconnectSetting>(link, *m_connectionMenu);
     link.SetLinkEventHandler([this](const LinkEvent& event) {
         if (event.condition == LinkCondition::Connected) {
