@@ -14,6 +14,10 @@ void LinkStatusView::Follow(LinkHealth& health) {
     Refresh();
 }
 
+void LinkStatusView::SetShown(bool shown) {
+    m_label.setVisible(shown);
+}
+
 void LinkStatusView::OnFrame(const FrameEvent& event) {
     m_health->OnFrame(event);
     RefreshIfDue();

@@ -38,6 +38,8 @@ class LinkStatusView : public QObject, public TelemetryListener {
     // Shows `health` from now on; the receptions go to it.
     void Follow(LinkHealth& health);
     void Refresh();
+    // Hides the status while the window shows no link (a session replays), and shows it again.
+    void SetShown(bool shown);
     // A reception goes to the health, then refreshes the status once the period is over.
     void OnFrame(const FrameEvent& event) override;
     void OnCrcError(const CrcErrorEvent& event) override;
@@ -45,6 +47,7 @@ class LinkStatusView : public QObject, public TelemetryListener {
     // Whether the text is shown in the warning colour.
     bool Warning() const { return m_warning; }
     QString Text() const { return m_label.text(); }
+    bool Shown() const { return m_label.isVisible(); }
 
   private:
     void RefreshIfDue();

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
@@ -104,6 +105,17 @@ void MainWindow::ConnectAtStartUp(const StartUpConnection& connection) {
     if (!note.isEmpty()) {
         statusBar()->showMessage(note);
     }
+}
+
+// The bars around the scroll area are laid out first, so that what they take is known.
+void MainWindow::GrowToFitDialogArea() {
+    if (isMaximized() || isFullScreen()) {
+        return;
+    }
+    layout()->activate();
+    const QSize aroundDialogArea = size() - m_scrollArea->size();
+    resize(size().expandedTo(aroundDialogArea + m_dialog->minimumSize()));
+    m_placement->FitFrameToScreen();
 }
 
 QMenu* MainWindow::AddMenu(const char* title) {
