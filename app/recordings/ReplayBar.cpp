@@ -6,6 +6,7 @@
 #include <QSlider>
 #include <QToolButton>
 
+#include "app/recordings/SeekSlider.h"
 #include "encode/UtcTime.h"
 
 namespace telvix {
@@ -17,10 +18,6 @@ int Milliseconds(std::chrono::nanoseconds time) {
 }
 
 }  // namespace
-
-QString UtcText(std::chrono::nanoseconds sinceEpoch) {
-    return QString::fromStdString(FormatUtcMillis(sinceEpoch));
-}
 
 ReplayBar::ReplayBar(ChunkPlayer& player, QWidget* parent)
     : QToolBar(QStringLiteral("Replay"), parent), m_player(player) {
@@ -34,30 +31,43 @@ ReplayBar::ReplayBar(ChunkPlayer& player, QWidget* parent)
     m_speed->addItem(QStringLiteral("10x"), static_cast<int>(ReplaySpeed::TenTimes));
     m_speed->addItem(QStringLiteral("As fast as possible"), static_cast<int>(ReplaySpeed::Fastest));
     addWidget(m_speed);
-    m_slider = new QSlider(Qt::Horizontal, this);
+    m_slider = new SeekSlider(this);
     m_slider->setMinimumWidth(200);
     addWidget(m_slider);
-    m_time = new QLabel(this);
-    addWidget(m_time);
+    m_elapsed = new QLabel(this);
+    addWidget(m_elapsed);
+    addSeparator();
+    m_wallClock = new QLabel(this);
+    addWidget(m_wallClock);
 
     connect(m_play, &QToolButton::clicked, this,
             [this](bool play) { play ? m_player.Play() : m_player.Pause(); });
     connect(m_speed, &QComboBox::currentIndexChanged, this, [this](int index) {
         m_player.SetSpeed(static_cast<ReplaySpeed>(m_speed->itemData(index).toInt()));
     });
-    // A drag seeks where it is let go; a click or a key at once.
-    connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
-        if (!m_slider->isSliderDown()) {
-            OnSliderValue(value);
-        }
-    });
-    connect(m_slider, &QSlider::sliderReleased, this, [this] { OnSliderValue(m_slider->value()); });
+    ConnectSlider();
     connect(&m_player, &ChunkPlayer::PositionChanged, this, &ReplayBar::OnPositionChanged);
     connect(&m_player, &ChunkPlayer::PlayingChanged, this, [this](bool playing) {
         m_play->setChecked(playing);
         m_play->setText(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
     });
     Refresh();
+}
+
+// A click or a key seeks at once; a drag where it is let go, and a click only once.
+void ReplayBar::ConnectSlider() {
+    connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
+        if (!m_slider->isSliderDown()) {
+            OnSliderValue(value);
+        }
+    });
+    connect(m_slider, &QSlider::sliderPressed, this, [this] { m_dragged = false; });
+    connect(m_slider, &QSlider::sliderMoved, this, [this] { m_dragged = true; });
+    connect(m_slider, &QSlider::sliderReleased, this, [this] {
+        if (m_dragged) {
+            OnSliderValue(m_slider->value());
+        }
+    });
 }
 
 void ReplayBar::Refresh() {
@@ -75,7 +85,9 @@ void ReplayBar::OnPositionChanged() {
         const QSignalBlocker quiet(m_slider);
         m_slider->setValue(Milliseconds(m_player.Position()));
     }
-    m_time->setText(UtcText(m_player.WallTime()));
+    m_elapsed->setText(ElapsedText(m_player.Position(), m_player.Duration()));
+    m_wallClock->setText(LocalWallClockText(m_player.WallTime()));
+    m_wallClock->setToolTip(UtcText(m_player.WallTime()));
 }
 
 void ReplayBar::OnSliderValue(int milliseconds) {

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "app/recordings/ChunkPlayer.h"
+#include "app/recordings/ReplayTimeText.h"
 
 class QComboBox;
 class QLabel;
@@ -13,7 +14,9 @@ class QToolButton;
 namespace telvix {
 
 // The controls of an opened session: play/pause, the speed (1x, 10x, as fast as possible), a
-// time slider that seeks anywhere, and the session's wall-clock time (UTC) at the position.
+// time slider that seeks anywhere (a click jumps to the moment clicked), the position and the
+// duration as elapsed time ("1:23 / 10:05"), and the session's wall-clock time at the position
+// in local time (in UTC, as events are stamped, in its tool tip).
 class ReplayBar : public QToolBar {
     Q_OBJECT
 
@@ -23,11 +26,13 @@ class ReplayBar : public QToolBar {
     QToolButton& PlayButton() const { return *m_play; }
     QComboBox& SpeedBox() const { return *m_speed; }
     QSlider& TimeSlider() const { return *m_slider; }
-    QLabel& TimeLabel() const { return *m_time; }
+    QLabel& ElapsedLabel() const { return *m_elapsed; }
+    QLabel& WallClockLabel() const { return *m_wallClock; }
     // Brings every control to the player's state (after an open).
     void Refresh();
 
   private:
+    void ConnectSlider();
     void OnPositionChanged();
     void OnSliderValue(int milliseconds);
 
@@ -35,10 +40,10 @@ class ReplayBar : public QToolBar {
     QToolButton* m_play = nullptr;
     QComboBox* m_speed = nullptr;
     QSlider* m_slider = nullptr;
-    QLabel* m_time = nullptr;
+    QLabel* m_elapsed = nullptr;
+    QLabel* m_wallClock = nullptr;
+    // The handle was dragged since the button went down: the seek waits for its release.
+    bool m_dragged = false;
 };
-
-// "2026-12-15T13:40:05.123Z", as events are stamped.
-QString UtcText(std::chrono::nanoseconds sinceEpoch);
 
 }  // namespace telvix

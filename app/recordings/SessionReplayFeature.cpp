@@ -16,6 +16,7 @@
 #include "app/dialog/AppText.h"
 #include "app/dialog/MonitorDialog.h"
 #include "app/recordings/ReplayBar.h"
+#include "app/shell/LinkStatusView.h"
 #include "app/shell/MainWindow.h"
 #include "core/TelemetryMonitor.h"
 #include "core/display/ControlIds.h"
@@ -36,6 +37,14 @@ QMenu* ModuleMenu(MainWindow& window) {
         }
     }
     return nullptr;
+}
+
+// What the replay is doing, where the link's state is told otherwise.
+QString ReplayStateText(const ChunkPlayer& player) {
+    if (player.Playing()) {
+        return QStringLiteral("Replay: playing");
+    }
+    return player.AtEnd() ? QStringLiteral("Replay: at the end") : QStringLiteral("Replay: paused");
 }
 
 // The one local file dropped, if that is what the drag carries. Whether it is a session is for
@@ -76,9 +85,12 @@ SessionReplayFeature::SessionReplayFeature(MainWindow& window, PathChooser choos
     m_bar = new ReplayBar(m_player, &window);
     window.addToolBar(Qt::TopToolBarArea, m_bar);
     m_bar->hide();
-    m_label = new QLabel(QStringLiteral("Replay"), window.statusBar());
+    m_label = new QLabel(window.statusBar());
     window.statusBar()->addWidget(m_label);
     m_label->hide();
+    const auto showState = [this] { m_label->setText(ReplayStateText(m_player)); };
+    connect(&m_player, &ChunkPlayer::PlayingChanged, this, showState);
+    connect(&m_player, &ChunkPlayer::PositionChanged, this, showState);
 
     // Start returns to the link: the session closes before the dialog area acts on the click.
     if (auto* start =
@@ -110,6 +122,8 @@ bool SessionReplayFeature::Open(const QString& path) {
     m_closeAction->setEnabled(true);
     m_bar->Refresh();
     m_bar->show();
+    m_window.GrowToFitDialogArea();
+    m_window.LinkStatus().SetShown(false);
     m_label->show();
     emit Opened(path);
     m_player.Play();
@@ -124,6 +138,7 @@ void SessionReplayFeature::Close() {
     m_player.Close();
     m_bar->hide();
     m_label->hide();
+    m_window.LinkStatus().SetShown(true);
     m_closeAction->setEnabled(false);
     SetCommandsEnabled(true);
     TelemetryMonitor& monitor = m_window.Dialog().Monitor();

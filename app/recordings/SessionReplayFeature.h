@@ -21,7 +21,9 @@ class ReplayBar;
 // the window as if live, its received chunks fed into the dialog area's reception on their
 // recorded timing, with the replay bar below the menus. Meanwhile the link is stopped, the
 // command buttons and their menu entries are disabled, the events carry the recorded times
-// and the status bar says "Replay". File -> Close Session, or Start, returns to the link.
+// and the status bar tells the replay's state ("Replay: playing", "Replay: paused", "Replay: at
+// the end") where it tells the link's otherwise. The window grows to make room for the bar when
+// its screen allows. File -> Close Session, or Start, returns to the link.
 class SessionReplayFeature : public QObject {
     Q_OBJECT
 

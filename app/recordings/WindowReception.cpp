@@ -19,10 +19,15 @@ void WindowReception::Listen() {
     m_window.Dialog().Monitor().SetListener(m_window.Listeners(), m_clock);
 }
 
+// A reset keeps the read-back field's text, as a live link's Start does; before the session's
+// first chunk it is empty, as the session's own player has it.
 void WindowReception::Restart() {
     MonitorDialog& dialog = m_window.Dialog();
     TelemetryMonitor& monitor = dialog.Monitor();
     monitor.ResetDisplay();
+    TelemetrySnapshot beforeAnyChunk = monitor.Snapshot();
+    beforeAnyChunk.programReadback = ReadbackText();
+    monitor.RestoreState(beforeAnyChunk);
     monitor.ResetReceivePosition();
     dialog.Display().DropPendingRxLog();
     dialog.RxLog().Clear();

@@ -14,6 +14,7 @@
 #include "app/dialog/AppText.h"
 #include "app/dialog/MonitorDialog.h"
 #include "app/layout/ControlText.h"
+#include "app/shell/LinkStatusView.h"
 #include "app/shell/MainWindow.h"
 #include "core/display/ControlIds.h"
 
@@ -29,7 +30,7 @@ constexpr int kProblemShownMs = 10000;
 }  // namespace
 
 RemoteFeature::RemoteFeature(MainWindow& window, publish::PublishOptions options)
-    : m_window(window), m_options(std::move(options)) {
+    : m_window(window), m_options(std::move(options)), m_health(window.EventClock()) {
     m_open = window.ConnectionMenu().addAction(QString::fromLatin1(kOpenEntry));
     m_open->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     connect(m_open, &QAction::triggered, this, &RemoteFeature::AskForUrl);
@@ -43,6 +44,7 @@ RemoteFeature::RemoteFeature(MainWindow& window, publish::PublishOptions options
 }
 
 RemoteFeature::~RemoteFeature() {
+    m_window.LinkStatus().Follow(m_window.Dialog().Link().Health());
     m_window.Dialog().SetEntryLink(nullptr);
     m_running = nullptr;
     m_vehicles.clear();
@@ -120,6 +122,9 @@ void RemoteFeature::Start(const std::string& entry) {
         return;
     }
     m_running = vehicle;
+    m_healthConnected = false;
+    m_health.OnLinkStateChanged(LinkState::Opening);
+    m_window.LinkStatus().Follow(m_health);
     ShowLink(true);
     OnChanged();
 }
@@ -131,6 +136,8 @@ void RemoteFeature::Stop() {
     publish::VehicleViewer* vehicle = m_running;
     m_running = nullptr;
     vehicle->Stop();
+    m_health.OnLinkStateChanged(LinkState::Stopped);
+    m_window.LinkStatus().Follow(m_window.Dialog().Link().Health());
     ShowLink(false);
     m_status->setText(QString::fromStdString(vehicle->StatusText()));
 }
@@ -157,6 +164,17 @@ void RemoteFeature::OnChanged() {
     }
     m_status->setText(QString::fromStdString(m_running->StatusText()));
     EnableCommandButtons(m_running->CommandsAllowed());
+    FollowHealth();
+}
+
+// Connected from the broker's first connection to the Stop: while the broker is away no frame
+// comes, and the values show as stale as they do when the vehicle is offline or quiet.
+void RemoteFeature::FollowHealth() {
+    if (m_running->BrokerConnected() && !m_healthConnected) {
+        m_healthConnected = true;
+        m_health.OnLinkStateChanged(LinkState::Connected);
+    }
+    m_window.LinkStatus().Refresh();
 }
 
 void RemoteFeature::EnableCommandButtons(bool enabled) {

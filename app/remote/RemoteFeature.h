@@ -9,6 +9,7 @@
 #include "app/link/EntryLink.h"
 #include "publish/PublishOptions.h"
 #include "publish/VehicleViewer.h"
+#include "serial/link/LinkHealth.h"
 
 class QAction;
 class QLabel;
@@ -22,6 +23,9 @@ class MainWindow;
 // entry subscribes and the vehicle's events go through the window's reception as a serial
 // link's bytes would; Stop unsubscribes. The status bar tells the broker connection and the
 // vehicle's status, and the command buttons are enabled only while the vehicle takes commands.
+// Meanwhile the status bar's link health is the vehicle's, as a serial link's would be: it is
+// connected once the broker is, and frames that stop coming (a vehicle gone offline, a broken
+// connection) show as stale.
 class RemoteFeature : public QObject, public EntryLink {
     Q_OBJECT
 
@@ -52,6 +56,7 @@ class RemoteFeature : public QObject, public EntryLink {
     void AddVehicle(const publish::BrokerUrl& url);
     void ShowLink(bool running);
     void OnChanged();
+    void FollowHealth();
     void EnableCommandButtons(bool enabled);
     void Post(std::function<void()> notification);
 
@@ -59,6 +64,9 @@ class RemoteFeature : public QObject, public EntryLink {
     publish::PublishOptions m_options;
     std::map<std::string, std::unique_ptr<publish::VehicleViewer>> m_vehicles;
     publish::VehicleViewer* m_running = nullptr;
+    // The running vehicle's link health, measured as the window's own link's is.
+    LinkHealth m_health;
+    bool m_healthConnected = false;
     QAction* m_open = nullptr;
     QLabel* m_status = nullptr;
 };

@@ -4,21 +4,34 @@
 
 namespace telvix {
 
-LinkStatusView::LinkStatusView(SerialLink& link, QLabel& label) : m_link(link), m_label(label) {
+LinkStatusView::LinkStatusView(LinkHealth& health, QLabel& label)
+    : m_health(&health), m_label(label) {
     m_timer.setInterval(kRefreshMs);
     connect(&m_timer, &QTimer::timeout, this, &LinkStatusView::Refresh);
     Refresh();
 }
 
-void LinkStatusView::OnFrame(const FrameEvent& /*event*/) {
+void LinkStatusView::Follow(LinkHealth& health) {
+    m_health = &health;
+    Refresh();
+}
+
+void LinkStatusView::SetShown(bool shown) {
+    m_label.setVisible(shown);
+}
+
+void LinkStatusView::OnFrame(const FrameEvent& event) {
+    m_health->OnFrame(event);
     RefreshIfDue();
 }
 
-void LinkStatusView::OnCrcError(const CrcErrorEvent& /*event*/) {
+void LinkStatusView::OnCrcError(const CrcErrorEvent& event) {
+    m_health->OnCrcError(event);
     RefreshIfDue();
 }
 
-void LinkStatusView::OnReply(const ReplyEvent& /*event*/) {
+void LinkStatusView::OnReply(const ReplyEvent& event) {
+    m_health->OnReply(event);
     RefreshIfDue();
 }
 
@@ -32,7 +45,7 @@ void LinkStatusView::RefreshIfDue() {
 void LinkStatusView::Refresh() {
     m_timer.start();
     m_sinceRefresh.start();
-    const HealthFigures figures = m_link.Health().Figures();
+    const HealthFigures figures = m_health->Figures();
     // Only the age of a frame that came changes faster than once a second.
     const bool ageing = figures.state == HealthState::Receiving && figures.lastFrameAge;
     m_timer.setInterval(ageing ? kRefreshMs : kQuietRefreshMs);

@@ -6,16 +6,18 @@
 #include <QTimer>
 
 #include "core/model/TelemetryListener.h"
+#include "serial/link/LinkHealth.h"
 
 namespace telvix {
 
-class SerialLink;
-
-// The link's health in a status bar: its state ("connected, receiving", "connected, no frame
-// for 4 s", "waiting for the device", ...), frames per second, the share of CRC errors over
-// the last minute and the age of the last frame. A link without frames, or one waiting for
-// its device, is shown in a warning colour. Refreshed a few times a second from the typed
-// events the link's health was given, never from the window's controls.
+// The health of the link that feeds the window, in a status bar: its state ("connected,
+// receiving", "connected, no frame for 4 s", "waiting for the device", ...), frames per second,
+// the share of CRC errors over the last minute and the age of the last frame. A link without
+// frames, or one waiting for its device, is shown in a warning colour. Refreshed a few times a
+// second from the typed events the health is given here, never from the window's controls.
+//
+// The link is the serial link, or another that feeds the window instead (a remote vehicle):
+// the view follows the health of the one in use, and that health alone hears the events.
 //
 // While frames come, the refresh rides on the first frame after the refresh period, so the
 // status bar is repainted with the frame's fields instead of on a wake-up of its own; the
@@ -29,22 +31,28 @@ class LinkStatusView : public QObject, public TelemetryListener {
     // seconds.
     static constexpr int kQuietRefreshMs = 1000;
 
-    // `label` goes into the status bar; the link must outlive this object.
-    LinkStatusView(SerialLink& link, QLabel& label);
+    // `label` goes into the status bar; `health` must outlive this object, or be followed by
+    // another before it goes.
+    LinkStatusView(LinkHealth& health, QLabel& label);
 
+    // Shows `health` from now on; the receptions go to it.
+    void Follow(LinkHealth& health);
     void Refresh();
-    // A reception refreshes the status once the period is over: told after the link's health.
+    // Hides the status while the window shows no link (a session replays), and shows it again.
+    void SetShown(bool shown);
+    // A reception goes to the health, then refreshes the status once the period is over.
     void OnFrame(const FrameEvent& event) override;
     void OnCrcError(const CrcErrorEvent& event) override;
     void OnReply(const ReplyEvent& event) override;
     // Whether the text is shown in the warning colour.
     bool Warning() const { return m_warning; }
     QString Text() const { return m_label.text(); }
+    bool Shown() const { return m_label.isVisible(); }
 
   private:
     void RefreshIfDue();
 
-    SerialLink& m_link;
+    LinkHealth* m_health;
     QLabel& m_label;
     QTimer m_timer;
     QElapsedTimer m_sinceRefresh;

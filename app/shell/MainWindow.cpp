@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
@@ -57,13 +58,14 @@ MainWindow::~MainWindow() {
 
 // The link's health from the reception events, shown in the status bar; the reconnection switch
 // in the Connection menu. A lost device is also told for a while in the status bar's message.
+// The health is not a permanent part of the status bar: a message (a lost device, a command
+// without reply) takes its place while it lasts, as it could not be seen beside it.
 void MainWindow::AddLinkHealth() {
     SerialLink& link = m_dialog->Link();
-    m_listeners.Add(link.Health());
     auto* label = new QLabel(statusBar());
-    statusBar()->addPermanentWidget(label, 1);
-    m_linkStatus = std::make_unique<LinkStatusView>(link, *label);
-    m_listeners.Add(*m_linkStatus);  // after the health it shows
+    statusBar()->addWidget(label, 1);
+    m_linkStatus = std::make_unique<LinkStatusView>(link.Health(), *label);
+    m_listeners.Add(*m_linkStatus);
     m_reconnect = std::make_unique<ReconnectSetting>(link, *m_connectionMenu);
     link.SetLinkEventHandler([this](const LinkEvent& event) {
         if (event.condition == LinkCondition::Connected) {
@@ -103,6 +105,17 @@ void MainWindow::ConnectAtStartUp(const StartUpConnection& connection) {
     if (!note.isEmpty()) {
         statusBar()->showMessage(note);
     }
+}
+
+// The bars around the scroll area are laid out first, so that what they take is known.
+void MainWindow::GrowToFitDialogArea() {
+    if (isMaximized() || isFullScreen()) {
+        return;
+    }
+    layout()->activate();
+    const QSize aroundDialogArea = size() - m_scrollArea->size();
+    resize(size().expandedTo(aroundDialogArea + m_dialog->minimumSize()));
+    m_placement->FitFrameToScreen();
 }
 
 QMenu* MainWindow::AddMenu(const char* title) {

@@ -37,6 +37,9 @@ class MainWindow : public QMainWindow {
     // --connect: opens the connection's entry, as Start would, when the port list shows it, and
     // nothing otherwise; its note, or why nothing was opened, goes to the status bar.
     void ConnectAtStartUp(const StartUpConnection& connection);
+    // Grows the window, as far as its screen allows, until the dialog area needs no scrolling:
+    // a bar shown beside it (a session's replay bar) would take its room otherwise.
+    void GrowToFitDialogArea();
 
     MonitorDialog& Dialog() const { return *m_dialog; }
     QMenu& FileMenu() const { return *m_fileMenu; }

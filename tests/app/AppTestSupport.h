@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QStatusBar>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -66,6 +67,19 @@ inline void FeedBytes(MonitorDialog& dialog, std::string_view bytes) {
 
 inline void FeedFrame(MonitorDialog& dialog, std::string_view text) {
     FeedBytes(dialog, EncodeTelemetryFrame(text));
+}
+
+// The status bar's message as a person sees it: empty when there is none, or when a part of the
+// bar (a label, say) lies over the place at its left end where the message is drawn.
+inline QString ShownStatusMessage(const QStatusBar& bar) {
+    const QString message = bar.currentMessage();
+    const QRect drawn(0, 0, bar.fontMetrics().horizontalAdvance(message) + 8, bar.height());
+    for (const QWidget* part : bar.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (part->isVisible() && part->geometry().intersects(drawn)) {
+            return {};
+        }
+    }
+    return message;
 }
 
 // The window as drawn, in logical pixels.

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -19,11 +20,13 @@
 #include "app/controls/PortListBox.h"
 #include "app/layout/ControlText.h"
 #include "app/remote/RemoteFeature.h"
+#include "app/shell/LinkStatusView.h"
 #include "app/shell/MainWindow.h"
 #include "core/display/ControlIds.h"
 #include "encode/JsonState.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/mqtt-support/Broker.h"
+#include "tests/mqtt-support/TestClient.h"
 #include "tests/process-support/ChildProcess.h"
 #include "tests/process-support/SimulatorProcess.h"
 #include "tests/process-support/TextLines.h"
@@ -126,6 +129,8 @@ class RemoteWindowTest : public ::testing::Test {
     }
 
     std::string StatusText() const { return remote.StatusLabel().text().toStdString(); }
+    // The link's health at the status bar's left.
+    std::string HealthText() const { return window.LinkStatus().Text().toStdString(); }
 
     // The frames the monitor printed, in order: text and state.
     std::vector<FrameRecorder::Frame> PrintedFrames() const {
@@ -243,6 +248,51 @@ TEST_F(RemoteWindowTest, ReadProgramRoundTripsThroughTheBrokerWhenAllowed) {
     })) << monitor->Errors();
     monitor->Signal(SIGTERM);
     EXPECT_EQ(monitor->WaitForExit(kPatience), 0) << monitor->Errors();
+}
+
+// The status bar's link health is the vehicle's while it is watched, as a serial link's would be;
+// once the vehicle is offline its values, still shown, are told as stale.
+TEST_F(RemoteWindowTest, TheLinkHealthIsTheVehiclesAndGoesStaleOnceItIsOffline) {
+    EXPECT_EQ(HealthText(), "stopped");
+    RunVehicle({"--rate", "10"}, {});
+    WatchVehicle();
+    ASSERT_TRUE(Wait([this] { return recorder.frames.size() >= 5; })) << monitor->Errors();
+    ASSERT_TRUE(Wait([this] { return HealthText().find("last frame") != std::string::npos; }))
+        << HealthText();
+    EXPECT_EQ(HealthText().rfind("connected, receiving", 0), 0u) << HealthText();
+    EXPECT_FALSE(window.LinkStatus().Warning());
+
+    monitor->Signal(SIGTERM);
+    EXPECT_EQ(monitor->WaitForExit(kPatience), 0) << monitor->Errors();
+    ASSERT_TRUE(Wait([this] { return StatusText().find("vehicle offline") != std::string::npos; }))
+        << StatusText();
+    ASSERT_TRUE(Wait([this] { return HealthText().rfind("connected, no frame for", 0) == 0; }))
+        << HealthText();
+    EXPECT_TRUE(window.LinkStatus().Warning());
+
+    Press(ids::kStartStopButton);
+    EXPECT_EQ(HealthText(), "stopped");
+    EXPECT_FALSE(window.LinkStatus().Warning());
+}
+
+// The vehicle's monitor went away without the broker noticing yet: its retained messages still
+// say it is online and takes commands. Read Program goes out, and no reply comes.
+TEST_F(RemoteWindowTest, ReadProgramToAVehicleThatIsGoneSaysNoReply) {
+    {
+        test::TestClient announcer(broker->Port(), {});
+        ASSERT_TRUE(announcer.Connected());
+        ASSERT_TRUE(announcer.Subscribe("van/#"));
+        announcer.Publish("van/status", "online", true);
+        announcer.Publish("van/commands", "allowed", true);
+        ASSERT_TRUE(announcer.WaitUntil([](const auto& messages) { return messages.size() >= 2; }));
+    }
+    WatchVehicle();
+    ASSERT_TRUE(Wait([this] { return CommandButtonsEnabled(true); })) << StatusText();
+    Press(ids::kReadProgramButton);
+    EXPECT_TRUE(Wait([this] {
+        return test::ShownStatusMessage(*window.statusBar()) ==
+               "No reply from the module to Read Program";
+    })) << window.statusBar()->currentMessage().toStdString();
 }
 
 }  // namespace

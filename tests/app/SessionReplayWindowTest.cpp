@@ -1,7 +1,7 @@
 // Replaying a session in the window: a session recorded while the window ran, opened and played
 // to the end, leaves the window as the live link left it; seeking shows the state at that
 // instant (as the core's own player has it); commands are disabled and the status bar says
-// "Replay" while a session is open; a file that is no session is told in a message box.
+// "Replay: ..." while a session is open; a file that is no session is told in a message box.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -170,7 +170,7 @@ TEST_F(SessionReplayWindowTest, SeekingShowsTheStateAtThatInstant) {
             }
         }
         EXPECT_EQ(window.Dialog().Monitor().CrcErrors(), reference.Monitor().CrcErrors());
-        EXPECT_EQ(replay.Bar().TimeLabel().text(), UtcText(reference.WallTime()));
+        EXPECT_EQ(replay.Bar().WallClockLabel().toolTip(), UtcText(reference.WallTime()));
     }
 }
 
@@ -217,7 +217,7 @@ TEST_F(SessionReplayWindowTest, CommandsAreDisabledAndTheStatusBarSaysReplayUnti
     ASSERT_TRUE(replay.Open(recorder.FilePath()));
     EXPECT_TRUE(test::WaitUntil([this] { return !window.Dialog().Link().Running(); }));
     EXPECT_TRUE(replay.ReplayLabel().isVisible());
-    EXPECT_EQ(replay.ReplayLabel().text(), "Replay");
+    EXPECT_EQ(replay.ReplayLabel().text(), "Replay: playing");
     EXPECT_TRUE(replay.Bar().isVisible());
     EXPECT_TRUE(replay.CloseAction().isEnabled());
     QMenu* module = nullptr;

@@ -138,7 +138,7 @@ class SessionSeekWindowTest : public ::testing::Test {
         EXPECT_EQ(window.Dialog().Monitor().Snapshot(), reference.Monitor().Snapshot()) << where;
         EXPECT_EQ(window.Dialog().Monitor().CrcErrors(), reference.Monitor().CrcErrors()) << where;
         EXPECT_TRUE(PaneShowsTheTail(window.Dialog().RxLog(), reference.RecentRxLog())) << where;
-        EXPECT_EQ(replay.Bar().TimeLabel().text(), UtcText(reference.WallTime())) << where;
+        EXPECT_EQ(replay.Bar().WallClockLabel().toolTip(), UtcText(reference.WallTime())) << where;
     }
 
     void SeekBoth(nanoseconds position) {

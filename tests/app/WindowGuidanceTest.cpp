@@ -65,7 +65,8 @@ class WindowGuidanceTest : public ::testing::Test {
     }
 
     QString Caption() const { return ControlText(window.Dialog().Control(ids::kStartStopButton)); }
-    QString Status() const { return window.statusBar()->currentMessage(); }
+    // The message as it can be seen, not merely set.
+    QString Status() const { return test::ShownStatusMessage(*window.statusBar()); }
     void Press(int id) {
         QTest::mouseClick(qobject_cast<QAbstractButton*>(window.Dialog().Control(id)),
                           Qt::LeftButton);

@@ -14,28 +14,43 @@
 
 namespace telvix::test {
 
-// Writes a session of received `bytes` as a recording writes it, events table included: cut
-// into chunks of `chunkBytes` bytes, `spacing` apart, from the wall-clock time `wallStart`.
-inline void WriteRecordedSession(const std::string& path, const std::string& bytes,
-                                 std::size_t chunkBytes, std::chrono::nanoseconds spacing,
-                                 std::chrono::nanoseconds wallStart) {
+// A received chunk's time since the session's start, and its bytes.
+struct TimedBytes {
+    std::chrono::nanoseconds mono{};
+    std::string bytes;
+};
+
+// Writes a session of received chunks as a recording writes it, events table included, from the
+// wall-clock time `wallStart`.
+inline void WriteRecordedChunks(const std::string& path, const std::vector<TimedBytes>& chunks,
+                                std::chrono::nanoseconds wallStart) {
     session::SessionWriter writer;
     ASSERT_TRUE(writer.Create(path, {}));
     session::ChunkClock clock;
     session::SessionEventLog events(writer, clock);
     replay::SessionPlayback recording;
     recording.SetListener(events);
-    std::int64_t index = 0;
-    for (std::size_t at = 0; at < bytes.size(); at += chunkBytes, ++index) {
-        const std::string piece = bytes.substr(at, chunkBytes);
-        const std::chrono::nanoseconds mono = spacing * index;
-        const session::Chunk chunk{mono, wallStart + mono, session::Direction::Received,
-                                   std::vector<std::uint8_t>(piece.begin(), piece.end())};
+    for (const TimedBytes& piece : chunks) {
+        const session::Chunk chunk{
+            piece.mono, wallStart + piece.mono, session::Direction::Received,
+            std::vector<std::uint8_t>(piece.bytes.begin(), piece.bytes.end())};
         clock.Set(chunk);
         recording.Play(chunk);
         writer.AddChunk(chunk);
     }
     ASSERT_TRUE(writer.Close());
+}
+
+// Writes a session of received `bytes` cut into chunks of `chunkBytes` bytes, `spacing` apart.
+inline void WriteRecordedSession(const std::string& path, const std::string& bytes,
+                                 std::size_t chunkBytes, std::chrono::nanoseconds spacing,
+                                 std::chrono::nanoseconds wallStart) {
+    std::vector<TimedBytes> chunks;
+    std::int64_t index = 0;
+    for (std::size_t at = 0; at < bytes.size(); at += chunkBytes, ++index) {
+        chunks.push_back({spacing * index, bytes.substr(at, chunkBytes)});
+    }
+    WriteRecordedChunks(path, chunks, wallStart);
 }
 
 }  // namespace telvix::test

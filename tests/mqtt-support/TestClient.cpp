@@ -74,9 +74,9 @@ bool TestClient::Subscribe(const std::string& topic) {
     return m_subscribed == 1;
 }
 
-void TestClient::Publish(const std::string& topic, const std::string& payload) {
+void TestClient::Publish(const std::string& topic, const std::string& payload, bool retain) {
     mosquitto_publish(m_client, nullptr, topic.c_str(), static_cast<int>(payload.size()),
-                      payload.data(), kQos, false);
+                      payload.data(), kQos, retain);
 }
 
 bool TestClient::WaitUntil(const std::function<bool(const std::vector<Message>&)>& condition,

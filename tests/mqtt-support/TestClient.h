@@ -38,7 +38,8 @@ class TestClient {
     bool Connected() const { return m_connectResult == 0; }
     // QoS 1; waits for the broker's answer. False when it refused or did not answer.
     bool Subscribe(const std::string& topic);
-    void Publish(const std::string& topic, const std::string& payload);
+    // Retained when `retain`: the broker keeps it for later subscribers.
+    void Publish(const std::string& topic, const std::string& payload, bool retain = false);
 
     // Waits until the messages so far satisfy `condition`; false when they still do not after
     // the timeout, which only guards against a hang.
