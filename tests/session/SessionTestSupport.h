@@ -25,9 +25,9 @@ using telvix::test::ReadOnlyFolder;
 // A folder of its own under the system's temporary folder, removed with everything in it.
 class TempFolder {
   public:
-    TempFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "telvix-session-XXXXXX").string();
+    explicit TempFolder(
+        const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
+        std::string pattern = (base / "telvix-session-XXXXXX").string();
         m_path = mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
     }
     ~TempFolder() {
@@ -43,6 +43,17 @@ class TempFolder {
   private:
     std::string m_path;
 };
+
+// A folder in memory (/dev/shm) where the machine has one, else the temporary folder: for tests
+// of how rows reach the file rather than of what survives a power cut, which every commit's
+// two flushes to a disk would make minutes long.
+inline std::filesystem::path InMemoryBase() {
+    std::error_code ignored;
+    const std::filesystem::path shm("/dev/shm");
+    return std::filesystem::is_directory(shm, ignored) && ::access(shm.c_str(), W_OK) == 0
+               ? shm
+               : std::filesystem::temp_directory_path();
+}
 
 // One row of a session's events table.
 struct StoredRow {

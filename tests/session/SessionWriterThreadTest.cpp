@@ -45,7 +45,8 @@ class SessionWriterThreadHandOver : public ::testing::TestWithParam<HandOverCase
 // the writer itself makes when committed at the same points (key frames included).
 TEST_P(SessionWriterThreadHandOver, TheClosedFileHoldsEveryChunkAndEventInOrder) {
     const HandOverCase& param = GetParam();
-    TempFolder folder;
+    // Up to 6,000 commits: what is checked is the order rows arrive in, not their durability.
+    TempFolder folder(test::InMemoryBase());
     const std::string path = folder.File("flood.telvix");
     const std::string writtenAlone = folder.File("alone.telvix");
     SessionWriterThread writer(param.maxQueuedBytes);
