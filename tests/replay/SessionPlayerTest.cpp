@@ -132,7 +132,8 @@ void MakeVersion1(const std::string& path, const std::vector<session::Chunk>& ch
 void WriteSession(const std::string& path, const std::vector<session::Chunk>& chunks, Events events,
                   const std::string& shownBefore = "") {
     session::SessionWriter writer;
-    ASSERT_TRUE(writer.Create(path, {}));
+    // One path is written again for each case.
+    ASSERT_TRUE(writer.Create(path, {}, session::ExistingFile::Replace));
     session::ChunkClock clock;
     session::SessionEventLog eventLog(writer, clock);
     SessionPlayback recording;
