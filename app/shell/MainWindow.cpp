@@ -1,6 +1,8 @@
 #include "MainWindow.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -15,6 +17,7 @@
 #include "shell/AppSettings.h"
 #include "shell/HideEmptyMenu.h"
 #include "shell/LinkStatusView.h"
+#include "shell/MenuTail.h"
 #include "shell/ReconnectSetting.h"
 #include "shell/RememberedPort.h"
 #include "shell/WindowGuidance.h"
@@ -37,6 +40,7 @@ MainWindow::MainWindow(LinkOptions options, QWidget* parent)
     m_connectionMenu = AddMenu("&Connection");
     m_viewMenu = AddMenu("&View");
     m_helpMenu = AddMenu("&Help");
+    AddQuitEntry();
     statusBar()->setSizeGripEnabled(true);
     AddWindowGuidance(*this);
     AddLinkHealth();
@@ -111,6 +115,15 @@ QMenu* MainWindow::AddMenu(const char* title) {
     return menu;
 }
 
+// Last in the File menu, whatever the features add; from any window of the program.
+void MainWindow::AddQuitEntry() {
+    m_quit = new QAction(QStringLiteral("&Quit"), this);
+    m_quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    m_quit->setShortcutContext(Qt::ApplicationShortcut);
+    connect(m_quit, &QAction::triggered, this, &QWidget::close);
+    new MenuTail(*m_fileMenu, {m_quit});
+}
+
 // The dialog area at its natural size with the bars around it, but never larger than the
 // screen: the scroll area then makes the rest reachable.
 QSize MainWindow::InitialSize() const {
@@ -119,13 +132,20 @@ QSize MainWindow::InitialSize() const {
     return natural.boundedTo(screen()->availableGeometry().size());
 }
 
-// The dialog area's close sequence runs once, whichever way the window is closed.
+// The dialog area's close sequence runs once, whichever way the window is closed. The program
+// ends with this window: its other windows (Trends, the legend) must not keep it running alone.
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (!m_dialogFinished) {
         m_dialogFinished = true;
         m_dialog->reject();
     }
     event->accept();
+    for (QWidget* other : QApplication::topLevelWidgets()) {
+        if (other != this && other->isVisible()) {
+            other->close();
+        }
+    }
+    emit Closed();
 }
 
 // The dialog area's own Close entry ended it: the window goes with it.

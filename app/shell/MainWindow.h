@@ -8,6 +8,7 @@
 #include "protocol/MonotonicClock.h"
 #include "shell/StartUpConnection.h"
 
+class QAction;
 class QMenu;
 class QScrollArea;
 class QSettings;
@@ -21,8 +22,9 @@ class WindowPlacement;
 
 // The application window: the monitor's dialog area in the middle, unchanged, with a menu bar
 // above it and a status bar below. Menus are filled by the features that own their entries; a
-// menu without entries is not shown. Closing the window runs the dialog area's close sequence,
-// and the dialog area's own Close entry closes the window.
+// menu without entries is not shown. Closing the window (also File -> Quit, Ctrl+Q) runs the
+// dialog area's close sequence and closes every other window of the program: the program ends
+// with it. The dialog area's own Close entry closes the window.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -43,6 +45,7 @@ class MainWindow : public QMainWindow {
     QMenu& ConnectionMenu() const { return *m_connectionMenu; }
     QMenu& ViewMenu() const { return *m_viewMenu; }
     QMenu& HelpMenu() const { return *m_helpMenu; }
+    QAction& QuitAction() const { return *m_quit; }
     // Holds the dialog area; scrolls it when the window is smaller than its natural size.
     QScrollArea& DialogScrollArea() const { return *m_scrollArea; }
     // Every reception event of the dialog area's monitor, stamped with the steady clock, goes
@@ -55,11 +58,16 @@ class MainWindow : public QMainWindow {
     LinkStatusView& LinkStatus() const { return *m_linkStatus; }
     ReconnectSetting& Reconnection() const { return *m_reconnect; }
 
+  signals:
+    // The window has closed: the program is to end.
+    void Closed();
+
   protected:
     void closeEvent(QCloseEvent* event) override;
 
   private:
     QMenu* AddMenu(const char* title);
+    void AddQuitEntry();
     void AddLinkHealth();
     QSize InitialSize() const;
     void OnDialogFinished();
@@ -70,6 +78,7 @@ class MainWindow : public QMainWindow {
     QMenu* m_connectionMenu = nullptr;
     QMenu* m_viewMenu = nullptr;
     QMenu* m_helpMenu = nullptr;
+    QAction* m_quit = nullptr;
     bool m_dialogFinished = false;
     TelemetryFanOut m_listeners;
     std::unique_ptr<LinkStatusView> m_linkStatus;
