@@ -1,5 +1,7 @@
 #include "MainWindow.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -8,6 +10,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 
 #include "MonitorDialog.h"
@@ -50,7 +53,8 @@ MainWindow::MainWindow(LinkOptions options, QWidget* parent)
     resize(InitialSize());
     m_dialog->Monitor().SetListener(m_listeners, m_eventClock);
     // Where the operator left it last time, fitted to the screens there are now.
-    m_placement = std::make_unique<WindowPlacement>(*this, *m_settings);
+    m_placement = std::make_unique<WindowPlacement>(
+        *this, *m_settings, [this](QSize wanted, QSize room) { return FittedSize(wanted, room); });
 }
 
 // The dialog area, a child widget, goes after the members: it must not reach them then.
@@ -124,12 +128,34 @@ void MainWindow::AddQuitEntry() {
     new MenuTail(*m_fileMenu, {m_quit});
 }
 
-// The dialog area at its natural size with the bars around it, but never larger than the
-// screen: the scroll area then makes the rest reachable.
+// The dialog area at its natural size with the bars around it.
+QSize MainWindow::NaturalSize() const {
+    const QSize dialog = m_dialog->minimumSize();
+    return {dialog.width(),
+            dialog.height() + menuBar()->sizeHint().height() + statusBar()->sizeHint().height()};
+}
+
+// Never larger than the screen: the scroll area then makes the rest reachable.
 QSize MainWindow::InitialSize() const {
-    const QSize natural(m_dialog->width(), m_dialog->height() + menuBar()->sizeHint().height() +
-                                               statusBar()->sizeHint().height());
-    return natural.boundedTo(screen()->availableGeometry().size());
+    return FittedSize(NaturalSize(), screen()->availableGeometry().size());
+}
+
+// `wanted` bounded to `room`. Cut in height, the dialog area scrolls up and down, and its
+// scroll bar takes that much of its width: a window as wide as the area then grows by the bar,
+// where the room allows, instead of scrolling sideways as well. The same holds the other way.
+QSize MainWindow::FittedSize(QSize wanted, QSize room) const {
+    const QSize natural = NaturalSize();
+    QSize fitted = wanted.boundedTo(room);
+    if (fitted.height() < natural.height() && wanted.width() >= natural.width()) {
+        const int bar = m_scrollArea->verticalScrollBar()->sizeHint().width();
+        fitted.setWidth(std::min(std::max(fitted.width(), natural.width() + bar), room.width()));
+    }
+    if (fitted.width() < natural.width() && wanted.height() >= natural.height()) {
+        const int bar = m_scrollArea->horizontalScrollBar()->sizeHint().height();
+        fitted.setHeight(
+            std::min(std::max(fitted.height(), natural.height() + bar), room.height()));
+    }
+    return fitted;
 }
 
 // The dialog area's close sequence runs once, whichever way the window is closed. The program

@@ -69,7 +69,9 @@ class MainWindow : public QMainWindow {
     QMenu* AddMenu(const char* title);
     void AddQuitEntry();
     void AddLinkHealth();
+    QSize NaturalSize() const;
     QSize InitialSize() const;
+    QSize FittedSize(QSize wanted, QSize room) const;
     void OnDialogFinished();
 
     MonitorDialog* m_dialog = nullptr;
