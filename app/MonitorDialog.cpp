@@ -148,6 +148,13 @@ bool MonitorDialog::LinkRunning() const {
     return m_link->Running() || m_commandRoute->EntryRunning();
 }
 
+std::string MonitorDialog::LinkInUse() const {
+    if (m_entryLink != nullptr && m_entryLink->Running()) {
+        return m_entryLink->RunningEntry();
+    }
+    return m_link->ConnectedDevicePath();
+}
+
 void MonitorDialog::OnByteReceived(std::uint8_t byte) {
     m_monitor->OnByteReceived(byte);
 }

@@ -19,6 +19,7 @@
 #include "display/ControlIds.h"
 #include "sessions/ReplayBar.h"
 #include "shell/MainWindow.h"
+#include "shell/WindowTitle.h"
 
 namespace telvix {
 
@@ -111,6 +112,7 @@ bool SessionReplayFeature::Open(const QString& path) {
     m_bar->Refresh();
     m_bar->show();
     m_label->show();
+    m_window.Title().SetSession(path);
     emit Opened(path);
     m_player.Play();
     return true;
@@ -130,6 +132,7 @@ void SessionReplayFeature::Close() {
     monitor.SetListener(m_window.Listeners(), m_window.EventClock());
     monitor.ResetDisplay();
     monitor.ResetReceivePosition();
+    m_window.Title().SetSession(QString());
     emit Closed();
 }
 

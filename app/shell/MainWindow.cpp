@@ -25,6 +25,7 @@
 #include "shell/RememberedPort.h"
 #include "shell/WindowGuidance.h"
 #include "shell/WindowPlacement.h"
+#include "shell/WindowTitle.h"
 
 namespace telvix {
 
@@ -46,8 +47,8 @@ MainWindow::MainWindow(LinkOptions options, QWidget* parent)
     AddQuitEntry();
     statusBar()->setSizeGripEnabled(true);
     AddWindowGuidance(*this);
+    m_title = new WindowTitle(*this, *m_dialog);
     AddLinkHealth();
-    setWindowTitle(m_dialog->windowTitle());
     setWindowIcon(m_dialog->windowIcon());
     connect(m_dialog, &QDialog::finished, this, &MainWindow::OnDialogFinished);
     resize(InitialSize());
@@ -76,6 +77,8 @@ void MainWindow::AddLinkHealth() {
     link.SetLinkEventHandler([this](const LinkEvent& event) {
         if (event.condition == LinkCondition::Connected) {
             RememberDevice(m_dialog->Link().DeviceInUse());
+            // Perhaps under another name than before it was lost.
+            m_title->Refresh();
         }
         if (event.condition == LinkCondition::Lost) {
             statusBar()->showMessage(

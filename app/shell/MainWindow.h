@@ -19,6 +19,7 @@ class LinkStatusView;
 class MonitorDialog;
 class ReconnectSetting;
 class WindowPlacement;
+class WindowTitle;
 
 // The application window: the monitor's dialog area in the middle, unchanged, with a menu bar
 // above it and a status bar below. Menus are filled by the features that own their entries; a
@@ -57,6 +58,8 @@ class MainWindow : public QMainWindow {
     // The link's health in the status bar, and the Connection menu's reconnection switch.
     LinkStatusView& LinkStatus() const { return *m_linkStatus; }
     ReconnectSetting& Reconnection() const { return *m_reconnect; }
+    // The caption, with the port, remote vehicle or session file the window shows.
+    WindowTitle& Title() const { return *m_title; }
 
   signals:
     // The window has closed: the program is to end.
@@ -85,6 +88,7 @@ class MainWindow : public QMainWindow {
     TelemetryFanOut m_listeners;
     std::unique_ptr<LinkStatusView> m_linkStatus;
     std::unique_ptr<ReconnectSetting> m_reconnect;
+    WindowTitle* m_title = nullptr;
     // The settings file outlives the placement that stores the window's geometry in it.
     std::unique_ptr<QSettings> m_settings;
     std::unique_ptr<WindowPlacement> m_placement;
