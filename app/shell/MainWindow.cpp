@@ -23,6 +23,7 @@
 #include "shell/MenuTail.h"
 #include "shell/ReconnectSetting.h"
 #include "shell/RememberedPort.h"
+#include "shell/ThemeSetting.h"
 #include "shell/WindowGuidance.h"
 #include "shell/WindowPlacement.h"
 #include "shell/WindowTitle.h"
@@ -45,6 +46,7 @@ MainWindow::MainWindow(LinkOptions options, QWidget* parent)
     m_viewMenu = AddMenu("&View");
     m_helpMenu = AddMenu("&Help");
     AddQuitEntry();
+    AddThemeMenu();
     statusBar()->setSizeGripEnabled(true);
     AddWindowGuidance(*this);
     m_title = new WindowTitle(*this, *m_dialog);
@@ -129,6 +131,12 @@ void MainWindow::AddQuitEntry() {
     m_quit->setShortcutContext(Qt::ApplicationShortcut);
     connect(m_quit, &QAction::triggered, this, &QWidget::close);
     new MenuTail(*m_fileMenu, {m_quit});
+}
+
+// Last in the View menu, after the windows the features open from there.
+void MainWindow::AddThemeMenu() {
+    m_theme = new ThemeSetting(*this);
+    new MenuTail(*m_viewMenu, {m_theme->Menu().menuAction()});
 }
 
 // The dialog area at its natural size with the bars around it.

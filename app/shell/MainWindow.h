@@ -18,6 +18,7 @@ namespace telvix {
 class LinkStatusView;
 class MonitorDialog;
 class ReconnectSetting;
+class ThemeSetting;
 class WindowPlacement;
 class WindowTitle;
 
@@ -58,6 +59,8 @@ class MainWindow : public QMainWindow {
     // The link's health in the status bar, and the Connection menu's reconnection switch.
     LinkStatusView& LinkStatus() const { return *m_linkStatus; }
     ReconnectSetting& Reconnection() const { return *m_reconnect; }
+    // View -> Theme, last in the View menu.
+    ThemeSetting& ThemeChoice() const { return *m_theme; }
     // The caption, with the port, remote vehicle or session file the window shows.
     WindowTitle& Title() const { return *m_title; }
 
@@ -71,6 +74,7 @@ class MainWindow : public QMainWindow {
   private:
     QMenu* AddMenu(const char* title);
     void AddQuitEntry();
+    void AddThemeMenu();
     void AddLinkHealth();
     QSize NaturalSize() const;
     QSize InitialSize() const;
@@ -89,6 +93,7 @@ class MainWindow : public QMainWindow {
     std::unique_ptr<LinkStatusView> m_linkStatus;
     std::unique_ptr<ReconnectSetting> m_reconnect;
     WindowTitle* m_title = nullptr;
+    ThemeSetting* m_theme = nullptr;
     // The settings file outlives the placement that stores the window's geometry in it.
     std::unique_ptr<QSettings> m_settings;
     std::unique_ptr<WindowPlacement> m_placement;
