@@ -6,7 +6,7 @@
 
 namespace telvix {
 
-MenuTail::MenuTail(QMenu& menu, QList<QAction*> entries) : QObject(&menu), m_menu(menu) {
+MenuTail::MenuTail(QMenu& menu, const QList<QAction*>& entries) : QObject(&menu), m_menu(menu) {
     m_tail.append(menu.addSeparator());
     m_tail.append(entries);
     menu.addActions(entries);

@@ -12,7 +12,7 @@ namespace telvix {
 // menu later (File -> Quit, View -> Theme). The menu owns the separator.
 class MenuTail : public QObject {
   public:
-    MenuTail(QMenu& menu, QList<QAction*> entries);
+    MenuTail(QMenu& menu, const QList<QAction*>& entries);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
