@@ -51,6 +51,8 @@ int MonitorApp::Run(const AppOptions& options) {
     if (!window.StartedUp()) {
         return 1;
     }
+    // The program ends with its window, whatever other window is still open.
+    connect(&window, &MainWindow::Closed, this, &QCoreApplication::quit);
     TrendsFeature trends(window, TrendLimitsFromSettings(AppSettingsFile()));
     RemoteFeature remote(window, options.remote);
     SessionsFeature sessions(window);

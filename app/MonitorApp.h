@@ -10,7 +10,8 @@
 
 namespace telvix {
 
-// The application: runs the main window modally; the process ends with it.
+// The application: runs the main window; the process ends when it closes, whatever other window
+// of the program is still open.
 class MonitorApp : public QApplication {
     Q_OBJECT
 

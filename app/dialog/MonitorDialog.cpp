@@ -82,7 +82,7 @@ void MonitorDialog::InitDialog() {
     BuildWindowMenu();
     setWindowIcon(AppIcon());
     setWindowTitle(QString::fromLatin1(text::kTitlePrefix) + QString::fromLatin1(text::kVersion));
-    m_images.Build(HighestDevicePixelRatio());
+    m_images.Build(HighestDevicePixelRatio(), HasDarkBackground(palette()));
     if (!m_link->Create()) {
         QMessageBox::critical(nullptr, QString::fromLatin1(text::kMessageCaption),
                               QString::fromLatin1(text::kWorkerNotCreated));
@@ -148,6 +148,13 @@ bool MonitorDialog::LinkRunning() const {
     return m_link->Running() || m_commandRoute->EntryRunning();
 }
 
+std::string MonitorDialog::LinkInUse() const {
+    if (m_entryLink != nullptr && m_entryLink->Running()) {
+        return m_entryLink->RunningEntry();
+    }
+    return m_link->ConnectedDevicePath();
+}
+
 void MonitorDialog::OnByteReceived(std::uint8_t byte) {
     m_monitor->OnByteReceived(byte);
 }
@@ -186,6 +193,16 @@ void MonitorDialog::StopPulseTimers() {
 void MonitorDialog::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     PaintIndicators(painter, event->region(), m_monitor->Indicators(), m_images, m_controls);
+}
+
+// A theme of the other brightness takes the unlit lamps drawn for it.
+void MonitorDialog::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange &&
+        HasDarkBackground(palette()) != m_images.ForDarkBackground()) {
+        m_images.Build(HighestDevicePixelRatio(), HasDarkBackground(palette()));
+        update();
+    }
 }
 
 // Keys that the focused control did not take end here: neither Esc nor Enter closes the

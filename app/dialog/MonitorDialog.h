@@ -54,6 +54,9 @@ class MonitorDialog : public QDialog {
     void SetEntryLink(EntryLink* link);
     // The serial link or the entry link is in use.
     bool LinkRunning() const;
+    // What the link in use is connected to: the entry link's entry, else the serial link's
+    // device path (see SerialLink::ConnectedDevicePath); empty when no link is in use.
+    std::string LinkInUse() const;
     CommandPanel& Commands() { return *m_commands; }
     // What became of a command button press, for the status bar.
     CommandFeedback& Feedback() { return *m_feedback; }
@@ -70,6 +73,7 @@ class MonitorDialog : public QDialog {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void contextMenuEvent(QContextMenuEvent* event) override;

@@ -1,11 +1,17 @@
 #include "app/indicators/IndicatorImages.h"
 
+#include <QFile>
 #include <QPainter>
+#include <QPalette>
 #include <QSvgRenderer>
 #include <cmath>
 
 namespace telvix {
 namespace {
+
+// The unlit symbols' grey in the lamp artwork, and the lighter one used on a dark background.
+constexpr char kUnlitGrey[] = "#72706f";
+constexpr char kUnlitGreyOnDark[] = "#8c8a89";
 
 QString LampPath(std::string_view name, const char* state) {
     return QStringLiteral(":/lamps/%1_%2.svg")
@@ -13,10 +19,7 @@ QString LampPath(std::string_view name, const char* state) {
              QString::fromLatin1(state));
 }
 
-}  // namespace
-
-QPixmap RenderSvg(const QString& resourcePath, int size, qreal devicePixelRatio) {
-    QSvgRenderer renderer(resourcePath);
+QPixmap Render(QSvgRenderer& renderer, int size, qreal devicePixelRatio) {
     if (!renderer.isValid()) {
         return {};
     }
@@ -30,13 +33,36 @@ QPixmap RenderSvg(const QString& resourcePath, int size, qreal devicePixelRatio)
     return image;
 }
 
-void IndicatorImages::Build(qreal devicePixelRatio) {
+QPixmap RenderUnlitLampOnDark(const QString& resourcePath, qreal devicePixelRatio) {
+    QFile file(resourcePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QSvgRenderer renderer(file.readAll().replace(kUnlitGrey, kUnlitGreyOnDark));
+    return Render(renderer, kLampImageSize, devicePixelRatio);
+}
+
+}  // namespace
+
+QPixmap RenderSvg(const QString& resourcePath, int size, qreal devicePixelRatio) {
+    QSvgRenderer renderer(resourcePath);
+    return Render(renderer, size, devicePixelRatio);
+}
+
+bool HasDarkBackground(const QPalette& palette) {
+    return palette.color(QPalette::Window).lightness() < 128;
+}
+
+void IndicatorImages::Build(qreal devicePixelRatio, bool darkBackground) {
+    m_darkBackground = darkBackground;
     m_led.off = RenderSvg(QStringLiteral(":/leds/led_off.svg"), kLedImageSize, devicePixelRatio);
     m_led.on = RenderSvg(QStringLiteral(":/leds/led_on.svg"), kLedImageSize, devicePixelRatio);
     for (std::size_t lamp = 0; lamp < kLampCount; ++lamp) {
         const std::string_view name = kLampTable[lamp].name;
         m_lamps[lamp].on = RenderSvg(LampPath(name, "on"), kLampImageSize, devicePixelRatio);
-        m_lamps[lamp].off = RenderSvg(LampPath(name, "off"), kLampImageSize, devicePixelRatio);
+        m_lamps[lamp].off =
+            darkBackground ? RenderUnlitLampOnDark(LampPath(name, "off"), devicePixelRatio)
+                           : RenderSvg(LampPath(name, "off"), kLampImageSize, devicePixelRatio);
     }
 }
 

@@ -16,6 +16,8 @@ class EntryLink {
 
     virtual bool Serves(const std::string& entry) const = 0;
     virtual bool Running() const = 0;
+    // The entry it runs for; empty while it does not run.
+    virtual std::string RunningEntry() const = 0;
     virtual void Start(const std::string& entry) = 0;
     virtual void Stop() = 0;
     virtual LinkQueue& Commands() = 0;

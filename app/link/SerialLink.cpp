@@ -126,6 +126,13 @@ void SerialLink::Stop() {
     m_session.Stop();
 }
 
+// The session's state, not Running(): the worker gives up the port only after the window has
+// handled its closing.
+std::string SerialLink::ConnectedDevicePath() const {
+    const bool connected = m_session.State() == LinkState::Connected || m_reconnector.Waiting();
+    return connected ? m_reconnector.DevicePath() : std::string();
+}
+
 void SerialLink::SetReconnect(bool enabled) {
     const bool wasWaiting = m_reconnector.Waiting();
     m_reconnector.SetEnabled(enabled);

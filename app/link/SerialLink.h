@@ -86,6 +86,9 @@ class SerialLink : public QObject, public LinkListener, private LinkEventListene
     bool WaitingForDevice() const { return m_reconnector.Waiting(); }
     // The device last started (what a reconnection looks for).
     const DeviceIdentity& DeviceInUse() const { return m_reconnector.Identity(); }
+    // The device's path while the link is connected or waits for the device to come back (a
+    // reconnection's new name included); empty otherwise.
+    std::string ConnectedDevicePath() const;
     // Fed by the reception events (see TelemetryListener) and the link's state.
     LinkHealth& Health() { return m_health; }
     // The link's events (connected, lost, waiting) as they happen, for a status bar.

@@ -18,6 +18,7 @@
 #include "app/recordings/ReplayBar.h"
 #include "app/shell/LinkStatusView.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/WindowTitle.h"
 #include "core/TelemetryMonitor.h"
 #include "core/display/ControlIds.h"
 
@@ -125,6 +126,7 @@ bool SessionReplayFeature::Open(const QString& path) {
     m_window.GrowToFitDialogArea();
     m_window.LinkStatus().SetShown(false);
     m_label->show();
+    m_window.Title().SetSession(path);
     emit Opened(path);
     m_player.Play();
     return true;
@@ -145,6 +147,7 @@ void SessionReplayFeature::Close() {
     monitor.SetListener(m_window.Listeners(), m_window.EventClock());
     monitor.ResetDisplay();
     monitor.ResetReceivePosition();
+    m_window.Title().SetSession(QString());
     emit Closed();
 }
 

@@ -142,6 +142,10 @@ void RemoteFeature::Stop() {
     m_status->setText(QString::fromStdString(vehicle->StatusText()));
 }
 
+std::string RemoteFeature::RunningEntry() const {
+    return m_running != nullptr ? m_running->EntryName() : std::string();
+}
+
 LinkQueue& RemoteFeature::Commands() {
     return m_running->CommandQueue();
 }

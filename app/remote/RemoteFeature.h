@@ -47,6 +47,7 @@ class RemoteFeature : public QObject, public EntryLink {
 
     bool Serves(const std::string& entry) const override;
     bool Running() const override { return m_running != nullptr; }
+    std::string RunningEntry() const override;
     void Start(const std::string& entry) override;
     void Stop() override;
     LinkQueue& Commands() override;

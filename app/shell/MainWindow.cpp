@@ -1,12 +1,17 @@
 #include "app/shell/MainWindow.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 
 #include "app/controls/PortListBox.h"
@@ -14,10 +19,13 @@
 #include "app/shell/AppSettings.h"
 #include "app/shell/HideEmptyMenu.h"
 #include "app/shell/LinkStatusView.h"
+#include "app/shell/MenuTail.h"
 #include "app/shell/ReconnectSetting.h"
 #include "app/shell/RememberedPort.h"
+#include "app/shell/ThemeSetting.h"
 #include "app/shell/WindowGuidance.h"
 #include "app/shell/WindowPlacement.h"
+#include "app/shell/WindowTitle.h"
 #include "core/TelemetryMonitor.h"
 #include "core/display/ControlIds.h"
 
@@ -38,16 +46,19 @@ MainWindow::MainWindow(LinkOptions options, QWidget* parent)
     m_connectionMenu = AddMenu("&Connection");
     m_viewMenu = AddMenu("&View");
     m_helpMenu = AddMenu("&Help");
+    AddQuitEntry();
+    AddThemeMenu();
     statusBar()->setSizeGripEnabled(true);
     AddWindowGuidance(*this);
+    m_title = new WindowTitle(*this, *m_dialog);
     AddLinkHealth();
-    setWindowTitle(m_dialog->windowTitle());
     setWindowIcon(m_dialog->windowIcon());
     connect(m_dialog, &QDialog::finished, this, &MainWindow::OnDialogFinished);
     resize(InitialSize());
     m_dialog->Monitor().SetListener(m_listeners, m_eventClock);
     // Where the operator left it last time, fitted to the screens there are now.
-    m_placement = std::make_unique<WindowPlacement>(*this, *m_settings);
+    m_placement = std::make_unique<WindowPlacement>(
+        *this, *m_settings, [this](QSize wanted, QSize room) { return FittedSize(wanted, room); });
 }
 
 // The dialog area, a child widget, goes after the members: it must not reach them then.
@@ -70,6 +81,8 @@ void MainWindow::AddLinkHealth() {
     link.SetLinkEventHandler([this](const LinkEvent& event) {
         if (event.condition == LinkCondition::Connected) {
             RememberDevice(m_dialog->Link().DeviceInUse());
+            // Perhaps under another name than before it was lost.
+            m_title->Refresh();
         }
         if (event.condition == LinkCondition::Lost) {
             statusBar()->showMessage(
@@ -124,21 +137,65 @@ QMenu* MainWindow::AddMenu(const char* title) {
     return menu;
 }
 
-// The dialog area at its natural size with the bars around it, but never larger than the
-// screen: the scroll area then makes the rest reachable.
-QSize MainWindow::InitialSize() const {
-    const QSize natural(m_dialog->width(), m_dialog->height() + menuBar()->sizeHint().height() +
-                                               statusBar()->sizeHint().height());
-    return natural.boundedTo(screen()->availableGeometry().size());
+// Last in the File menu, whatever the features add; from any window of the program.
+void MainWindow::AddQuitEntry() {
+    m_quit = new QAction(QStringLiteral("&Quit"), this);
+    m_quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    m_quit->setShortcutContext(Qt::ApplicationShortcut);
+    connect(m_quit, &QAction::triggered, this, &QWidget::close);
+    new MenuTail(*m_fileMenu, {m_quit});
 }
 
-// The dialog area's close sequence runs once, whichever way the window is closed.
+// Last in the View menu, after the windows the features open from there.
+void MainWindow::AddThemeMenu() {
+    m_theme = new ThemeSetting(*this);
+    new MenuTail(*m_viewMenu, {m_theme->Menu().menuAction()});
+}
+
+// The dialog area at its natural size with the bars around it.
+QSize MainWindow::NaturalSize() const {
+    const QSize dialog = m_dialog->minimumSize();
+    return {dialog.width(),
+            dialog.height() + menuBar()->sizeHint().height() + statusBar()->sizeHint().height()};
+}
+
+// Never larger than the screen: the scroll area then makes the rest reachable.
+QSize MainWindow::InitialSize() const {
+    return FittedSize(NaturalSize(), screen()->availableGeometry().size());
+}
+
+// `wanted` bounded to `room`. Cut in height, the dialog area scrolls up and down, and its
+// scroll bar takes that much of its width: a window as wide as the area then grows by the bar,
+// where the room allows, instead of scrolling sideways as well. The same holds the other way.
+QSize MainWindow::FittedSize(QSize wanted, QSize room) const {
+    const QSize natural = NaturalSize();
+    QSize fitted = wanted.boundedTo(room);
+    if (fitted.height() < natural.height() && wanted.width() >= natural.width()) {
+        const int bar = m_scrollArea->verticalScrollBar()->sizeHint().width();
+        fitted.setWidth(std::min(std::max(fitted.width(), natural.width() + bar), room.width()));
+    }
+    if (fitted.width() < natural.width() && wanted.height() >= natural.height()) {
+        const int bar = m_scrollArea->horizontalScrollBar()->sizeHint().height();
+        fitted.setHeight(
+            std::min(std::max(fitted.height(), natural.height() + bar), room.height()));
+    }
+    return fitted;
+}
+
+// The dialog area's close sequence runs once, whichever way the window is closed. The program
+// ends with this window: its other windows (Trends, the legend) must not keep it running alone.
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (!m_dialogFinished) {
         m_dialogFinished = true;
         m_dialog->reject();
     }
     event->accept();
+    for (QWidget* other : QApplication::topLevelWidgets()) {
+        if (other != this && other->isVisible()) {
+            other->close();
+        }
+    }
+    emit Closed();
 }
 
 // The dialog area's own Close entry ended it: the window goes with it.

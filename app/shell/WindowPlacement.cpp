@@ -8,8 +8,8 @@
 
 namespace telvix {
 
-WindowPlacement::WindowPlacement(QWidget& window, QSettings& settings)
-    : m_window(window), m_settings(settings) {
+WindowPlacement::WindowPlacement(QWidget& window, QSettings& settings, SizeFit fit)
+    : m_window(window), m_settings(settings), m_fit(std::move(fit)) {
     const QByteArray stored = m_settings.value(QString::fromLatin1(kGeometryKey)).toByteArray();
     if (!stored.isEmpty()) {
         m_window.restoreGeometry(stored);
@@ -42,7 +42,8 @@ void WindowPlacement::FitFrameToScreen() {
         return;
     }
     const QSize decoration = frame.size() - m_window.size();
-    const QSize fitted = m_window.size().boundedTo(available.size() - decoration);
+    const QSize room = available.size() - decoration;
+    const QSize fitted = m_fit ? m_fit(m_window.size(), room) : m_window.size().boundedTo(room);
     m_window.resize(fitted);
     QRect placed(frame.topLeft(), fitted + decoration);
     placed.moveRight(std::min(placed.right(), available.right()));

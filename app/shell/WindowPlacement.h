@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QSize>
+#include <functional>
 
 class QSettings;
 class QWidget;
@@ -16,9 +18,12 @@ class WindowPlacement : public QObject {
 
   public:
     static constexpr const char* kGeometryKey = "window/geometry";
+    // The window's size when `wanted` does not fit into `room`; by default `wanted` bounded to
+    // `room`.
+    using SizeFit = std::function<QSize(QSize wanted, QSize room)>;
 
     // `settings` must outlive this.
-    WindowPlacement(QWidget& window, QSettings& settings);
+    WindowPlacement(QWidget& window, QSettings& settings, SizeFit fit = {});
 
     // Shrinks and moves the window so that its frame lies within the available area.
     void FitFrameToScreen();
@@ -29,6 +34,7 @@ class WindowPlacement : public QObject {
   private:
     QWidget& m_window;
     QSettings& m_settings;
+    SizeFit m_fit;
     bool m_fitted = false;
 };
 

@@ -10,10 +10,15 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 #include "app/layout/ControlText.h"
+#include "app/recordings/SessionsFeature.h"
 #include "app/shell/MainWindow.h"
+#include "app/trends/TrendsFeature.h"
+#include "app/trends/TrendsWindow.h"
 #include "core/display/ControlIds.h"
 #include "sim/PtyModule.h"
 #include "tests/app/AppTestSupport.h"
@@ -110,6 +115,61 @@ TEST_F(MainWindowTest, TheDialogAreasCloseEntryClosesTheWindow) {
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(test::WaitUntil([this] { return !window.Dialog().Link().Running(); }, kWait));
 }
+
+// The ways the operator ends the program; each ends it with the Trends window open.
+enum class Ending { CloseWindow, QuitEntry, QuitKeysInTrends };
+
+class ProgramEndTest : public ::testing::TestWithParam<Ending> {
+  protected:
+    static bool AnyWindowShown() {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.begin(), windows.end(),
+                           [](const QWidget* shown) { return shown->isVisible(); });
+    }
+
+    MainWindow window{test::NoPorts()};
+    TrendsFeature trends{window};
+    SessionsFeature sessions{window};
+};
+
+TEST_P(ProgramEndTest, TheWindowClosesWithEveryOtherWindowOfTheProgram) {
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    trends.Open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(trends.Window()));
+    QSignalSpy closed(&window, &MainWindow::Closed);
+
+    switch (GetParam()) {
+        case Ending::CloseWindow:
+            window.close();
+            break;
+        case Ending::QuitEntry:
+            // Last in the File menu, after the entries the features put there.
+            ASSERT_EQ(window.FileMenu().actions().last(), &window.QuitAction());
+            window.QuitAction().trigger();
+            break;
+        case Ending::QuitKeysInTrends:
+            QTest::keyClick(trends.Window(), Qt::Key_Q, Qt::ControlModifier);
+            break;
+    }
+    EXPECT_TRUE(test::WaitUntil([] { return !AnyWindowShown(); }));
+    EXPECT_FALSE(closed.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, ProgramEndTest,
+                         ::testing::Values(Ending::CloseWindow, Ending::QuitEntry,
+                                           Ending::QuitKeysInTrends),
+                         [](const auto& info) {
+                             switch (info.param) {
+                                 case Ending::CloseWindow:
+                                     return "CloseWindow";
+                                 case Ending::QuitEntry:
+                                     return "QuitEntry";
+                                 case Ending::QuitKeysInTrends:
+                                     return "QuitKeysInTrends";
+                             }
+                             return "";
+                         });
 
 }  // namespace
 }  // namespace telvix

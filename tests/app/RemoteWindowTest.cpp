@@ -105,6 +105,8 @@ class RemoteWindowTest : public ::testing::Test {
         Press(ids::kStartStopButton);
         EXPECT_EQ(ControlText(window.Dialog().Control(ids::kStartStopButton)), "Stop");
         EXPECT_FALSE(window.Dialog().PortList().isEnabled());
+        EXPECT_TRUE(window.windowTitle().endsWith(QString::fromUtf8(" — mqtt: van")))
+            << window.windowTitle().toStdString();
     }
 
     void Press(int id) { qobject_cast<QAbstractButton*>(window.Dialog().Control(id))->click(); }

@@ -1,11 +1,13 @@
 // The application window on the screen: on a screen smaller than the window's natural size it
-// opens with its frame inside the available area and the dialog area scrolls; made larger, the
-// extra space goes to the receive log; its size and place are remembered.
+// opens with its frame inside the available area and the dialog area scrolls (only up and down
+// where the screen is wide enough); made larger, the extra space goes to the receive log; its
+// size and place are remembered.
 #include <gtest/gtest.h>
 
 #include <QGroupBox>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -64,6 +66,29 @@ TEST_F(WindowFitTest, OnASmallScreenTheFrameFitsAndTheDialogAreaScrolls) {
             << control->mapTo(area.viewport(), QPoint()).y() << " viewport "
             << area.viewport()->width() << "x" << area.viewport()->height();
     }
+}
+
+// The dialog area's vertical scroll bar takes some of its width: where the screen has room for
+// it beside the area, the window opens that much wider instead of scrolling sideways too.
+TEST_F(WindowFitTest, OnAShortScreenTheWindowIsWideEnoughForTheDialogArea) {
+    MainWindow window(test::NoPorts());
+    const QRect available = window.screen()->availableGeometry();
+    const QSize natural = window.Dialog().minimumSize();
+    QScrollArea& area = window.DialogScrollArea();
+    const int bar = area.verticalScrollBar()->sizeHint().width();
+    if (natural.height() <= available.height() || natural.width() + bar > available.width()) {
+        GTEST_SKIP() << "the screen is not shorter than the window and wide enough for it (run "
+                        "on a 1920x1080 screen with QT_SCALE_FACTOR=1.5)";
+    }
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    EXPECT_TRUE(test::WaitUntil([&] { return available.contains(window.frameGeometry()); }));
+    EXPECT_TRUE(area.verticalScrollBar()->isVisible());
+    EXPECT_FALSE(area.horizontalScrollBar()->isVisible())
+        << "window " << window.width() << " wide, viewport " << area.viewport()->width()
+        << ", dialog area " << natural.width();
+    EXPECT_GE(area.viewport()->width(), natural.width());
 }
 
 // Stored on a larger screen, the window still opens within this one.

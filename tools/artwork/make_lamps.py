@@ -36,6 +36,8 @@ LAMP_GREEN = "#08843d"  # RGB(8, 132, 61)
 HARVEST_GREEN = "#2ea35a"  # RGB(46, 163, 90)
 BLUE = "#0885c4"  # RGB(8, 133, 196)
 YELLOW = "#f5c816"
+# On a dark window the program draws unlit symbols lighter by replacing this exact value
+# (app/IndicatorImages.cpp): change both together.
 GREY = "#72706f"  # RGB(114, 112, 111)
 
 C, A, T = "{c}", "{a}", "{t}"
