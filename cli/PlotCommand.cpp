@@ -3,10 +3,12 @@
 #include <chrono>
 #include <cmath>
 #include <iostream>
+#include <variant>
 
 #include "ExitStatus.h"
 #include "SessionPlayback.h"
 #include "SessionReader.h"
+#include "TimeArgument.h"
 #include "TrendHistory.h"
 #include "TrendInput.h"
 #include "TrendPlotFile.h"
@@ -15,10 +17,6 @@
 namespace telvix::cli {
 
 namespace {
-
-EventTime Seconds(double seconds) {
-    return std::chrono::duration_cast<EventTime>(std::chrono::duration<double>(seconds));
-}
 
 std::vector<TrendSeries> ChosenSeries(const PlotSettings& settings, const TrendHistory& history) {
     std::vector<TrendSeries> chosen;
@@ -36,10 +34,10 @@ std::vector<TrendSeries> ChosenSeries(const PlotSettings& settings, const TrendH
     return chosen;
 }
 
-// A session (told by its content, as decode tells it) plays on its recorded times; a raw
-// capture's frames are taken as a second apart. An error text, or empty.
-std::string ReadRecording(const std::string& path, TelemetryListener& listener) {
-    if (!session::LooksLikeSqliteFile(path)) {
+// A session plays on its recorded times; a raw capture's frames are taken as a second apart.
+// An error text, or empty.
+std::string ReadRecording(const std::string& path, bool isSession, TelemetryListener& listener) {
+    if (!isSession) {
         return ReadTrendInput(path, listener);
     }
     session::SessionReader reader;
@@ -62,7 +60,10 @@ int RunPlot(const PlotSettings& settings) {
     // A whole recording is plotted, however long.
     TrendHistory history(TrendLimits{SIZE_MAX / 2, SIZE_MAX / 2});
     TrendRecorder recorder(history);
-    if (const std::string error = ReadRecording(settings.file, recorder); !error.empty()) {
+    // Told by its content, as decode tells it.
+    const bool isSession = session::LooksLikeSqliteFile(settings.file);
+    if (const std::string error = ReadRecording(settings.file, isSession, recorder);
+        !error.empty()) {
         std::cerr << "telvix-cli plot: " << error << '\n';
         return kExitInputError;
     }
@@ -70,15 +71,18 @@ int RunPlot(const PlotSettings& settings) {
         std::cerr << "telvix-cli plot: '" << settings.file << "' holds no telemetry frame\n";
         return kExitInputError;
     }
-    const EventTime origin = *history.Origin();
-    TrendPlotRequest request;
-    request.series = ChosenSeries(settings, history);
-    request.from = settings.fromSeconds ? origin + Seconds(*settings.fromSeconds) : origin;
-    request.to = settings.toSeconds ? origin + Seconds(*settings.toSeconds) : *history.Latest();
-    if (request.to <= request.from) {
-        std::cerr << "telvix-cli plot: the range ends before it starts\n";
+    const RecordingSpan span{*history.Origin(), *history.Latest(), isSession,
+                             isSession ? "session" : "capture"};
+    const std::variant<ResolvedRange, std::string> range =
+        ResolveTimeRange(settings.from, settings.to, span, Instant::Refused);
+    if (const auto* refusal = std::get_if<std::string>(&range)) {
+        std::cerr << "telvix-cli plot: " << *refusal << '\n';
         return kExitInputError;
     }
+    TrendPlotRequest request;
+    request.series = ChosenSeries(settings, history);
+    request.from = std::get<ResolvedRange>(range).from.value_or(span.start);
+    request.to = std::get<ResolvedRange>(range).to.value_or(span.end);
     if (const std::string error = WriteTrendPlotFile(history, request, settings.out);
         !error.empty()) {
         std::cerr << "telvix-cli plot: " << error << '\n';
