@@ -162,6 +162,7 @@ void AddMonitor(args::Command& program, ParsedValues& values) {
                       "Bound the session file by dropping its oldest chunks (bytes, or with k, M "
                       "or G)",
                       SizeReader(values.monitor.maxSize));
+    monitor.Require("--max-size", "--session");
     monitor.SetFooter(std::string(kMonitorFooter) + kPublishFooter);
     values.monitorCommand = &monitor;
 }

@@ -65,12 +65,14 @@ int RunDecode(const DecodeSettings& settings) {
         display.ClearRxLog();
         display.ClearInvalidations();
     }
+    // Taken at once: finishing the output sets errno anew (a directory reads as EISDIR here).
+    const int readError = std::ferror(input.get()) == 0 ? 0 : errno != 0 ? errno : EIO;
     monitor.ClearListener();
     if (const int status = FinishOutput(std::cout); status != kExitOk) {
         return status;
     }
-    if (std::ferror(input.get()) != 0) {
-        return ReportInputError(name, errno);
+    if (readError != 0) {
+        return ReportInputError(name, readError);
     }
     return kExitOk;
 }

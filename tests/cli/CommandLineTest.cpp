@@ -144,6 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"monitor", "--port", "/dev/x", "--max-size", "k"}, "k"},
                       UsageCase{{"monitor", "--port", "/dev/x", "--max-size", "99999999999G"},
                                 "99999999999G"},
+                      UsageCase{{"monitor", "--port", "/dev/x", "--max-size", "10M"}, "--max-size"},
                       UsageCase{{"export"}, "FILE"}, UsageCase{{"info"}, "FILE"},
                       UsageCase{{"export", "a.telvix", "--format", "xml"}, "xml"}));
 
