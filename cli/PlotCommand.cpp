@@ -54,6 +54,37 @@ std::string ReadRecording(const std::string& path, bool isSession, TelemetryList
     return read ? std::string() : reader.Error();
 }
 
+bool HasValueBetween(const SeriesView& series, EventTime from, EventTime to) {
+    if (!series.Used()) {
+        return false;
+    }
+    for (std::size_t row = 0; row < series.Size(); ++row) {
+        if (series.TimeAt(row) >= from && series.TimeAt(row) <= to &&
+            !std::isnan(series.ValueAt(row))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Why the request would draw an empty chart, or empty when some series has a value to draw.
+std::string NothingToPlot(const TrendHistory& history, const TrendPlotRequest& request,
+                          bool rangeGiven) {
+    std::string names;
+    for (const TrendSeries series : request.series) {
+        if (HasValueBetween(history.Series(series), request.from, request.to)) {
+            return {};
+        }
+        names += (names.empty() ? "" : ", ") + std::string(Info(series).name);
+    }
+    const std::string where = rangeGiven ? " in the range" : "";
+    if (names.empty()) {
+        return "there is nothing to plot: no series has a value" + where;
+    }
+    const bool one = request.series.size() == 1;
+    return "there is nothing to plot: " + names + (one ? " has" : " have") + " no value" + where;
+}
+
 }  // namespace
 
 int RunPlot(const PlotSettings& settings) {
@@ -83,6 +114,11 @@ int RunPlot(const PlotSettings& settings) {
     request.series = ChosenSeries(settings, history);
     request.from = std::get<ResolvedRange>(range).from.value_or(span.start);
     request.to = std::get<ResolvedRange>(range).to.value_or(span.end);
+    if (const std::string empty = NothingToPlot(history, request, settings.from || settings.to);
+        !empty.empty()) {
+        std::cerr << "telvix-cli plot: " << empty << '\n';
+        return kExitFailure;
+    }
     if (const std::string error = WriteTrendPlotFile(history, request, settings.out);
         !error.empty()) {
         std::cerr << "telvix-cli plot: " << error << '\n';
