@@ -11,8 +11,8 @@
 #include "ExitStatus.h"
 #include "JsonEventWriter.h"
 #include "OutputErrors.h"
+#include "RecordingKind.h"
 #include "SessionCommands.h"
-#include "SessionReader.h"
 #include "TelemetryMonitor.h"
 #include "display/MemoryDisplay.h"
 #include "protocol/MonotonicClock.h"
@@ -34,8 +34,7 @@ int ReportInputError(const std::string& name, int error) {
 int RunDecode(const DecodeSettings& settings) {
     const std::string& file = settings.file;
     const bool fromStdin = file.empty() || file == "-";
-    // A session is told by its content, whatever its name.
-    if (!fromStdin && session::LooksLikeSqliteFile(file)) {
+    if (!fromStdin && session::KindOfRecording(file) == session::RecordingKind::Session) {
         return RunSessionDecode(file);
     }
     FilePtr input(fromStdin ? stdin : std::fopen(file.c_str(), "rb"),

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "ExitStatus.h"
+#include "RecordingKind.h"
 #include "SessionPlayback.h"
 #include "SessionReader.h"
 #include "TimeArgument.h"
@@ -91,8 +92,8 @@ int RunPlot(const PlotSettings& settings) {
     // A whole recording is plotted, however long.
     TrendHistory history(TrendLimits{SIZE_MAX / 2, SIZE_MAX / 2});
     TrendRecorder recorder(history);
-    // Told by its content, as decode tells it.
-    const bool isSession = session::LooksLikeSqliteFile(settings.file);
+    const bool isSession =
+        session::KindOfRecording(settings.file) == session::RecordingKind::Session;
     if (const std::string error = ReadRecording(settings.file, isSession, recorder);
         !error.empty()) {
         std::cerr << "telvix-cli plot: " << error << '\n';

@@ -1,7 +1,6 @@
 #include "SessionReplayFile.h"
 
 #include <deque>
-#include <filesystem>
 #include <limits>
 
 #include "ChunkCursor.h"
@@ -71,13 +70,6 @@ class SessionStream : public ReplaySource {
 };
 
 }  // namespace
-
-// Only a regular file can be a session; looking into a FIFO or a device would take its first
-// bytes away from the replay.
-bool IsSessionFile(const std::string& path) {
-    std::error_code ignored;
-    return std::filesystem::is_regular_file(path, ignored) && session::LooksLikeSqliteFile(path);
-}
 
 std::unique_ptr<ReplaySource> OpenSessionReplay(const std::string& path, ReplayRefusal& refusal) {
     auto stream = std::make_unique<SessionStream>();

@@ -7,9 +7,6 @@
 
 namespace telvix {
 
-// Whether the file is a session (told by its content) rather than a raw capture.
-bool IsSessionFile(const std::string& path);
-
 // The received chunks of a session with their times since its start, read from the file a
 // batch at a time; nothing when the file cannot be read as a session, with the reason in
 // refusal.

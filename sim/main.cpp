@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DeviceLink.h"
+#include "RecordingKind.h"
 #include "ReplayFile.h"
 #include "SessionReplayFile.h"
 #include "SimCommandLine.h"
@@ -42,7 +43,8 @@ std::optional<int> OpenReplay(telvix::SimSettings& settings) {
         return std::nullopt;
     }
     telvix::ReplayRefusal refusal;
-    if (telvix::IsSessionFile(settings.replayPath)) {
+    if (telvix::session::KindOfRecording(settings.replayPath) ==
+        telvix::session::RecordingKind::Session) {
         settings.runner.replay = telvix::OpenSessionReplay(settings.replayPath, refusal);
         settings.runner.replaySpeed = settings.replaySpeed;
     } else {

@@ -186,6 +186,20 @@ TEST_F(DecodeSample, ReadsStandardInputTheSameWay) {
     EXPECT_EQ(run.output, *s_output);
 }
 
+// A FIFO is read as a capture from its first byte: telling a session from a capture looks only
+// into regular files, since looking would take bytes from a FIFO.
+TEST_F(DecodeSample, ReadsAFifoTheSameWay) {
+    const std::string fifo =
+        ::testing::TempDir() + "telvix-decode-" + std::to_string(::getpid()) + ".fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const Finished run = RunToEnd({"/bin/sh", "-c",
+                                   "cat '" + std::string(TELVIX_SAMPLE) + "' > '" + fifo +
+                                       "' & exec '" + TELVIX_CLI + "' decode '" + fifo + "'"});
+    ::unlink(fifo.c_str());
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output, *s_output);
+}
+
 TEST(DecodeCli, ConvertsLatin1TextsToUtf8) {
     const std::string capture = ::testing::TempDir() + "telvix-latin1.bin";
     {
