@@ -16,6 +16,7 @@
 #include "discovery/PortIdentification.h"
 #include "layout/ControlText.h"
 #include "port/DevicePath.h"
+#include "port/PortMessages.h"
 
 namespace telvix {
 
@@ -212,7 +213,9 @@ void SerialLink::OnDeviceChange() {
     }
 }
 
-void SerialLink::ShowMessageBox(const std::string& text) {
+void SerialLink::ShowMessageBox(const std::string& message) {
+    // The port named, as the port list may hold several and the reconnector opens one itself.
+    const std::string text = WithPortNamed(message, m_session.PortPath());
     m_messagesShown.push_back(text);
     QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(text::kMessageCaption),
                     QString::fromStdString(text), QMessageBox::Ok, &m_window);
