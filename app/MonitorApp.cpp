@@ -20,6 +20,8 @@
 #include "generated/TelvixApplicationId.h"
 #include "publish/VehicleViewer.h"
 #include "serial/discovery/UdevPortNameSource.h"
+#include "session/RecordingKind.h"
+#include "sim/CaptureFile.h"
 #include "sim/SimulatorRunner.h"
 
 namespace telvix {
@@ -31,11 +33,20 @@ MonitorApp::MonitorApp(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 int MonitorApp::Run(const AppOptions& options) {
+    std::string problem;
+    const std::optional<RunnerOptions> module = VirtualModuleFor(options, problem);
+    if (!problem.empty()) {
+        QMessageBox::critical(nullptr, QString::fromLatin1(text::kMessageCaption),
+                              QString::fromLatin1("The capture could not be played: ") +
+                                  QString::fromStdString(problem));
+        return 1;
+    }
+    const bool playsCapture = module && module->replay;
     // The demo module outlives the window, so the window never sees it go away.
     std::optional<SimulatorRunner> demo;
-    if (options.demo) {
+    if (module) {
         try {
-            demo.emplace(RunnerOptions{});
+            demo.emplace(*module);
         } catch (const std::system_error& error) {
             QMessageBox::critical(nullptr, QString::fromLatin1(text::kMessageCaption),
                                   QString::fromLatin1("The demo module could not be started: ") +
@@ -59,13 +70,31 @@ int MonitorApp::Run(const AppOptions& options) {
     RestartTrendsWithReplay(sessions.Replay(), trends);
     WatchFirstPaint(window.Dialog());
     window.show();
-    if (!options.session.empty()) {
-        sessions.Replay().Open(QString::fromStdString(options.session));
-    } else if (options.connect) {
+    if (!options.recording.empty() && !playsCapture) {
+        sessions.Replay().Open(QString::fromStdString(options.recording));
+    } else if (options.connect || playsCapture) {
         window.ConnectAtStartUp(plan.connection);
     }
     exec();
     return 0;
+}
+
+std::optional<RunnerOptions> VirtualModuleFor(const AppOptions& options, std::string& problem) {
+    const bool capture =
+        !options.recording.empty() &&
+        session::KindOfRecording(options.recording) == session::RecordingKind::RawCapture;
+    if (!capture) {
+        return options.demo ? std::optional(RunnerOptions{}) : std::nullopt;
+    }
+    ReplayRefusal refusal;
+    RunnerOptions module;
+    module.replay = OpenCaptureFile(options.recording, refusal);
+    if (!module.replay) {
+        problem = refusal.reason;
+        return std::nullopt;
+    }
+    module.waitForReader = true;
+    return module;
 }
 
 LinkOptions LinkOptionsFor(const AppOptions& options, const std::string& demoPort,

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QApplication>
+#include <optional>
 #include <string>
 
 #include "app/link/SerialLink.h"
 #include "app/process/Options.h"
 #include "app/shell/StartUpConnection.h"
 #include "serial/discovery/PortNameSource.h"
+#include "sim/SimulatorRunner.h"
 
 namespace telvix {
 
@@ -21,6 +23,12 @@ class MonitorApp : public QApplication {
     // 0 once the window has ended (its result is of no interest); 1 when it could not start.
     int Run(const AppOptions& options = {});
 };
+
+// The virtual module the window runs inside itself: --demo's vehicle, or a raw capture given
+// as the recording (told by its content, as telvix-cli tells it), played as telvix-sim --replay
+// plays it once the window opens the port. Nothing when there is none, or when the capture
+// cannot be opened (then `problem` says why).
+std::optional<RunnerOptions> VirtualModuleFor(const AppOptions& options, std::string& problem);
 
 // The window's ports for the given options: the --port entries (relative paths taken from
 // `workingDirectory`), the first of them selected, and, when `demoPort` is not empty, the demo

@@ -55,6 +55,10 @@ void Command::Exclude(std::string first, std::string second) {
     m_exclusions.emplace_back(std::move(first), std::move(second));
 }
 
+void Command::Require(std::string option, std::string needed) {
+    m_requirements.emplace_back(std::move(option), std::move(needed));
+}
+
 bool Command::Given(std::string_view optionName) const {
     const OptionSpec* option = FindOption(optionName);
     return option != nullptr && TimesGiven(*option) > 0;

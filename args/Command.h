@@ -60,6 +60,9 @@ class Command {
     void RequireCommand() { m_commandRequired = true; }
     // The two options (long names) cannot be given together.
     void Exclude(std::string first, std::string second);
+    // The option (long name) means something only with the other one, and is refused without
+    // it rather than ignored.
+    void Require(std::string option, std::string needed);
 
     // After parsing.
     bool Chosen() const { return m_chosen; }
@@ -81,6 +84,10 @@ class Command {
     const std::vector<std::pair<std::string, std::string>>& Exclusions() const {
         return m_exclusions;
     }
+    // Each option with the one it needs.
+    const std::vector<std::pair<std::string, std::string>>& Requirements() const {
+        return m_requirements;
+    }
 
     // For the parser.
     const OptionSpec* FindOption(std::string_view name) const;
@@ -100,6 +107,7 @@ class Command {
     std::vector<OperandSpec> m_operands;
     std::vector<std::unique_ptr<Command>> m_commands;
     std::vector<std::pair<std::string, std::string>> m_exclusions;
+    std::vector<std::pair<std::string, std::string>> m_requirements;
     bool m_commandRequired = false;
     bool m_chosen = false;
 };

@@ -33,6 +33,17 @@ std::string ExcludedWith(const Command& command, const std::string& name) {
     return list;
 }
 
+// "--replay": the option that `name` needs, if any.
+std::string NeededBy(const Command& command, const std::string& name) {
+    std::string list;
+    for (const auto& [option, needed] : command.Requirements()) {
+        if (option == name) {
+            list += (list.empty() ? "" : ", ") + needed;
+        }
+    }
+    return list;
+}
+
 std::vector<Entry> OwnOptionEntries(const Command& command) {
     std::vector<Entry> entries;
     for (const OptionSpec& option : command.Options()) {
@@ -47,6 +58,9 @@ std::vector<Entry> OwnOptionEntries(const Command& command) {
         }
         if (const std::string excluded = ExcludedWith(command, option.name); !excluded.empty()) {
             help += " (not with " + excluded + ")";
+        }
+        if (const std::string needed = NeededBy(command, option.name); !needed.empty()) {
+            help += " (only with " + needed + ")";
         }
         entries.emplace_back(std::move(typed), std::move(help));
     }

@@ -153,6 +153,12 @@ class Run {
                                   Quoted(first) + " cannot be used with " + Quoted(second));
             }
         }
+        for (const auto& [option, needed] : command.Requirements()) {
+            if (command.Given(option) && !command.Given(needed)) {
+                return UsageError(command,
+                                  Quoted(option) + " cannot be used without " + Quoted(needed));
+            }
+        }
         return std::nullopt;
     }
 

@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <span>
+#include <streambuf>
 #include <string>
 
 #include "bench/BenchStream.h"
 #include "bench/SessionFile.h"
 #include "core/model/TelemetryListener.h"
+#include "replay/EventExport.h"
 #include "replay/SessionPlayback.h"
 #include "replay/SessionPlayer.h"
 #include "session/SessionEventLog.h"
@@ -144,6 +147,59 @@ void BM_SessionRecordOnThread(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.bytes.size()));
 }
 BENCHMARK(BM_SessionRecordOnThread)->Arg(64)->Arg(4096)->Unit(benchmark::kMillisecond);
+
+// Takes what an export writes and keeps none of it: its bytes and lines are counted.
+class CountingBuffer : public std::streambuf {
+  public:
+    std::size_t Bytes() const { return m_bytes; }
+    std::size_t Lines() const { return m_lines; }
+
+  protected:
+    int_type overflow(int_type c) override {
+        if (c != traits_type::eof()) {
+            ++m_bytes;
+            m_lines += c == '\n' ? 1 : 0;
+        }
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+        const auto size = static_cast<std::size_t>(count);
+        m_bytes += size;
+        m_lines += static_cast<std::size_t>(std::count(text, text + size, '\n'));
+        return count;
+    }
+
+  private:
+    std::size_t m_bytes = 0;
+    std::size_t m_lines = 0;
+};
+
+// telvix-cli export of a whole session (20,000 frames of the simulator's stream) in each
+// format: the items are events, so the time per event of CSV and JSON Lines compare directly.
+// Most of it is the writer's: the decoding is the same for both (see BM_SessionDecode).
+void BM_SessionExport(benchmark::State& state) {
+    static const SessionFile file("telvix-bench-export", 20'000, 4096);
+    const bool csv = state.range(0) == 0;
+    state.SetLabel(csv ? "csv" : "jsonl");
+    std::size_t events = 0;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        session::SessionReader reader;
+        CountingBuffer counted;
+        std::ostream out(&counted);
+        if (!reader.Open(file.Path()) ||
+            !replay::ExportEvents(reader,
+                                  csv ? replay::ExportFormat::Csv : replay::ExportFormat::JsonLines,
+                                  {}, out)) {
+            state.SkipWithError("the session could not be read");
+        }
+        events += counted.Lines() - (csv ? 1 : 0);  // a CSV header line first
+        bytes += counted.Bytes();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(events));
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_SessionExport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // 864,000 frames, a frame a chunk, with the events table a recording writes: open the session
 // and show the state at a point of it, as a replay's seek does (SessionPlayer::SeekTo).

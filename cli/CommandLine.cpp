@@ -9,6 +9,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/PlotArguments.h"
 #include "cli/PublishArguments.h"
+#include "cli/TimeRangeOptions.h"
 #include "core/protocol/ProgramNumber.h"
 #include "generated/TelvixVersion.h"
 
@@ -65,10 +66,8 @@ it, in the pause between frames. When that frame reports the module asleep (even
 "program: NNN". No reply within 1 s: status 1.)";
 
 constexpr const char* kExportFooter =
-    R"(TIME is a UTC time as events carry it (2026-12-15T13:40:05.123Z; the Z, the
-milliseconds and the T may be left out) or an offset from the session's start in seconds
-(90s, 1.5s). Every event is decoded from the session's start, so its state is whole; events
-before --from or after --to are not written. Each line or row starts with the event's time.)";
+    R"(Every event is decoded from the session's start, so its state is whole; events before
+--from or after --to are not written. Each line or row starts with the event's time.)";
 
 struct CommandEntry {
     const char* name;
@@ -170,6 +169,7 @@ void AddMonitor(args::Command& program, ParsedValues& values) {
     monitor.AddFlag("--overwrite",
                     "Replace the --record or --session file if there is one (never a folder)",
                     values.monitor.overwrite);
+    monitor.Require("--max-size", "--session");
     monitor.SetFooter(std::string(kMonitorFooter) + kPublishFooter);
     values.monitorCommand = &monitor;
 }
@@ -210,11 +210,8 @@ void AddSessionCommands(args::Command& program, ParsedValues& values) {
                              args::Use::Required);
     exportCommand.AddOption("--format", "FORMAT", "Output format: jsonl (default) or csv",
                             args::OneOf(values.exportFormatText, {"jsonl", "csv"}));
-    exportCommand.AddOption("--from", "TIME", "First time to include (default: the start)",
-                            args::Text(values.exportSession.from));
-    exportCommand.AddOption("--to", "TIME", "Last time to include (default: the end)",
-                            args::Text(values.exportSession.to));
-    exportCommand.SetFooter(kExportFooter);
+    AddTimeRangeOptions(exportCommand, values.exportSession.from, values.exportSession.to);
+    exportCommand.SetFooter(std::string(kTimeRangeFooter) + "\n" + kExportFooter);
     values.exportCommand = &exportCommand;
     values.infoCommand = &program.AddCommand(
         "info", "Print a session's metadata, duration and numbers of frames, CRC errors, replies");

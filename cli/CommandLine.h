@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "cli/TimeArgument.h"
 #include "publish/PublishOptions.h"
 
 namespace telvix::cli {
@@ -32,8 +33,8 @@ struct MonitorSettings {
 struct ExportSettings {
     std::string file;
     OutputFormat format = OutputFormat::Jsonl;
-    std::string from;  // empty: from the start; else a UTC time or an offset such as "90s"
-    std::string to;    // empty: to the end
+    std::optional<TimeArgument> from;  // none: from the start
+    std::optional<TimeArgument> to;    // none: to the end
 };
 
 // telvix-cli info: what a session holds.
@@ -55,11 +56,11 @@ struct PortsSettings {
 };
 
 struct PlotSettings {
-    std::string file;                 // a recording: a session or a raw capture
-    std::vector<std::string> series;  // names as the help lists them; empty: all that hold numbers
-    std::string out;                  // .png or .svg
-    std::optional<double> fromSeconds;  // since the recording's start
-    std::optional<double> toSeconds;
+    std::string file;                  // a recording: a session or a raw capture
+    std::vector<std::string> series;   // names as the help lists them; empty: all that hold numbers
+    std::string out;                   // .png or .svg
+    std::optional<TimeArgument> from;  // none: from the recording's start
+    std::optional<TimeArgument> to;    // none: to its end
 };
 
 using CliSettings = std::variant<DecodeSettings, MonitorSettings, SendSettings, PortsSettings,

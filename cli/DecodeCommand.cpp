@@ -15,6 +15,7 @@
 #include "core/display/MemoryDisplay.h"
 #include "core/protocol/MonotonicClock.h"
 #include "encode/JsonEventWriter.h"
+#include "session/RecordingKind.h"
 #include "session/SessionReader.h"
 
 namespace telvix::cli {
@@ -34,8 +35,7 @@ int ReportInputError(const std::string& name, int error) {
 int RunDecode(const DecodeSettings& settings) {
     const std::string& file = settings.file;
     const bool fromStdin = file.empty() || file == "-";
-    // A session is told by its content, whatever its name.
-    if (!fromStdin && session::LooksLikeSqliteFile(file)) {
+    if (!fromStdin && session::KindOfRecording(file) == session::RecordingKind::Session) {
         return RunSessionDecode(file);
     }
     FilePtr input(fromStdin ? stdin : std::fopen(file.c_str(), "rb"),
@@ -65,12 +65,14 @@ int RunDecode(const DecodeSettings& settings) {
         display.ClearRxLog();
         display.ClearInvalidations();
     }
+    // Taken at once: finishing the output sets errno anew (a directory reads as EISDIR here).
+    const int readError = std::ferror(input.get()) == 0 ? 0 : errno != 0 ? errno : EIO;
     monitor.ClearListener();
     if (const int status = FinishOutput(std::cout); status != kExitOk) {
         return status;
     }
-    if (std::ferror(input.get()) != 0) {
-        return ReportInputError(name, errno);
+    if (readError != 0) {
+        return ReportInputError(name, readError);
     }
     return kExitOk;
 }

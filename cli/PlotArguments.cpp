@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
-#include <cmath>
 #include <string_view>
 
 #include "args/Readers.h"
+#include "cli/TimeRangeOptions.h"
 #include "trend/TrendSeries.h"
 
 namespace telvix::cli {
@@ -38,38 +37,6 @@ args::Reader SeriesReader(std::vector<std::string>& target) {
             }
             rest.remove_prefix(comma + 1);
         }
-    };
-}
-
-// Seconds, or [h:]mm:ss with optional decimals on the seconds.
-std::optional<double> ReadElapsed(std::string_view text) {
-    double total = 0;
-    int parts = 0;
-    while (true) {
-        const std::size_t colon = text.find(':');
-        const std::string_view part = text.substr(0, colon);
-        double value = 0;
-        const char* end = part.data() + part.size();
-        const auto [stop, error] = std::from_chars(part.data(), end, value);
-        if (part.empty() || error != std::errc() || stop != end || value < 0 ||
-            part.front() == '-' || ++parts > 3 || (parts > 1 && value >= 60)) {
-            return std::nullopt;
-        }
-        if (colon == std::string_view::npos) {
-            return total * 60 + value;
-        }
-        if (value != std::floor(value)) {
-            return std::nullopt;  // only the seconds may have decimals
-        }
-        total = total * 60 + value;
-        text.remove_prefix(colon + 1);
-    }
-}
-
-args::Reader ElapsedReader(std::optional<double>& target) {
-    return [&target](const std::string& text) -> std::string {
-        target = ReadElapsed(text);
-        return target ? "" : "seconds, or [h:]mm:ss, since the recording's start";
     };
 }
 
@@ -110,11 +77,8 @@ args::Command& AddPlot(args::Command& program, PlotSettings& settings) {
                    SeriesReader(settings.series), args::Use::Repeatable);
     plot.AddOption("--out", "FILE", "Image to write: a name ending in .png or .svg",
                    ImageNameReader(settings.out), args::Use::Required);
-    plot.AddOption("--from", "TIME", "Start of the range (default: the recording's start)",
-                   ElapsedReader(settings.fromSeconds));
-    plot.AddOption("--to", "TIME", "End of the range (default: the recording's end)",
-                   ElapsedReader(settings.toSeconds));
-    plot.SetFooter(kPlotFooter);
+    AddTimeRangeOptions(plot, settings.from, settings.to);
+    plot.SetFooter(std::string(kPlotFooter) + "\n" + kTimeRangeFooter);
     return plot;
 }
 

@@ -3,9 +3,12 @@
 #include <chrono>
 #include <cmath>
 #include <iostream>
+#include <variant>
 
 #include "cli/ExitStatus.h"
+#include "cli/TimeArgument.h"
 #include "replay/SessionPlayback.h"
+#include "session/RecordingKind.h"
 #include "session/SessionReader.h"
 #include "trend/TrendHistory.h"
 #include "trend/TrendInput.h"
@@ -15,10 +18,6 @@
 namespace telvix::cli {
 
 namespace {
-
-EventTime Seconds(double seconds) {
-    return std::chrono::duration_cast<EventTime>(std::chrono::duration<double>(seconds));
-}
 
 std::vector<TrendSeries> ChosenSeries(const PlotSettings& settings, const TrendHistory& history) {
     std::vector<TrendSeries> chosen;
@@ -36,10 +35,10 @@ std::vector<TrendSeries> ChosenSeries(const PlotSettings& settings, const TrendH
     return chosen;
 }
 
-// A session (told by its content, as decode tells it) plays on its recorded times; a raw
-// capture's frames are taken as a second apart. An error text, or empty.
-std::string ReadRecording(const std::string& path, TelemetryListener& listener) {
-    if (!session::LooksLikeSqliteFile(path)) {
+// A session plays on its recorded times; a raw capture's frames are taken as a second apart.
+// An error text, or empty.
+std::string ReadRecording(const std::string& path, bool isSession, TelemetryListener& listener) {
+    if (!isSession) {
         return ReadTrendInput(path, listener);
     }
     session::SessionReader reader;
@@ -56,13 +55,47 @@ std::string ReadRecording(const std::string& path, TelemetryListener& listener) 
     return read ? std::string() : reader.Error();
 }
 
+bool HasValueBetween(const SeriesView& series, EventTime from, EventTime to) {
+    if (!series.Used()) {
+        return false;
+    }
+    for (std::size_t row = 0; row < series.Size(); ++row) {
+        if (series.TimeAt(row) >= from && series.TimeAt(row) <= to &&
+            !std::isnan(series.ValueAt(row))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Why the request would draw an empty chart, or empty when some series has a value to draw.
+std::string NothingToPlot(const TrendHistory& history, const TrendPlotRequest& request,
+                          bool rangeGiven) {
+    std::string names;
+    for (const TrendSeries series : request.series) {
+        if (HasValueBetween(history.Series(series), request.from, request.to)) {
+            return {};
+        }
+        names += (names.empty() ? "" : ", ") + std::string(Info(series).name);
+    }
+    const std::string where = rangeGiven ? " in the range" : "";
+    if (names.empty()) {
+        return "there is nothing to plot: no series has a value" + where;
+    }
+    const bool one = request.series.size() == 1;
+    return "there is nothing to plot: " + names + (one ? " has" : " have") + " no value" + where;
+}
+
 }  // namespace
 
 int RunPlot(const PlotSettings& settings) {
     // A whole recording is plotted, however long.
     TrendHistory history(TrendLimits{SIZE_MAX / 2, SIZE_MAX / 2});
     TrendRecorder recorder(history);
-    if (const std::string error = ReadRecording(settings.file, recorder); !error.empty()) {
+    const bool isSession =
+        session::KindOfRecording(settings.file) == session::RecordingKind::Session;
+    if (const std::string error = ReadRecording(settings.file, isSession, recorder);
+        !error.empty()) {
         std::cerr << "telvix-cli plot: " << error << '\n';
         return kExitInputError;
     }
@@ -70,14 +103,22 @@ int RunPlot(const PlotSettings& settings) {
         std::cerr << "telvix-cli plot: '" << settings.file << "' holds no telemetry frame\n";
         return kExitInputError;
     }
-    const EventTime origin = *history.Origin();
+    const RecordingSpan span{*history.Origin(), *history.Latest(), isSession,
+                             isSession ? "session" : "capture"};
+    const std::variant<ResolvedRange, std::string> range =
+        ResolveTimeRange(settings.from, settings.to, span, Instant::Refused);
+    if (const auto* refusal = std::get_if<std::string>(&range)) {
+        std::cerr << "telvix-cli plot: " << *refusal << '\n';
+        return kExitInputError;
+    }
     trendview::TrendPlotRequest request;
     request.series = ChosenSeries(settings, history);
-    request.from = settings.fromSeconds ? origin + Seconds(*settings.fromSeconds) : origin;
-    request.to = settings.toSeconds ? origin + Seconds(*settings.toSeconds) : *history.Latest();
-    if (request.to <= request.from) {
-        std::cerr << "telvix-cli plot: the range ends before it starts\n";
-        return kExitInputError;
+    request.from = std::get<ResolvedRange>(range).from.value_or(span.start);
+    request.to = std::get<ResolvedRange>(range).to.value_or(span.end);
+    if (const std::string empty = NothingToPlot(history, request, settings.from || settings.to);
+        !empty.empty()) {
+        std::cerr << "telvix-cli plot: " << empty << '\n';
+        return kExitFailure;
     }
     if (const std::string error = trendview::WriteTrendPlotFile(history, request, settings.out);
         !error.empty()) {

@@ -5,9 +5,11 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <variant>
 
 #include "cli/ExitStatus.h"
 #include "cli/OutputErrors.h"
+#include "cli/TimeArgument.h"
 #include "encode/JsonEventWriter.h"
 #include "encode/UtcTime.h"
 #include "replay/EventExport.h"
@@ -39,19 +41,17 @@ int Play(const char* tool, session::SessionReader& reader, TelemetryListener& li
     return read ? kExitOk : ReportReadError(tool, reader);
 }
 
-// A TIME of export: a UTC time, or seconds after the session's first chunk ("90s").
-std::optional<std::chrono::nanoseconds> ReadTime(const std::string& text,
-                                                 std::chrono::nanoseconds start) {
-    if (text.size() > 1 && text.back() == 's') {
-        char* end = nullptr;
-        const std::string number = text.substr(0, text.size() - 1);
-        const double seconds = std::strtod(number.c_str(), &end);
-        if (end == number.c_str() + number.size() && seconds >= 0 && seconds < 1e9) {
-            return start + std::chrono::nanoseconds(static_cast<std::int64_t>(seconds * 1e9));
+// The range as export compares it: to the millisecond, as event times are printed, so that a
+// time copied from an event's line takes that event in.
+replay::TimeRange PrintedRange(const ResolvedRange& resolved) {
+    replay::TimeRange range;
+    for (auto [end, bound] :
+         {std::pair{&resolved.from, &range.from}, std::pair{&resolved.to, &range.to}}) {
+        if (*end) {
+            *bound = std::chrono::floor<std::chrono::milliseconds>(**end);
         }
-        return std::nullopt;
     }
-    return ParseUtcTime(text);
+    return range;
 }
 
 std::string Duration(std::chrono::nanoseconds span) {
@@ -81,26 +81,19 @@ int RunExport(const ExportSettings& settings) {
     if (!summary) {
         return ReportReadError("export", reader);
     }
-    replay::TimeRange range;
-    for (auto [text, bound] :
-         {std::pair{&settings.from, &range.from}, std::pair{&settings.to, &range.to}}) {
-        if (text->empty()) {
-            continue;
-        }
-        *bound = ReadTime(*text, summary->firstWall);
-        if (!*bound) {
-            std::cerr << "telvix-cli export: '" << *text
-                      << "' is not a time: give a UTC time such as 2026-12-15T13:40:05.123Z "
-                         "or seconds from the start such as 90s\n";
-            return kExitInputError;
-        }
+    const RecordingSpan span{summary->firstWall, summary->lastWall, true, "session"};
+    const std::variant<ResolvedRange, std::string> range =
+        ResolveTimeRange(settings.from, settings.to, span, Instant::Allowed);
+    if (const auto* refusal = std::get_if<std::string>(&range)) {
+        std::cerr << "telvix-cli export: " << *refusal << '\n';
+        return kExitInputError;
     }
     errno = 0;
     const bool read =
         replay::ExportEvents(reader,
                              settings.format == OutputFormat::Csv ? replay::ExportFormat::Csv
                                                                   : replay::ExportFormat::JsonLines,
-                             range, std::cout);
+                             PrintedRange(std::get<ResolvedRange>(range)), std::cout);
     if (const int status = FinishOutput(std::cout); status != kExitOk) {
         return status;
     }

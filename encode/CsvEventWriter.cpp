@@ -16,72 +16,34 @@ using Json = nlohmann::ordered_json;
 constexpr const char* kScalarKeys[] = {"crc_errors", "program_readback", "harvest_active",
                                        "fuel_level_unit", "adblue_level_unit"};
 
-std::string ScalarText(const Json& value) {
-    if (value.is_boolean()) {
-        return value.get<bool>() ? "1" : "0";
-    }
-    if (value.is_string()) {
-        return value.get<std::string>();
-    }
-    return value.dump();
-}
-
-std::string MalformedFields(const Json& fields) {
-    std::string names;
-    for (const auto& [name, field] : fields.items()) {
-        if (field["look"] == "malformed") {
-            names += (names.empty() ? "" : " ") + name;
-        }
-    }
-    return names;
-}
-
-// Column names and values in the same walk over the state, so they cannot disagree.
-std::vector<std::pair<std::string, std::string>> StateColumns(const Json& state) {
-    std::vector<std::pair<std::string, std::string>> columns;
-    for (const char* key : kScalarKeys) {
-        columns.emplace_back(key, ScalarText(state[key]));
-    }
-    columns.emplace_back("malformed", MalformedFields(state["fields"]));
+// The state columns' names, in the order CsvStateColumns writes their values: read off the
+// state's JSON object, so that each column is named by the member whose value it carries.
+std::vector<std::string> StateColumnNames(const Json& state) {
+    std::vector<std::string> names(std::begin(kScalarKeys), std::end(kScalarKeys));
+    names.emplace_back("malformed");
     for (const auto& [name, field] : state["fields"].items()) {
-        columns.emplace_back(name, field["text"].get<std::string>());
+        names.push_back(name);
     }
     for (const char* group : {"leds", "lamps"}) {
         const std::string prefix = group == std::string_view("leds") ? "led." : "lamp.";
         for (const auto& [name, on] : state[group].items()) {
-            columns.emplace_back(prefix + name, ScalarText(on));
+            names.push_back(prefix + name);
         }
     }
-    // Added after all the others, so that readers of the earlier columns are not disturbed.
     for (const auto& [name, field] : state["fields"].items()) {
-        const Json& value = field["value"];
-        columns.emplace_back("value." + name, value.is_null() ? "" : value.dump());
+        names.push_back("value." + name);
     }
-    return columns;
+    return names;
 }
 
 }  // namespace
-
-std::string CsvValue(std::string_view value) {
-    if (value.find_first_of(",\"\r\n") == std::string_view::npos) {
-        return std::string(value);
-    }
-    std::string quoted = "\"";
-    for (char c : value) {
-        quoted += c;
-        if (c == '"') {
-            quoted += '"';
-        }
-    }
-    return quoted + "\"";
-}
 
 // The column names do not depend on the state, so any state gives them.
 CsvEventWriter::CsvEventWriter(std::ostream& out, EventTimeStamp stamp)
     : m_out(out), m_stamp(stamp) {
     std::string header = m_stamp == EventTimeStamp::Utc ? "time," : "";
     header += "event,text,log";
-    for (const auto& [name, value] : StateColumns(StateJson(TelemetrySnapshot{}))) {
+    for (const std::string& name : StateColumnNames(StateJson(TelemetrySnapshot{}))) {
         header += ',';
         header += CsvValue(name);
         ++m_stateColumns;
@@ -90,7 +52,7 @@ CsvEventWriter::CsvEventWriter(std::ostream& out, EventTimeStamp stamp)
 }
 
 void CsvEventWriter::OnFrame(const FrameEvent& event) {
-    WriteRow(event.time, "frame", Latin1ToUtf8(event.text), "", event.state);
+    WriteRow(event.time, "frame", event.text, "", event.state);
 }
 
 void CsvEventWriter::OnCrcError(const CrcErrorEvent& event) {
@@ -101,34 +63,52 @@ void CsvEventWriter::OnReply(const ReplyEvent& event) {
     WriteRow(event.time, "reply", "", ReplyLogText(event.reply), event.state);
 }
 
-void CsvEventWriter::WriteRow(EventTime time, std::string_view event, std::string_view text,
+void CsvEventWriter::WriteRow(EventTime time, std::string_view event, std::string_view latin1Text,
                               std::string_view log, const TelemetrySnapshot& state) {
-    std::string row = m_stamp == EventTimeStamp::Utc ? FormatUtcMillis(time) + "," : "";
-    row += std::string(event) + "," + CsvValue(text) + "," + CsvValue(log);
-    for (const auto& [name, value] : StateColumns(StateJson(state))) {
-        row += ',';
-        row += CsvValue(value);
+    m_row.clear();
+    if (m_stamp == EventTimeStamp::Utc) {
+        m_row += m_time.Of(time);
+        m_row += ',';
     }
-    WriteLinkColumns(row, nullptr);
-    m_out << row << '\n';
+    m_row += event;
+    m_row += ',';
+    AppendCsvLatin1(m_row, latin1Text);
+    m_row += ',';
+    AppendCsvValue(m_row, log);
+    m_state.Append(m_row, state);
+    WriteLinkColumns(nullptr);
+    EndRow();
 }
 
 void CsvEventWriter::OnLinkEvent(const LinkEvent& event) {
+    m_row.clear();
     // A link event's time is the wall clock's as it is written (see JsonEventWriter).
-    std::string row = m_stamp == EventTimeStamp::Utc ? FormatUtcMillis(WallClockNow()) + "," : "";
-    row += "link,,";
-    row.append(m_stateColumns, ',');
-    WriteLinkColumns(row, &event);
-    m_out << row << '\n';
+    if (m_stamp == EventTimeStamp::Utc) {
+        m_row += FormatUtcMillis(WallClockNow());
+        m_row += ',';
+    }
+    m_row += "link,,";
+    m_row.append(m_stateColumns, ',');
+    WriteLinkColumns(&event);
+    EndRow();
 }
 
-void CsvEventWriter::WriteLinkColumns(std::string& row, const LinkEvent* event) {
+void CsvEventWriter::WriteLinkColumns(const LinkEvent* event) {
     if (event == nullptr) {
-        row += ",,,";
+        m_row += ",,,";
         return;
     }
-    row += "," + CsvValue(LinkConditionName(event->condition)) + "," + CsvValue(event->port) + "," +
-           CsvValue(event->detail);
+    m_row += ',';
+    AppendCsvValue(m_row, LinkConditionName(event->condition));
+    m_row += ',';
+    AppendCsvValue(m_row, event->port);
+    m_row += ',';
+    AppendCsvValue(m_row, event->detail);
+}
+
+void CsvEventWriter::EndRow() {
+    m_row += '\n';
+    m_out.write(m_row.data(), static_cast<std::streamsize>(m_row.size()));
 }
 
 }  // namespace telvix

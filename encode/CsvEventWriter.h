@@ -4,15 +4,18 @@
 #include <string>
 #include <string_view>
 
+#include "encode/CsvStateColumns.h"
 #include "encode/EventTimeStamp.h"
 #include "encode/EventWriter.h"
+#include "encode/UtcTime.h"
 
 namespace telvix {
 
 // Writes reception events as CSV: a header line when constructed, then one row per event with
-// the whole display state after it (the columns are listed in the monitor's help). Built from
-// the same state object as the JSON events, so both formats always carry the same values. With
-// EventTimeStamp::Utc a "time" column comes first.
+// the whole display state after it (the columns are listed in the monitor's help). The header
+// is read off the state's JSON object, and every row carries the same values as that object
+// (see CsvStateColumns), so both formats always agree. With EventTimeStamp::Utc a "time"
+// column comes first.
 // Link events are rows of their own: event "link", the state columns empty, and the link's
 // condition, port and detail in the last three columns (empty in every other row).
 class CsvEventWriter : public EventWriter {
@@ -25,18 +28,19 @@ class CsvEventWriter : public EventWriter {
     void OnLinkEvent(const LinkEvent& event) override;
 
   private:
-    void WriteRow(EventTime time, std::string_view event, std::string_view text,
+    // `latin1Text`: the frame's bytes as received (ISO-8859-1).
+    void WriteRow(EventTime time, std::string_view event, std::string_view latin1Text,
                   std::string_view log, const TelemetrySnapshot& state);
-    void WriteLinkColumns(std::string& row, const LinkEvent* event);
+    void WriteLinkColumns(const LinkEvent* event);
+    void EndRow();
 
     std::size_t m_stateColumns = 0;
 
     std::ostream& m_out;
     EventTimeStamp m_stamp;
+    CsvStateColumns m_state;
+    UtcMillisText m_time;
+    std::string m_row;  // kept, so that a row costs no allocation
 };
-
-// A CSV value: as it is, or quoted with its quotes doubled when it holds a comma, a quote or a
-// line break.
-std::string CsvValue(std::string_view value);
 
 }  // namespace telvix

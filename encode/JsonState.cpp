@@ -25,10 +25,6 @@ std::string_view LookName(FieldLook look) {
     return "ok";
 }
 
-std::string_view UnitName(LevelUnit unit) {
-    return unit == LevelUnit::Litres ? "l" : "%";
-}
-
 nlohmann::ordered_json Fields(const TelemetrySnapshot& state) {
     nlohmann::ordered_json fields = nlohmann::ordered_json::object();
     for (std::size_t i = 0; i < kTelemetryFieldCount; ++i) {
@@ -59,6 +55,10 @@ nlohmann::ordered_json Lamps(const TelemetrySnapshot& state) {
 }
 
 }  // namespace
+
+std::string_view UnitName(LevelUnit unit) {
+    return unit == LevelUnit::Litres ? "l" : "%";
+}
 
 std::string Latin1ToUtf8(std::string_view bytes) {
     std::string utf8;

@@ -16,6 +16,9 @@ namespace telvix {
 // Received bytes are ISO-8859-1: each byte is the code point of the same value.
 std::string Latin1ToUtf8(std::string_view bytes);
 
+// A level's unit as the state names it: "%" or "l".
+std::string_view UnitName(LevelUnit unit);
+
 // A field's numeric value as a JSON number: a whole number as an integer (1500, not 1500.0),
 // any other as the shortest decimal that reads back as the same double (12.5); null for none.
 nlohmann::ordered_json ValueJson(std::optional<double> value);

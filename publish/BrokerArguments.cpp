@@ -14,7 +14,7 @@ args::Reader UrlReader(std::optional<BrokerUrl>& target) {
     return [&target](const std::string& text) -> std::string {
         auto parsed = ParseBrokerUrl(text);
         if (const auto* error = std::get_if<BrokerUrlError>(&parsed)) {
-            return "a broker URL that " + error->reason;
+            return "a broker URL " + error->needed;
         }
         target = std::get<BrokerUrl>(std::move(parsed));
         return {};

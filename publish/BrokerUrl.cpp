@@ -11,8 +11,8 @@ namespace {
 constexpr std::uint16_t kPlainPort = 1883;
 constexpr std::uint16_t kTlsPort = 8883;
 
-BrokerUrlError Error(std::string reason) {
-    return BrokerUrlError{std::move(reason)};
+BrokerUrlError Error(std::string reason, std::string needed) {
+    return BrokerUrlError{std::move(reason), std::move(needed)};
 }
 
 // MQTT gives '+' and '#' a meaning in subscriptions; an empty level would make topics that
@@ -81,11 +81,13 @@ std::variant<BrokerUrl, BrokerUrlError> ParseBrokerUrl(std::string_view text) {
     } else if (text.starts_with("mqtt://")) {
         text.remove_prefix(7);
     } else {
-        return Error("must begin with mqtt:// or mqtts://");
+        return Error("must begin with mqtt:// or mqtts://",
+                     "with mqtt:// or mqtts:// at its start");
     }
     const std::size_t slash = text.find('/');
     if (slash == std::string_view::npos) {
-        return Error("needs a topic prefix after the host (mqtt://host/PREFIX)");
+        return Error("needs a topic prefix after the host (mqtt://host/PREFIX)",
+                     "with a topic prefix after the host (mqtt://host/PREFIX)");
     }
     std::string_view authority = text.substr(0, slash);
     const std::string_view prefix = text.substr(slash + 1);
@@ -93,18 +95,22 @@ std::variant<BrokerUrl, BrokerUrlError> ParseBrokerUrl(std::string_view text) {
         url.user = std::string(authority.substr(0, at));
         authority.remove_prefix(at + 1);
         if (url.user.empty()) {
-            return Error("has an empty user name before '@'");
+            return Error("has an empty user name before '@'",
+                         "with a user name that is not empty before '@'");
         }
         if (url.user.find(':') != std::string::npos) {
             return Error(
-                "must not carry a password (use --mqtt-password-file or TELVIX_MQTT_PASSWORD)");
+                "must not carry a password (use --mqtt-password-file or TELVIX_MQTT_PASSWORD)",
+                "without a password (use --mqtt-password-file or TELVIX_MQTT_PASSWORD)");
         }
     }
     if (!SplitHostPort(authority, url)) {
-        return Error("needs a host and, if any, a port from 1 to 65535");
+        return Error("needs a host and, if any, a port from 1 to 65535",
+                     "with a host and, if any, a port from 1 to 65535");
     }
     if (!UsablePrefix(prefix)) {
-        return Error("needs a topic prefix of non-empty levels without '+' or '#'");
+        return Error("needs a topic prefix of non-empty levels without '+' or '#'",
+                     "with a topic prefix of non-empty levels without '+' or '#'");
     }
     url.prefix = std::string(prefix);
     return url;

@@ -16,9 +16,11 @@ struct BrokerUrl {
     std::string prefix;  // the topic prefix, without leading or trailing '/'
 };
 
-// Why a URL is not usable, as a sentence part ("needs a topic prefix after the host").
+// Why a URL is not usable, as two sentence parts: what is wrong with it ("needs a topic prefix
+// after the host"), and what a usable one has ("with a topic prefix after the host").
 struct BrokerUrlError {
     std::string reason;
+    std::string needed;
 };
 
 std::variant<BrokerUrl, BrokerUrlError> ParseBrokerUrl(std::string_view text);

@@ -1,12 +1,15 @@
 #pragma once
 
-#include <optional>
+#include <memory>
 #include <string>
+
+#include "sim/ReplaySource.h"
 
 namespace telvix {
 
-// The whole content of a capture file as raw bytes; nothing when it cannot be read, with the
-// reason in error.
-std::optional<std::string> ReadCaptureFile(const std::string& path, std::string& error);
+// A raw capture read from its file a block at a time and cut into pieces where a receiver is
+// idle (see FrameEndSplitter): memory stays bounded however long the file, a FIFO or
+// /dev/zero included. Nothing when the file cannot be opened, with the reason in refusal.
+std::unique_ptr<ReplaySource> OpenCaptureFile(const std::string& path, ReplayRefusal& refusal);
 
 }  // namespace telvix

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -65,8 +66,31 @@ PtyModule::PtyModule() {
 }
 
 PtyModule::~PtyModule() {
+    StopWatchingOpens();
     close(m_slave);
     close(m_master);
+}
+
+void PtyModule::WatchOpens() {
+    if (m_opens >= 0) {
+        return;
+    }
+    m_opens = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_opens < 0) {
+        ThrowLastError("inotify_init1");
+    }
+    if (inotify_add_watch(m_opens, m_devicePath.c_str(), IN_OPEN) < 0) {
+        const int error = errno;
+        StopWatchingOpens();
+        throw std::system_error(error, std::generic_category(), "inotify_add_watch");
+    }
+}
+
+void PtyModule::StopWatchingOpens() {
+    if (m_opens >= 0) {
+        close(m_opens);
+        m_opens = -1;
+    }
 }
 
 std::size_t PtyModule::UnreadBytes() const {

@@ -25,9 +25,18 @@ class PtyModule {
     // Bytes written by the module that the program at the port has not read yet.
     std::size_t UnreadBytes() const;
 
+    // Starts noting when a program opens the port. Its own descriptor of the port stays open
+    // throughout, so a program that opens the port for itself alone (TIOCEXCL) does not shut
+    // this side out. Throws std::system_error when the port cannot be watched.
+    void WatchOpens();
+    // Readable once a program has opened the port since WatchOpens(); -1 before it.
+    int OpensFd() const { return m_opens; }
+    void StopWatchingOpens();
+
   private:
     int m_master = -1;
     int m_slave = -1;
+    int m_opens = -1;  // an inotify instance watching the device
     std::string m_devicePath;
 };
 

@@ -1,19 +1,16 @@
 #pragma once
 
-#include <optional>
+#include <memory>
 #include <string>
-#include <vector>
 
+#include "sim/ReplaySource.h"
 #include "sim/SimulatorRunner.h"
 
 namespace telvix {
 
-// Whether the file is a session (told by its content) rather than a raw capture.
-bool IsSessionFile(const std::string& path);
-
-// The received chunks of a session with their times since its start; nothing when the file
-// cannot be read as a session, with the reason in error.
-std::optional<std::vector<TimedBytes>> ReadSessionReplay(const std::string& path,
-                                                         std::string& error);
+// The received chunks of a session with their times since its start, read from the file a
+// batch at a time; nothing when the file cannot be read as a session, with the reason in
+// refusal.
+std::unique_ptr<ReplaySource> OpenSessionReplay(const std::string& path, ReplayRefusal& refusal);
 
 }  // namespace telvix

@@ -36,6 +36,7 @@ struct RawValues {
     std::uint64_t corrupt = 0;
     bool garbage = false;
     ProgramDigits program = kDefaultProgram;
+    bool noWait = false;
 };
 
 // A replay speed: a factor from 0.01 to 1000000, or "max" (stored as 0).
@@ -100,12 +101,18 @@ void AddOptions(args::Command& program, RawValues& raw, SimSettings& settings) {
     program.AddOption("--replay", "FILE",
                       "Play this raw capture instead of the vehicle, paced at line speed (or "
                       "unpaced with --flood); or a session (told by its content), its received "
-                      "chunks at their recorded times; exits at its end",
+                      "chunks at their recorded times; read as it plays, it starts once a "
+                      "program has opened the port and exits at its end",
                       args::Text(settings.replayPath));
     program.AddOption("--speed", "X|max",
                       "How much faster than recorded a session plays (default 1), or max: as "
                       "fast as the port takes it",
                       SpeedReader(settings.replaySpeed));
+    program.AddFlag("--no-wait",
+                    "Start the replay at once, without waiting for a program to open the port",
+                    raw.noWait);
+    program.Require("--speed", "--replay");
+    program.Require("--no-wait", "--replay");
     program.Exclude("--rate", "--flood");
     for (const char* vehicleOption :
          {"--rate", "--count", "--harvester", "--sleep-after", "--corrupt", "--garbage"}) {
@@ -124,6 +131,7 @@ void Apply(const RawValues& raw, SimSettings& settings) {
     runner.module.commandTiming.sleepAfter = std::chrono::duration_cast<CommandReceiver::Duration>(
         std::chrono::duration<double>(raw.sleepAfter));
     runner.module.program = raw.program;
+    runner.waitForReader = !settings.replayPath.empty() && !raw.noWait;
 }
 
 }  // namespace

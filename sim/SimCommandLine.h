@@ -10,7 +10,7 @@ namespace telvix {
 
 // What telvix-sim was asked to do.
 struct SimSettings {
-    RunnerOptions runner;      // runner.replay stays empty: the file is read later
+    RunnerOptions runner;      // runner.replay stays empty: the file is opened later
     std::string linkPath;      // --link; empty: none
     std::string replayPath;    // --replay; empty: none
     double replaySpeed = 1.0;  // --speed of a session's replay; 0: as fast as possible

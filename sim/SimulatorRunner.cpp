@@ -19,6 +19,9 @@ namespace {
 constexpr auto kDrainPoll = std::chrono::milliseconds(10);
 // A longest wait, so that nothing depends on a wake-up that never comes.
 constexpr auto kLongestWait = std::chrono::milliseconds(100);
+// A program that opens a port usually clears what is waiting in it once it has set the line
+// up; the first bytes wait that long, so that they are not among what is cleared.
+constexpr auto kReaderSettle = std::chrono::milliseconds(200);
 
 std::string Describe(const char* what, int error) {
     return std::string(what) + ": " + std::strerror(error);
@@ -30,21 +33,13 @@ SimulatorRunner::SimulatorRunner(RunnerOptions options) : m_options(std::move(op
     if (pipe2(m_stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         throw std::system_error(errno, std::generic_category(), "pipe2");
     }
-    if (m_options.timedReplay) {
-        // Played from the same pieces as a capture, each at its own time.
-        m_options.replay.emplace();
-        for (TimedBytes& chunk : *m_options.timedReplay) {
-            m_replayTimes.push_back(chunk.at);
-            m_replayPieces.push_back(std::move(chunk.bytes));
-        }
-        m_options.timedReplay->clear();
-    }
     if (m_options.replay) {
         // A capture carries its own sleep reports; the receiver stays awake to match them.
         m_options.module.commandTiming.sleepAfter = Duration::zero();
-        if (m_replayTimes.empty()) {
-            m_replayPieces = SplitAtFrameEnds(*m_options.replay);
-        }
+    }
+    if (m_options.waitForReader) {
+        // Watched from now on: a program may open the port as soon as its path is known.
+        m_pty.WatchOpens();
     }
 }
 
@@ -99,6 +94,9 @@ SimulatorRunner::Duration SimulatorRunner::FramePeriod() const {
 }
 
 void SimulatorRunner::Run() {
+    if (m_options.waitForReader && !WaitForReader()) {
+        return;
+    }
     while (!m_stopRequested) {
         const TimePoint now = Clock::now();
         if (!ReadCommands(now)) {
@@ -106,7 +104,8 @@ void SimulatorRunner::Run() {
         }
         if (m_piece.Done() && !TakeNextPiece(now) && m_sourceDone && m_replies.empty() &&
             Drained(now)) {
-            Finish({});
+            // What could be read was played; a failure to read on still ends the run as one.
+            Finish(m_options.replay ? m_options.replay->Error() : std::string());
             return;
         }
         if (!WriteDueBytes(Clock::now())) {
@@ -114,6 +113,29 @@ void SimulatorRunner::Run() {
         }
         WaitForWork(Clock::now());
     }
+}
+
+bool SimulatorRunner::WaitForReader() {
+    pollfd fds[2] = {{m_pty.OpensFd(), POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
+    while (!m_stopRequested && (fds[0].revents & POLLIN) == 0) {
+        poll(fds, 2, -1);
+    }
+    m_pty.StopWatchingOpens();
+    if (!PauseUnlessStopped(kReaderSettle)) {
+        return false;
+    }
+    const TimePoint now = Clock::now();
+    m_nextFrameAt = now;
+    m_lineFreeAt = now;
+    m_replayStart = now;
+    return true;
+}
+
+bool SimulatorRunner::PauseUnlessStopped(Duration pause) {
+    pollfd stop{m_stopPipe[0], POLLIN, 0};
+    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(pause);
+    poll(&stop, 1, static_cast<int>(milliseconds.count()));
+    return !m_stopRequested;
 }
 
 bool SimulatorRunner::ReadCommands(TimePoint now) {
@@ -159,7 +181,7 @@ bool SimulatorRunner::TakeNextPiece(TimePoint now) {
         return false;
     }
     // A recorded chunk was handed over whole, and goes out so.
-    Duration byteTime = m_options.timedReplay ? Duration::zero() : lineByteTime;
+    Duration byteTime = TimedReplay() ? Duration::zero() : lineByteTime;
     if (scheduled) {
         const Duration period = FramePeriod();
         // A rate beyond the line's speed gets a faster line rather than a growing delay.
@@ -174,24 +196,37 @@ bool SimulatorRunner::TakeNextPiece(TimePoint now) {
 }
 
 bool SimulatorRunner::TimedReplayWaits(TimePoint now) {
-    if (!TimedReplayPaced() || m_replayNext >= m_replayTimes.size()) {
+    const TimedBytes* next = TimedReplayPaced() ? PeekReplay() : nullptr;
+    if (next == nullptr) {
         return false;
     }
-    const std::chrono::nanoseconds sinceFirst = m_replayTimes[m_replayNext] - m_replayTimes[0];
+    if (!m_replayFirstTime) {
+        m_replayFirstTime = next->at;
+    }
+    const std::chrono::nanoseconds sinceFirst = next->at - *m_replayFirstTime;
     m_nextFrameAt = m_replayStart +
                     std::chrono::duration_cast<Duration>(std::chrono::duration<double, std::nano>(
                         static_cast<double>(sinceFirst.count()) / m_options.replaySpeed));
     return now < m_nextFrameAt;
 }
 
+// The replay's next piece, read ahead so that its time is known before it is due; nullptr
+// at the replay's end.
+const TimedBytes* SimulatorRunner::PeekReplay() {
+    if (!m_replayAhead && !m_sourceDone) {
+        m_replayAhead = m_options.replay->Next();
+        m_sourceDone = !m_replayAhead;
+    }
+    return m_replayAhead ? &*m_replayAhead : nullptr;
+}
+
 std::optional<std::string> SimulatorRunner::NextSourceBytes() {
     if (m_options.replay) {
-        if (m_replayNext >= m_replayPieces.size()) {
-            m_sourceDone = true;
+        if (PeekReplay() == nullptr) {
             return std::nullopt;
         }
-        std::string piece = m_replayPieces[m_replayNext++];
-        m_sourceDone = m_replayNext >= m_replayPieces.size();
+        std::string piece = std::move(m_replayAhead->bytes);
+        m_replayAhead.reset();
         return piece;
     }
     const FrameOutput output = m_module->NextFrame(Clock::now());

@@ -5,37 +5,35 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "sim/ModuleSimulator.h"
 #include "sim/PtyModule.h"
+#include "sim/ReplaySource.h"
 
 namespace telvix {
 
 // One byte of 8N1 at 9600 baud: ten bit times.
 inline constexpr std::chrono::nanoseconds kLineByteTime{1'041'667};
 
-// Bytes to send at a time since the start of a recording (a session's received chunk).
-struct TimedBytes {
-    std::chrono::nanoseconds at{};
-    std::string bytes;
-};
-
 struct RunnerOptions {
     SimulatorOptions module;
     // Frames a second; 0 sends frames as fast as the pseudo-terminal takes them, unpaced.
     // Rates beyond what 9600 baud carries speed the line up instead of falling behind.
     double framesPerSecond = 1.0;
-    std::uint64_t frameLimit = 0;       // stop after this many frames; 0: never
-    std::optional<std::string> replay;  // a raw capture to play instead of the vehicle
-    // A recording to play instead of the vehicle, each chunk at its own time (not with replay).
-    std::optional<std::vector<TimedBytes>> timedReplay;
-    // How many times faster than recorded the timed replay runs; 0: as fast as possible.
+    std::uint64_t frameLimit = 0;  // stop after this many frames; 0: never
+    // A capture or recording to play instead of the vehicle; a timed one (a session's chunks)
+    // plays each piece at its own time, an untimed one paced like the vehicle's frames.
+    std::shared_ptr<ReplaySource> replay;
+    // How many times faster than recorded a timed replay runs; 0: as fast as possible.
     double replaySpeed = 1.0;
+    // Send nothing until a program has opened the port (and had a moment to clear it), so
+    // that a replay's beginning is not lost on a port nobody reads yet.
+    bool waitForReader = false;
     std::chrono::nanoseconds byteTime = kLineByteTime;
     // After the last frame, how long to wait at most for the port's reader to take the rest.
     std::chrono::milliseconds drainTimeout{10'000};
@@ -83,9 +81,13 @@ class SimulatorRunner {
     };
 
     void Run();
+    // Waits until a program opens the port, and a moment more; false when stopped meanwhile.
+    bool WaitForReader();
+    bool PauseUnlessStopped(Duration pause);
     bool ReadCommands(TimePoint now);
     bool TakeNextPiece(TimePoint now);
     std::optional<std::string> NextSourceBytes();
+    const TimedBytes* PeekReplay();
     void BeginPiece(std::string bytes, TimePoint now, Duration byteTime, bool isFrame);
     bool WriteDueBytes(TimePoint now);
     bool Drained(TimePoint now);
@@ -95,7 +97,8 @@ class SimulatorRunner {
     bool Paced() const { return m_options.framesPerSecond > 0; }
     // A timed replay whose next chunk is not due yet; sets when it is due.
     bool TimedReplayWaits(TimePoint now);
-    bool TimedReplayPaced() const { return m_options.timedReplay && m_options.replaySpeed > 0; }
+    bool TimedReplay() const { return m_options.replay && m_options.replay->Timed(); }
+    bool TimedReplayPaced() const { return TimedReplay() && m_options.replaySpeed > 0; }
     Duration FramePeriod() const;
 
     RunnerOptions m_options;
@@ -112,9 +115,8 @@ class SimulatorRunner {
 
     // Owned by the thread while it runs.
     std::optional<ModuleSimulator> m_module;
-    std::vector<std::string> m_replayPieces;
-    std::size_t m_replayNext = 0;
-    std::vector<std::chrono::nanoseconds> m_replayTimes;  // of a timed replay, per piece
+    std::optional<TimedBytes> m_replayAhead;  // read, not yet sent
+    std::optional<std::chrono::nanoseconds> m_replayFirstTime;
     TimePoint m_replayStart;
     std::deque<CommandFrame> m_replies;
     Piece m_piece;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "session/RecordingKind.h"
 #include "sim/CaptureFile.h"
 #include "sim/DeviceLink.h"
 #include "sim/SessionFeed.h"
@@ -35,22 +36,30 @@ bool StopSignalArrived(const sigset_t& signals) {
     return sigtimedwait(&signals, nullptr, &pollInterval) > 0;
 }
 
-int Run(telvix::SimSettings settings) {
-    if (!settings.replayPath.empty() && telvix::IsSessionFile(settings.replayPath)) {
-        std::string error;
-        settings.runner.timedReplay = telvix::ReadSessionReplay(settings.replayPath, error);
+// A file that cannot be played ends the simulator as the command-line tool ends for it: status
+// 2 for a file that is no usable input, 1 for a damaged session.
+std::optional<int> OpenReplay(telvix::SimSettings& settings) {
+    if (settings.replayPath.empty()) {
+        return std::nullopt;
+    }
+    telvix::ReplayRefusal refusal;
+    if (telvix::session::KindOfRecording(settings.replayPath) ==
+        telvix::session::RecordingKind::Session) {
+        settings.runner.replay = telvix::OpenSessionReplay(settings.replayPath, refusal);
         settings.runner.replaySpeed = settings.replaySpeed;
-        if (!settings.runner.timedReplay) {
-            std::cerr << "telvix-sim: " << error << '\n';
-            return 1;
-        }
-    } else if (!settings.replayPath.empty()) {
-        std::string error;
-        settings.runner.replay = telvix::ReadCaptureFile(settings.replayPath, error);
-        if (!settings.runner.replay) {
-            std::cerr << "telvix-sim: " << error << '\n';
-            return 1;
-        }
+    } else {
+        settings.runner.replay = telvix::OpenCaptureFile(settings.replayPath, refusal);
+    }
+    if (settings.runner.replay) {
+        return std::nullopt;
+    }
+    std::cerr << "telvix-sim: " << refusal.reason << '\n';
+    return refusal.damaged ? 1 : 2;
+}
+
+int Run(telvix::SimSettings settings) {
+    if (const std::optional<int> refused = OpenReplay(settings)) {
+        return *refused;
     }
     const sigset_t signals = BlockStopSignals();
     telvix::SimulatorRunner runner(settings.runner);

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QSvgGenerator>
+#include <cstdio>
 #include <cstdlib>
 
 #include "trendview/TrendPlotPainter.h"
@@ -12,12 +13,31 @@ namespace telvix::trendview {
 
 namespace {
 
+QtMessageHandler priorMessageHandler = nullptr;
+
+// Outside a desktop session (a cron job, ssh) Qt warns that it has no runtime directory, which
+// drawing into a file never uses: the warning would only alarm whoever reads the errors.
+void DropRuntimeDirectoryWarnings(QtMsgType type, const QMessageLogContext& context,
+                                  const QString& message) {
+    if (message.startsWith(QLatin1String("QStandardPaths: ")) &&
+        (message.contains(QLatin1String("XDG_RUNTIME_DIR")) ||
+         message.contains(QLatin1String("runtime directory")))) {
+        return;
+    }
+    if (priorMessageHandler != nullptr) {
+        priorMessageHandler(type, context, message);
+    } else {
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+    }
+}
+
 // Text needs a Qt application. A command-line program gets one on the off-screen platform,
 // so that it draws the same with or without a desktop session.
 void EnsureGuiApplication() {
     if (QCoreApplication::instance() != nullptr) {
         return;
     }
+    priorMessageHandler = qInstallMessageHandler(DropRuntimeDirectoryWarnings);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "telvix-plot";

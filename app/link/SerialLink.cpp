@@ -16,6 +16,7 @@
 #include "core/TelemetryMonitor.h"
 #include "serial/discovery/PortIdentification.h"
 #include "serial/port/DevicePath.h"
+#include "serial/port/PortMessages.h"
 
 namespace telvix {
 
@@ -219,7 +220,9 @@ void SerialLink::OnDeviceChange() {
     }
 }
 
-void SerialLink::ShowMessageBox(const std::string& text) {
+void SerialLink::ShowMessageBox(const std::string& message) {
+    // The port named, as the port list may hold several and the reconnector opens one itself.
+    const std::string text = WithPortNamed(message, m_session.PortPath());
     m_messagesShown.push_back(text);
     QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(text::kMessageCaption),
                     QString::fromStdString(text), QMessageBox::Ok, &m_window);

@@ -131,7 +131,7 @@ class SerialLink : public QObject, public LinkListener, private LinkEventListene
 
     std::string ChosenPort();
     void AdoptTypedPort(const std::string& name);
-    void ShowMessageBox(const std::string& text);
+    void ShowMessageBox(const std::string& message);
     void OnLinkEvent(const LinkEvent& event) override;
     void ShowStopped();
     void OnReconnectTimer();

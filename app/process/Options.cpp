@@ -37,18 +37,12 @@ void AddOptions(args::Command& program, AppOptions& options) {
     publish::AddBrokerOptions(program, options.remote,
                               "List the vehicle this broker URL names as \"mqtt: PREFIX\" (see "
                               "below)");
-    // Only a session: a port given without --port is a mistake, not a file to open.
-    program.AddOperand(
-        "SESSION", "A session file (.telvix) to open and replay",
-        [&options](const std::string& text) {
-            const std::string suffix = ".telvix";
-            if (text.size() <= suffix.size() ||
-                text.compare(text.size() - suffix.size(), suffix.size(), suffix) != 0) {
-                return std::string("a session file (.telvix)");
-            }
-            options.session = text;
-            return std::string();
-        });
+    // What the file is, its content tells once the window starts, as telvix-cli tells it.
+    program.AddOperand("FILE",
+                       "A recording to open, told by its content: a session replays (whatever "
+                       "its name); a raw capture plays through a virtual module like --demo's, "
+                       "and the link starts on it",
+                       args::Text(options.recording));
 }
 
 }  // namespace

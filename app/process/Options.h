@@ -20,8 +20,9 @@ struct AppOptions {
     // A vehicle to watch through a broker (its URL) and how to reach the broker; the queue and
     // command options are not the window's.
     publish::PublishOptions remote{};
-    // A session file to open and replay at once.
-    std::string session = {};
+    // A recording to open at once, told by its content when the window starts (see
+    // VirtualModuleFor): a session replays, a raw capture plays through a virtual module.
+    std::string recording = {};
 };
 
 struct AppCommandLine {

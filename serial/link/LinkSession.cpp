@@ -24,6 +24,7 @@ bool LinkSession::Start(const std::string& portPath, const PortSettings& setting
     if (!m_thread.Start(portPath, settings)) {
         return false;
     }
+    m_portPath = portPath;
     SetState(LinkState::Opening);
     return true;
 }

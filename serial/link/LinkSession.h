@@ -55,6 +55,8 @@ class LinkSession : public TransmitQueue, private SerialOwner {
     // From Start until the worker has given up the port (closed it, or failed to open it).
     bool Running() const;
     LinkState State() const { return m_state; }
+    // The port of the last Start, for messages about it; empty before the first.
+    const std::string& PortPath() const { return m_portPath; }
 
     // LinkQueue and TransmitQueue: the worker's transmit queue, unpaced.
     bool IsRunning() const override { return Running(); }
@@ -78,6 +80,7 @@ class LinkSession : public TransmitQueue, private SerialOwner {
     LinkListener& m_listener;
     MonotonicClock& m_clock;
     LinkState m_state = LinkState::Stopped;
+    std::string m_portPath;
     // The bytes of the notification being handled; kept to reuse its storage.
     std::vector<std::uint8_t> m_received;
     // In this order: the worker is destroyed (and joined) before the means it uses to reach

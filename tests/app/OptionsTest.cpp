@@ -1,11 +1,14 @@
 // The window's command line and what it makes of the port list.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/MonitorApp.h"
 #include "app/process/Options.h"
+#include "session/SessionWriter.h"
 #include "tests/args/UsageError.h"
 #include "tests/process-support/ChildProcess.h"
 
@@ -19,7 +22,7 @@ TEST(AppCommandLineTest, OptionsThatOpenTheWindow) {
         Arguments arguments;
         bool demo;
         Arguments ports;
-        std::string session = {};
+        std::string recording = {};
     };
     for (const Case& c : {
              Case{{}, false, {}},
@@ -27,6 +30,8 @@ TEST(AppCommandLineTest, OptionsThatOpenTheWindow) {
              Case{{"--port", "/dev/pts/3"}, false, {"/dev/pts/3"}},
              Case{{"--port=/tmp/a", "--demo", "--port", "ttyUSB0"}, true, {"/tmp/a", "ttyUSB0"}},
              Case{{"drive.telvix"}, false, {}, "drive.telvix"},
+             Case{{"s.db"}, false, {}, "s.db"},
+             Case{{"capture.bin"}, false, {}, "capture.bin"},
              Case{{"--port", "/dev/pts/3", "/tmp/a b.telvix"},
                   false,
                   {"/dev/pts/3"},
@@ -36,7 +41,7 @@ TEST(AppCommandLineTest, OptionsThatOpenTheWindow) {
         ASSERT_TRUE(parsed.options.has_value()) << parsed.error;
         EXPECT_EQ(parsed.options->demo, c.demo);
         EXPECT_EQ(parsed.options->ports, c.ports);
-        EXPECT_EQ(parsed.options->session, c.session);
+        EXPECT_EQ(parsed.options->recording, c.recording);
         EXPECT_TRUE(parsed.output.empty());
         EXPECT_TRUE(parsed.error.empty());
     }
@@ -91,10 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
     EveryKind, AppCommandLineMistake,
     ::testing::Values(Mistake{{"--port"}, "--port"}, Mistake{{"--port", ""}, "--port"},
                       Mistake{{"--port="}, "--port"}, Mistake{{"--port", "--demo"}, "--port"},
-                      Mistake{{"--bogus"}, "--bogus"}, Mistake{{"ttyUSB0"}, "ttyUSB0"},
-                      Mistake{{"drive.bin"}, "drive.bin"}, Mistake{{".telvix"}, ".telvix"},
-                      Mistake{{"drive\n.bin"}, "drive\\x0a.bin"}, Mistake{{"--demo=1"}, "--demo"},
-                      Mistake{{"-platform", "xcb"}, "-platform"},
+                      Mistake{{"--bogus"}, "--bogus"}, Mistake{{"a.bin", "b.bin"}, "b.bin"},
+                      Mistake{{"--demo=1"}, "--demo"}, Mistake{{"-platform", "xcb"}, "-platform"},
                       Mistake{{"--mqtt", "mqtt://127.0.0.1"}, "--mqtt"},
                       Mistake{{"--mqtt", "http://127.0.0.1/van"}, "--mqtt"},
                       Mistake{{"--mqtt-ca", "ca.pem"}, "--mqtt"},
@@ -108,6 +111,45 @@ TEST(AppProgram, ReportsAUsageErrorWithStatus2) {
     const test::Finished run = test::RunToEnd({TELVIX_EXECUTABLE, "--bogus"});
     EXPECT_TRUE(test::IsUsageError(run.status, run.output, run.errors, "telvix", "--bogus"));
     EXPECT_EQ(run.errors, "telvix: unknown option '--bogus' (see telvix --help)\n");
+}
+
+AppOptions Opening(std::string recording, bool demo = false) {
+    AppOptions options;
+    options.recording = std::move(recording);
+    options.demo = demo;
+    return options;
+}
+
+// A recording is told by its content, as telvix-cli tells it: a session whatever its name
+// replays in the window, a raw capture whatever its name plays through a virtual module.
+TEST(RecordingArgumentTest, TheContentTellsASessionFromACapture) {
+    QTemporaryDir folder;
+    const std::string session = folder.filePath("s.db").toStdString();
+    session::SessionWriter writer;
+    ASSERT_TRUE(writer.Create(session, {}));
+    ASSERT_TRUE(writer.Close());
+    const std::string capture = folder.filePath("capture.telvix").toStdString();
+    std::ofstream(capture, std::ios::binary) << "SJ045 Z0000";
+    const std::string missing = folder.filePath("missing.bin").toStdString();
+    struct Case {
+        AppOptions options;
+        bool module;   // a virtual module runs
+        bool replay;   // ... playing the capture, once the window opens its port
+        bool problem;  // the capture cannot be played
+    };
+    const Case cases[] = {
+        {Opening(""), false, false, false},          {Opening("", true), true, false, false},
+        {Opening(session), false, false, false},     {Opening(capture), true, true, false},
+        {Opening(capture, true), true, true, false}, {Opening(missing), false, false, true},
+    };
+    for (const Case& c : cases) {
+        std::string problem;
+        const std::optional<RunnerOptions> module = VirtualModuleFor(c.options, problem);
+        EXPECT_EQ(module.has_value(), c.module) << c.options.recording;
+        EXPECT_EQ(module && module->replay, c.replay) << c.options.recording;
+        EXPECT_EQ(module && module->waitForReader, c.replay) << c.options.recording;
+        EXPECT_EQ(!problem.empty(), c.problem) << c.options.recording << ": " << problem;
+    }
 }
 
 TEST(PortArgumentTest, PathsBecomeAbsoluteAndNamesStayNames) {

@@ -6,9 +6,11 @@
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,8 +18,10 @@
 #include "app/controls/LogView.h"
 #include "app/controls/PortListBox.h"
 #include "app/layout/ControlText.h"
+#include "app/shell/MainWindow.h"
 #include "core/TelemetryMonitor.h"
 #include "core/display/ControlIds.h"
+#include "core/protocol/TelemetryFrame.h"
 #include "sim/SimulatorRunner.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/process-support/ChildProcess.h"
@@ -182,6 +186,31 @@ TEST_F(SleepingModuleTest, WakesOnlyForACommandAfterTheWakeUpByte) {
 }
 
 // A real module process, killed while it streams: the line hangs up under the window.
+// "telvix capture.bin": the capture plays through the virtual module, which waits for the
+// window to open its port, so the window shows its first frame; the link starts on its own.
+TEST(CaptureWindowTest, ACaptureGivenToTheWindowPlaysFromItsFirstFrame) {
+    QTemporaryDir folder;
+    const std::string capture = folder.filePath("capture.bin").toStdString();
+    std::ofstream(capture, std::ios::binary) << EncodeTelemetryFrame("S000000 J045 ");
+    AppOptions options;
+    options.recording = capture;
+    std::string problem;
+    std::optional<RunnerOptions> module = VirtualModuleFor(options, problem);
+    ASSERT_TRUE(module) << problem;
+    SimulatorRunner simulator(*module);
+    simulator.Start();
+    QTest::qWait(300);  // the window opens a moment after the module has started
+    test::NoPortNames noPorts;
+    StartUpPlan plan = PlanStartUp(options, simulator.DevicePath(), "/", noPorts);
+    plan.link.portNames = &noPorts;
+    MainWindow window(std::move(plan.link));
+    window.show();
+    window.ConnectAtStartUp(plan.connection);
+    EXPECT_TRUE(test::WaitUntil(
+        [&] { return ControlText(window.Dialog().Control(ids::kSpeed)) == "045"; }, kWait))
+        << ControlText(window.Dialog().Control(ids::kSpeed)).toStdString();
+}
+
 TEST(SimulatorProcessWindowTest, KilledModuleGivesOneReadFailureAndTheStoppedLook) {
     test::ChildProcess module({TELVIX_SIM_EXECUTABLE, "--rate", "20"});
     const std::string device =

@@ -98,7 +98,8 @@ TEST_F(TypedPortTest, TypedTextThatNamesNoDeviceGivesOneMessageWithItsReason) {
     EXPECT_EQ(boxes.Seen().front(), "Get configuration port has problem.");
     ASSERT_EQ(dialog.Link().MessagesShown().size(), 1u);
     EXPECT_EQ(dialog.Link().MessagesShown().front(),
-              "Get configuration port has problem.\nNo such file or directory");
+              "Get configuration port has problem.\n/dev/telvix-no-such-port: No such file or "
+              "directory");
     // Nothing that names no device is listed; the box still shows what was typed.
     EXPECT_LT(dialog.PortList().findText("/dev/telvix-no-such-port"), 0);
     EXPECT_EQ(dialog.PortList().currentText(), "/dev/telvix-no-such-port");

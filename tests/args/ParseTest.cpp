@@ -17,13 +17,14 @@ namespace {
 
 using Arguments = std::vector<std::string>;
 
-// A program with a flag, a repeatable and a plain option, an operand and a subcommand that has
-// a required option of its own.
+// A program with a flag, a repeatable and a plain option, one that needs another, an operand
+// and a subcommand that has a required option of its own.
 struct Fixture {
     Command program{"tool", "A tool"};
     bool loud = false;
     std::vector<std::string> tags;
     std::uint64_t count = 0;
+    std::uint64_t limit = 0;
     std::string file;
     double level = 0;
     Command* run = nullptr;
@@ -34,6 +35,8 @@ struct Fixture {
         program.AddOption("--tag", "TAG", "A tag", AppendText(tags), Use::Repeatable);
         program.AddOption("--count", "N", "A count", WholeNumber(count));
         program.Exclude("--loud", "--count");
+        program.AddOption("--limit", "N", "A limit of the count", WholeNumber(limit));
+        program.Require("--limit", "--count");
         run = &program.AddCommand("run", "Runs");
         run->AddOption("--level", "L", "A level", Number(level, -5, 5, "a number from -5 to 5"),
                        Use::Required);
@@ -82,6 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"--count", "1", "--count", "2"}, "tool", "--count"},
                       UsageCase{{"--loud=yes"}, "tool", "--loud"},
                       UsageCase{{"--loud", "--count", "1"}, "tool", "--count"},
+                      UsageCase{{"--limit", "3"}, "tool", "--limit"},
+                      UsageCase{{"run", "--level", "1", "--limit", "3"}, "tool", "--limit"},
                       UsageCase{{"run"}, "tool run", "--level"},
                       UsageCase{{"run", "--level", "6"}, "tool run", "6"},
                       UsageCase{
@@ -108,12 +113,13 @@ TEST(ArgumentParsing, HelpAndVersionEndWithSuccessOnStandardOutput) {
     }
 }
 
-TEST(ArgumentHelp, ListsEverythingACommandTakesAndWhatExcludesWhat) {
+TEST(ArgumentHelp, ListsEverythingACommandTakesAndWhatExcludesOrNeedsWhat) {
     Fixture f;
     const std::string help = HelpText(f.program);
     EXPECT_NE(help.find("Usage: tool [OPTIONS] [COMMAND]"), std::string::npos) << help;
     EXPECT_NE(help.find("-l, --loud"), std::string::npos) << help;
     EXPECT_NE(help.find("(not with --count)"), std::string::npos) << help;
+    EXPECT_NE(help.find("A limit of the count (only with --count)"), std::string::npos) << help;
     EXPECT_NE(help.find("run  Runs"), std::string::npos) << help;
     const std::string runHelp = HelpText(*f.run);
     EXPECT_NE(runHelp.find("Usage: tool run [OPTIONS] [FILE]"), std::string::npos) << runHelp;

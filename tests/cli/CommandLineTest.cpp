@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -58,8 +59,10 @@ TEST(CommandLine, ReadsTheSessionOptionsAndCommands) {
     const auto& exportSettings = std::get<ExportSettings>(*exported.settings);
     EXPECT_EQ(exportSettings.file, "a.telvix");
     EXPECT_EQ(exportSettings.format, OutputFormat::Csv);
-    EXPECT_EQ(exportSettings.from, "90s");
-    EXPECT_EQ(exportSettings.to, "2026-12-15T13:40:00Z");
+    ASSERT_TRUE(exportSettings.from && exportSettings.to);
+    EXPECT_EQ(exportSettings.from->sinceStart, std::chrono::seconds(90));
+    EXPECT_EQ(exportSettings.to->text, "2026-12-15T13:40:00Z");
+    EXPECT_TRUE(exportSettings.to->utc);
     const auto plainExport = ParseCliCommandLine({"export", "a.telvix"});
     ASSERT_TRUE(plainExport.settings);
     EXPECT_EQ(std::get<ExportSettings>(*plainExport.settings).format, OutputFormat::Jsonl);
@@ -141,6 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"monitor", "--port", "/dev/x", "--max-size", "k"}, "k"},
                       UsageCase{{"monitor", "--port", "/dev/x", "--max-size", "99999999999G"},
                                 "99999999999G"},
+                      UsageCase{{"monitor", "--port", "/dev/x", "--max-size", "10M"}, "--max-size"},
                       UsageCase{{"export"}, "FILE"}, UsageCase{{"info"}, "FILE"},
                       UsageCase{{"export", "a.telvix", "--format", "xml"}, "xml"}));
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -185,6 +186,20 @@ TEST_F(DecodeSample, ReadsStandardInputTheSameWay) {
     EXPECT_EQ(run.output, *s_output);
 }
 
+// A FIFO is read as a capture from its first byte: telling a session from a capture looks only
+// into regular files, since looking would take bytes from a FIFO.
+TEST_F(DecodeSample, ReadsAFifoTheSameWay) {
+    const std::string fifo =
+        ::testing::TempDir() + "telvix-decode-" + std::to_string(::getpid()) + ".fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const Finished run = RunToEnd({"/bin/sh", "-c",
+                                   "cat '" + std::string(TELVIX_SAMPLE) + "' > '" + fifo +
+                                       "' & exec '" + TELVIX_CLI + "' decode '" + fifo + "'"});
+    ::unlink(fifo.c_str());
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output, *s_output);
+}
+
 TEST(DecodeCli, ConvertsLatin1TextsToUtf8) {
     const std::string capture = ::testing::TempDir() + "telvix-latin1.bin";
     {
@@ -250,14 +265,25 @@ TEST(DecodeCli, EndsQuietlyWhenItsReaderGoesAway) {
     EXPECT_EQ(run.errors, "");
 }
 
-TEST(DecodeCli, ReportsAMissingFileWithStatus2) {
-    const std::string missing = "/nonexistent/telvix-capture.bin";
-    const Finished run = RunToEnd({TELVIX_CLI, "decode", missing});
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.output, "");
-    EXPECT_NE(run.errors.find(missing), std::string::npos) << run.errors;
-    EXPECT_NE(run.errors.find("No such file or directory"), std::string::npos) << run.errors;
-    EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << "one line: " << run.errors;
+TEST(DecodeCli, ReportsAFileItCannotReadWithStatus2AndTheReason) {
+    const std::string folder =
+        testing::TempDir() + "telvix-decode-" + std::to_string(::getpid()) + "-dir.telvix";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {"/nonexistent/telvix-capture.bin", "No such file or directory"},
+        {folder, "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        const Finished run = RunToEnd({TELVIX_CLI, "decode", c.path});
+        EXPECT_EQ(run.status, 2) << c.path;
+        EXPECT_EQ(run.output, "") << c.path;
+        EXPECT_EQ(run.errors,
+                  "telvix-cli decode: cannot read '" + c.path + "': " + c.reason + "\n");
+    }
+    ::rmdir(folder.c_str());
 }
 
 TEST(DecodeCli, PrintsItsVersion) {

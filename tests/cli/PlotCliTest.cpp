@@ -46,11 +46,19 @@ std::string ReadFile(const std::string& path) {
     return content.str();
 }
 
-// Runs the tool with no display at all and a platform asked for that would need one: it must
-// draw off screen regardless.
+// Runs the tool with no display at all, no desktop session (no runtime directory) and a
+// platform asked for that would need one: it must draw off screen regardless, quietly.
 Finished PlotWithoutDisplay(std::vector<std::string> arguments) {
-    std::vector<std::string> argv{
-        "env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb", TELVIX_CLI, "plot"};
+    std::vector<std::string> argv{"env",
+                                  "-u",
+                                  "DISPLAY",
+                                  "-u",
+                                  "WAYLAND_DISPLAY",
+                                  "-u",
+                                  "XDG_RUNTIME_DIR",
+                                  "QT_QPA_PLATFORM=xcb",
+                                  TELVIX_CLI,
+                                  "plot"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return RunToEnd(argv);
 }
@@ -76,6 +84,7 @@ TEST(PlotCliTest, DrawsTheChosenSeriesIntoAPngWithoutADisplay) {
     const Finished run = PlotWithoutDisplay(
         {capture, "--field", "speed", "--field", "fuel_level_litres", "--out", png});
     ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
 
     const QImage image(QString::fromStdString(png));
     ASSERT_FALSE(image.isNull());
@@ -94,6 +103,7 @@ TEST(PlotCliTest, DrawsAnSvgOfTheRangeWithAnAxisPerUnit) {
     const Finished run = PlotWithoutDisplay({capture, "--field", "speed,fuel_level_percent",
                                              "--from", "0:30", "--to", "90", "--out", svg});
     ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
     const std::string content = ReadFile(svg);
     EXPECT_NE(content.find("<svg"), std::string::npos);
     for (const char* text : {"Speed [km/h]", "Fuel Level [%]", "km/h", "0:00:30", "0:01:30"}) {
@@ -125,6 +135,14 @@ TEST(PlotCliTest, RefusesWhatItCannotUse) {
          2,
          "ends before"},
         {"unwritable image", {"CAPTURE", "--out", "/nonexistent/dir/x.png"}, 1, "cannot write"},
+        {"a series without values",
+         {"CAPTURE", "--field", "harvest_time", "--out", "x.png"},
+         1,
+         "telvix-cli plot: there is nothing to plot: harvest_time has no value\n"},
+        {"series without values in the range",
+         {"CAPTURE", "--field", "harvest_time,grain_amount", "--to", "30", "--out", "x.png"},
+         1,
+         "there is nothing to plot: harvest_time, grain_amount have no value in the range\n"},
     };
     for (const RefusalCase& c : cases) {
         std::vector<std::string> arguments = c.arguments;

@@ -61,5 +61,24 @@ TEST(PublishArgumentsTest, MonitorTakesTheBrokerOptionsAndRefusesBadOnes) {
     }
 }
 
+TEST(PublishArgumentsTest, AnUnusableBrokerUrlIsToldInOneSentence) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"tcp://broker/p", "a broker URL with mqtt:// or mqtts:// at its start"},
+        {"mqtt://broker", "a broker URL with a topic prefix after the host (mqtt://host/PREFIX)"},
+        {"mqtt://broker:0/p", "a broker URL with a host and, if any, a port from 1 to 65535"},
+        {"mqtt://@broker/p", "a broker URL with a user name that is not empty before '@'"},
+        {"mqtt://user:pw@broker/p",
+         "a broker URL without a password (use --mqtt-password-file or TELVIX_MQTT_PASSWORD)"},
+        {"mqtt://broker/a//b",
+         "a broker URL with a topic prefix of non-empty levels without '+' or '#'"},
+    };
+    for (const auto& [url, needed] : cases) {
+        const CliCommandLine parsed =
+            ParseCliCommandLine({"monitor", "--port", "/dev/ttyUSB0", "--mqtt", url});
+        EXPECT_EQ(parsed.error, std::string("telvix-cli monitor: '--mqtt' needs ") + needed +
+                                    ", not '" + url + "' (see telvix-cli monitor --help)\n");
+    }
+}
+
 }  // namespace
 }  // namespace telvix::cli

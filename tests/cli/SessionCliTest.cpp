@@ -154,7 +154,8 @@ TEST_F(SessionCliTest, ExportWritesTheEventsOfATimeRange) {
     EXPECT_EQ(all.output, ReceptionEvents(monitor.Output()));
     const Finished bad = RunToEnd(Cli({"export", path, "--from", "yesterday"}));
     EXPECT_EQ(bad.status, 2);
-    EXPECT_NE(bad.errors.find("'yesterday' is not a time"), std::string::npos) << bad.errors;
+    EXPECT_NE(bad.errors.find("'--from' needs a UTC time"), std::string::npos) << bad.errors;
+    EXPECT_NE(bad.errors.find("not 'yesterday'"), std::string::npos) << bad.errors;
 
     // A session plots on its recorded times, as a raw capture does on a second a frame.
     const std::string svg = TempFile("range.svg");

@@ -27,6 +27,7 @@ class ChildProcess {
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool Started() const { return m_pid > 0; }
+    pid_t Pid() const { return m_pid; }
     // The next line of standard output without its line break; nothing when none came within
     // the timeout or the output ended.
     std::optional<std::string> ReadLine(std::chrono::milliseconds timeout);

@@ -33,6 +33,9 @@ std::vector<Case> Cases() {
         {"OverlongFrameEndsAfter260Bytes",
          "S" + std::string(300, 'x'),
          {"S" + std::string(260, 'x'), std::string(40, 'x')}},
+        {"NoiseAloneComesInPiecesOf260Bytes",
+         std::string(600, '\0'),
+         {std::string(260, '\0'), std::string(260, '\0'), std::string(80, '\0')}},
     };
 }
 

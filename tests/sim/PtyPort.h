@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -28,6 +29,8 @@ class PtyPort {
     PtyPort& operator=(const PtyPort&) = delete;
 
     bool IsOpen() const { return m_fd >= 0; }
+    // Drops what waits in the port, as a serial port user does once it has set the line up.
+    void Clear() { tcflush(m_fd, TCIOFLUSH); }
 
     bool Write(const std::vector<std::uint8_t>& bytes) {
         return write(m_fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());

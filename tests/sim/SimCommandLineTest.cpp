@@ -57,6 +57,9 @@ TEST(SimCommandLine, OptionsReachTheSettings) {
          [](auto& s) { return s.replaySpeed == 10.0; }},
         {{"--replay", "drive.telvix", "--speed", "max"},
          [](auto& s) { return s.replaySpeed == 0.0; }},
+        {{"--replay", "capture.bin"}, [](auto& s) { return s.runner.waitForReader; }},
+        {{"--replay", "capture.bin", "--no-wait"}, [](auto& s) { return !s.runner.waitForReader; }},
+        {{"--seed", "2"}, [](auto& s) { return !s.runner.waitForReader; }},
     };
     for (const Accepted& c : cases) {
         const SimCommandLine result = ParseSimCommandLine(c.arguments);
@@ -93,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected{{"--replay", "capture.bin", "--corrupt", "2"}, "--corrupt"},
         Rejected{{"--replay", "capture.bin", "--count", "2"}, "--count"},
         Rejected{{"--speed", "0"}, "0"}, Rejected{{"--speed", "fastest"}, "fastest"},
-        Rejected{{"--speed", "-2"}, "-2"}, Rejected{{"--link"}, "--link"},
+        Rejected{{"--speed", "-2"}, "-2"}, Rejected{{"--speed", "10"}, "--speed"},
+        Rejected{{"--no-wait"}, "--no-wait"}, Rejected{{"--link"}, "--link"},
         Rejected{{"--garbage=yes"}, "--garbage"},
         Rejected{{"--seed", "1", "--seed", "2"}, "--seed"},
         Rejected{{"--no-such-option"}, "--no-such-option"}, Rejected{{"stray"}, "stray"}));
@@ -104,7 +108,7 @@ TEST(SimCommandLine, HelpDescribesTheOptionsAndTheCommandAnswers) {
     EXPECT_EQ(result.exitCode, 0);
     for (const char* text :
          {"--rate", "--flood", "--count", "--seed", "--harvester", "--sleep-after", "--corrupt",
-          "--garbage", "--replay", "--link", "Read Program", "Reset", "5 ms"}) {
+          "--garbage", "--replay", "--no-wait", "--link", "Read Program", "Reset", "5 ms"}) {
         EXPECT_NE(result.output.find(text), std::string::npos) << text;
     }
 }

@@ -1,13 +1,19 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/args/UsageError.h"
@@ -99,17 +105,104 @@ TEST_F(SimProcessTest, ReplaysACaptureFile) {
     EXPECT_EQ(sim.WaitForExit(), 0);
 }
 
-TEST_F(SimProcessTest, ReportsAMissingCaptureFile) {
-    SimProcess sim({"--replay", (m_directory / "missing.bin").string()});
-    EXPECT_EQ(sim.FirstLine(), "");
-    EXPECT_EQ(sim.WaitForExit(), 1);
+// A program that opens the port late, and clears it as serial port users do, misses nothing:
+// the replay waits for it.
+TEST_F(SimProcessTest, AReplayWaitsForAProgramToOpenThePort) {
+    const std::string capture = "SJ045 Z0000SZ6A96SJ046 Z0000";
+    const fs::path file = m_directory / "capture.bin";
+    std::ofstream(file, std::ios::binary) << capture;
+    SimProcess sim({"--replay", file.string()});
+    const std::string device = sim.FirstLine();
+    std::this_thread::sleep_for(500ms);  // longer than the capture takes at line speed
+    test::PtyPort port(device);
+    ASSERT_TRUE(port.IsOpen());
+    port.Clear();
+    test::LineReader reader;
+    port.ReadUntil(reader, [&] { return port.Ended(); });
+    EXPECT_EQ(port.Received(), capture);
+    EXPECT_EQ(sim.WaitForExit(), 0);
 }
 
-TEST_F(SimProcessTest, ReportsADirectoryGivenAsCaptureFile) {
-    const test::Finished run = test::RunToEnd({TELVIX_SIM_PATH, "--replay", m_directory.string()});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, "");
-    EXPECT_NE(run.errors.find("is a directory"), std::string::npos) << run.errors;
+// Peak resident memory of a running process, in kilobytes; 0 when it cannot be read.
+std::uint64_t PeakMemoryKilobytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::stoull(line.substr(6));
+        }
+    }
+    return 0;
+}
+
+// A capture that has no end (here a FIFO that is fed for as long as the test reads) is played
+// as it is read: the simulator's memory stays a fraction of what went through it.
+TEST_F(SimProcessTest, AReplayOfAnEndlessSourceKeepsItsMemoryBounded) {
+    constexpr std::size_t kThrough = 32u << 20;  // bytes the test reads from the port
+    constexpr std::size_t kFed = 2 * kThrough;   // at most: ends the feeding should all be held
+    constexpr std::uint64_t kBoundKilobytes = 16u << 10;
+    const fs::path fifo = m_directory / "endless";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::atomic<bool> enough{false};
+    std::thread feeder([&] {
+        // A simulator that is gone leaves the FIFO without a reader: a failed write, not a
+        // signal that ends the test.
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+        const int out = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+        const std::string block(64u << 10, '\0');
+        for (std::size_t fed = 0; fed < kFed && !enough; fed += block.size()) {
+            if (write(out, block.data(), block.size()) < 0) {
+                break;
+            }
+        }
+        close(out);
+    });
+    test::ChildProcess sim({TELVIX_SIM_PATH, "--replay", fifo.string(), "--flood"});
+    test::PtyPort port(sim.ReadLine(kPatience).value_or(""));
+    EXPECT_TRUE(port.IsOpen());
+    test::LineReader reader;
+    port.ReadUntil(reader, [&] { return port.Received().size() >= kThrough || port.Ended(); });
+    const std::uint64_t peak = PeakMemoryKilobytes(sim.Pid());
+    enough = true;
+    sim.Signal(SIGTERM);
+    EXPECT_EQ(sim.WaitForExit(kPatience), 0) << sim.Errors();
+    feeder.join();
+    EXPECT_GE(port.Received().size(), kThrough);
+    EXPECT_GT(peak, 0u);
+    EXPECT_LT(peak, kBoundKilobytes);
+}
+
+// A file the simulator cannot play ends it before it prints its device, with the status the
+// command-line tool gives the same file: 2 for no usable input, 1 for a damaged session.
+struct Unplayable {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    int status;
+    const char* reason;
+};
+
+TEST_F(SimProcessTest, RefusesAFileItCannotPlayWithTheStatusOfTheCommandLineTool) {
+    const Unplayable cases[] = {
+        {"missing.bin", [](const fs::path&) {}, 2, "cannot open "},
+        {"folder.bin", [](const fs::path& path) { fs::create_directory(path); }, 2,
+         "is a directory"},
+        {"otherapp.telvix",
+         [](const fs::path& path) {
+             test::RunToEnd({"sqlite3", path.string(), "CREATE TABLE contacts(name TEXT);"});
+         },
+         2, "not a Telvix session"},
+    };
+    for (const Unplayable& c : cases) {
+        const fs::path path = m_directory / c.name;
+        c.make(path);
+        const test::Finished run = test::RunToEnd({TELVIX_SIM_PATH, "--replay", path.string()});
+        EXPECT_EQ(run.status, c.status) << c.name;
+        EXPECT_EQ(run.output, "") << c.name;
+        EXPECT_NE(run.errors.find(c.reason), std::string::npos) << c.name << ": " << run.errors;
+    }
 }
 
 // A simulator that was killed leaves its link behind, pointing to a pseudo-terminal that is

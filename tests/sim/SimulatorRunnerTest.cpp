@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "sim/FrameEndSplitter.h"
 #include "sim/SimulatorRunner.h"
 #include "tests/sim/FrameTestSupport.h"
 #include "tests/sim/LineReader.h"
@@ -121,19 +122,37 @@ TEST(SimulatorRunner, StopsByItselfOnceTheLastFrameIsRead) {
     }
 }
 
+// A capture held in memory, in the pieces a file's would come in.
+class CaptureInMemory : public ReplaySource {
+  public:
+    explicit CaptureInMemory(const std::string& capture) : m_pieces(SplitAtFrameEnds(capture)) {}
+    std::optional<TimedBytes> Next() override {
+        if (m_next == m_pieces.size()) {
+            return std::nullopt;
+        }
+        return TimedBytes{{}, m_pieces[m_next++]};
+    }
+    bool Timed() const override { return false; }
+    std::string Error() const override { return {}; }
+
+  private:
+    std::vector<std::string> m_pieces;
+    std::size_t m_next = 0;
+};
+
 TEST(SimulatorRunner, ReplaysACaptureByteForByte) {
+    const std::string capture =
+        std::string("noiseSZ6A96") + std::string("\xB6\x41\x01\x01\x07\x00", 6) + "SH0850 Z0000";
     RunnerOptions options;
     options.framesPerSecond = 0;
-    options.replay =
-        std::string("noiseSZ6A96") + std::string("\xB6\x41\x01\x01\x07\x00", 6) + "SH0850 Z0000";
+    options.replay = std::make_shared<CaptureInMemory>(capture);
     SimulatorRunner runner(options);
     runner.Start();
     PtyPort port(runner.DevicePath());
     LineReader reader;
 
-    ASSERT_TRUE(
-        port.ReadUntil(reader, [&] { return port.Received().size() >= options.replay->size(); }));
-    EXPECT_EQ(port.Received(), *options.replay);
+    ASSERT_TRUE(port.ReadUntil(reader, [&] { return port.Received().size() >= capture.size(); }));
+    EXPECT_EQ(port.Received(), capture);
     EXPECT_TRUE(runner.WaitUntilFinished(20s));
 }
 
