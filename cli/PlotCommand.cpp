@@ -69,7 +69,7 @@ bool HasValueBetween(const SeriesView& series, EventTime from, EventTime to) {
 }
 
 // Why the request would draw an empty chart, or empty when some series has a value to draw.
-std::string NothingToPlot(const TrendHistory& history, const TrendPlotRequest& request,
+std::string NothingToPlot(const TrendHistory& history, const trendview::TrendPlotRequest& request,
                           bool rangeGiven) {
     std::string names;
     for (const TrendSeries series : request.series) {
