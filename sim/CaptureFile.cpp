@@ -14,6 +14,9 @@ namespace telvix {
 
 namespace {
 
+// Read from the file at a time: all of the capture that is ever held.
+constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
+
 class CaptureStream : public ReplaySource {
   public:
     CaptureStream(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
@@ -55,7 +58,7 @@ class CaptureStream : public ReplaySource {
 
     int m_fd;
     std::string m_path;
-    std::array<char, 64 * 1024> m_block{};
+    std::array<char, kBlockBytes> m_block{};
     std::size_t m_next = 0;
     std::size_t m_filled = 0;
     bool m_ended = false;
