@@ -20,14 +20,15 @@ EventTime Seconds(double seconds) {
     return std::chrono::duration_cast<EventTime>(std::chrono::duration<double>(seconds));
 }
 
-std::vector<TrendSeries> ChosenSeries(const PlotSettings& settings, const TrendHistory& history) {
-    std::vector<TrendSeries> chosen;
+std::vector<trend::TrendSeries> ChosenSeries(const PlotSettings& settings,
+                                             const trend::TrendHistory& history) {
+    std::vector<trend::TrendSeries> chosen;
     for (const std::string& name : settings.series) {
-        chosen.push_back(*FindTrendSeries(name));
+        chosen.push_back(*trend::FindTrendSeries(name));
     }
     if (chosen.empty()) {
-        for (std::size_t i = 0; i < kTrendSeriesCount; ++i) {
-            const auto series = static_cast<TrendSeries>(i);
+        for (std::size_t i = 0; i < trend::kTrendSeriesCount; ++i) {
+            const auto series = static_cast<trend::TrendSeries>(i);
             if (history.Series(series).Used()) {
                 chosen.push_back(series);
             }
@@ -40,7 +41,7 @@ std::vector<TrendSeries> ChosenSeries(const PlotSettings& settings, const TrendH
 // capture's frames are taken as a second apart. An error text, or empty.
 std::string ReadRecording(const std::string& path, TelemetryListener& listener) {
     if (!session::LooksLikeSqliteFile(path)) {
-        return ReadTrendInput(path, listener);
+        return trend::ReadTrendInput(path, listener);
     }
     session::SessionReader reader;
     if (!reader.Open(path)) {
@@ -60,8 +61,8 @@ std::string ReadRecording(const std::string& path, TelemetryListener& listener) 
 
 int RunPlot(const PlotSettings& settings) {
     // A whole recording is plotted, however long.
-    TrendHistory history(TrendLimits{SIZE_MAX / 2, SIZE_MAX / 2});
-    TrendRecorder recorder(history);
+    trend::TrendHistory history(trend::TrendLimits{SIZE_MAX / 2, SIZE_MAX / 2});
+    trend::TrendRecorder recorder(history);
     if (const std::string error = ReadRecording(settings.file, recorder); !error.empty()) {
         std::cerr << "telvix-cli plot: " << error << '\n';
         return kExitInputError;

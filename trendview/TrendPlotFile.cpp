@@ -29,7 +29,7 @@ bool EndsWith(const std::string& text, const char* ending) {
     return QString::fromStdString(text).endsWith(QLatin1String(ending), Qt::CaseInsensitive);
 }
 
-std::string WritePng(const TrendHistory& history, const TrendPlotRequest& request,
+std::string WritePng(const trend::TrendHistory& history, const TrendPlotRequest& request,
                      const std::string& path, QSize size) {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -44,7 +44,7 @@ std::string WritePng(const TrendHistory& history, const TrendPlotRequest& reques
     return {};
 }
 
-std::string WriteSvg(const TrendHistory& history, const TrendPlotRequest& request,
+std::string WriteSvg(const trend::TrendHistory& history, const TrendPlotRequest& request,
                      const std::string& path, QSize size) {
     QSvgGenerator generator;
     generator.setFileName(QString::fromStdString(path));
@@ -62,7 +62,7 @@ std::string WriteSvg(const TrendHistory& history, const TrendPlotRequest& reques
 
 }  // namespace
 
-std::string WriteTrendPlotFile(const TrendHistory& history, const TrendPlotRequest& request,
+std::string WriteTrendPlotFile(const trend::TrendHistory& history, const TrendPlotRequest& request,
                                const std::string& path, int width, int height) {
     const QSize size(width, height);
     if (EndsWith(path, ".png")) {
