@@ -7,7 +7,7 @@
 #include "encode/JsonState.h"
 #include "encode/UtcTime.h"
 
-namespace telvix {
+namespace telvix::encode {
 
 namespace {
 
@@ -131,4 +131,4 @@ void CsvEventWriter::WriteLinkColumns(std::string& row, const LinkEvent* event) 
            CsvValue(event->detail);
 }
 
-}  // namespace telvix
+}  // namespace telvix::encode

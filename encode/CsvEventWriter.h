@@ -7,7 +7,7 @@
 #include "encode/EventTimeStamp.h"
 #include "encode/EventWriter.h"
 
-namespace telvix {
+namespace telvix::encode {
 
 // Writes reception events as CSV: a header line when constructed, then one row per event with
 // the whole display state after it (the columns are listed in the monitor's help). Built from
@@ -39,4 +39,4 @@ class CsvEventWriter : public EventWriter {
 // line break.
 std::string CsvValue(std::string_view value);
 
-}  // namespace telvix
+}  // namespace telvix::encode

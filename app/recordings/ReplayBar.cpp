@@ -19,7 +19,7 @@ int Milliseconds(std::chrono::nanoseconds time) {
 }  // namespace
 
 QString UtcText(std::chrono::nanoseconds sinceEpoch) {
-    return QString::fromStdString(FormatUtcMillis(sinceEpoch));
+    return QString::fromStdString(encode::FormatUtcMillis(sinceEpoch));
 }
 
 ReplayBar::ReplayBar(ChunkPlayer& player, QWidget* parent)
