@@ -31,10 +31,10 @@ MonitorApp::MonitorApp(int& argc, char** argv) : QApplication(argc, argv) {
 
 int MonitorApp::Run(const AppOptions& options) {
     // The demo module outlives the window, so the window never sees it go away.
-    std::optional<SimulatorRunner> demo;
+    std::optional<sim::SimulatorRunner> demo;
     if (options.demo) {
         try {
-            demo.emplace(RunnerOptions{});
+            demo.emplace(sim::RunnerOptions{});
         } catch (const std::system_error& error) {
             QMessageBox::critical(nullptr, QString::fromLatin1(text::kMessageCaption),
                                   QString::fromLatin1("The demo module could not be started: ") +

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace telvix {
+namespace telvix::sim {
 
 std::optional<std::string> ReadCaptureFile(const std::string& path, std::string& error) {
     // A directory opens like a file and reads as nothing: a replay that would send nothing.
@@ -29,4 +29,4 @@ std::optional<std::string> ReadCaptureFile(const std::string& path, std::string&
     return content.str();
 }
 
-}  // namespace telvix
+}  // namespace telvix::sim

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace telvix {
+namespace telvix::sim {
 
 namespace {
 
@@ -69,4 +69,4 @@ std::vector<std::string> SplitAtFrameEnds(std::string_view capture) {
     return pieces;
 }
 
-}  // namespace telvix
+}  // namespace telvix::sim

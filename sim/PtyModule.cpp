@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <system_error>
 
-namespace telvix {
+namespace telvix::sim {
 
 namespace {
 
@@ -77,4 +77,4 @@ std::size_t PtyModule::UnreadBytes() const {
     return static_cast<std::size_t>(count);
 }
 
-}  // namespace telvix
+}  // namespace telvix::sim

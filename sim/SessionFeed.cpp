@@ -2,7 +2,7 @@
 
 #include "session/SessionReader.h"
 
-namespace telvix {
+namespace telvix::sim {
 
 bool IsSessionFile(const std::string& path) {
     return session::LooksLikeSqliteFile(path);
@@ -26,4 +26,4 @@ std::optional<std::vector<TimedBytes>> ReadSessionReplay(const std::string& path
     return chunks;
 }
 
-}  // namespace telvix
+}  // namespace telvix::sim

@@ -6,7 +6,7 @@
 
 #include "sim/SimulatorRunner.h"
 
-namespace telvix {
+namespace telvix::sim {
 
 // Whether the file is a session (told by its content) rather than a raw capture.
 bool IsSessionFile(const std::string& path);
@@ -16,4 +16,4 @@ bool IsSessionFile(const std::string& path);
 std::optional<std::vector<TimedBytes>> ReadSessionReplay(const std::string& path,
                                                          std::string& error);
 
-}  // namespace telvix
+}  // namespace telvix::sim

@@ -11,7 +11,7 @@
 
 #include "sim/FrameEndSplitter.h"
 
-namespace telvix {
+namespace telvix::sim {
 
 namespace {
 
@@ -296,4 +296,4 @@ void SimulatorRunner::WaitForWork(TimePoint now) {
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::sim

@@ -14,7 +14,7 @@
 #include "sim/ModuleSimulator.h"
 #include "sim/PtyModule.h"
 
-namespace telvix {
+namespace telvix::sim {
 
 // One byte of 8N1 at 9600 baud: ten bit times.
 inline constexpr std::chrono::nanoseconds kLineByteTime{1'041'667};
@@ -126,4 +126,4 @@ class SimulatorRunner {
     std::optional<TimePoint> m_seenEmptyAt;
 };
 
-}  // namespace telvix
+}  // namespace telvix::sim

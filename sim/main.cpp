@@ -35,10 +35,10 @@ bool StopSignalArrived(const sigset_t& signals) {
     return sigtimedwait(&signals, nullptr, &pollInterval) > 0;
 }
 
-int Run(telvix::SimSettings settings) {
-    if (!settings.replayPath.empty() && telvix::IsSessionFile(settings.replayPath)) {
+int Run(telvix::sim::SimSettings settings) {
+    if (!settings.replayPath.empty() && telvix::sim::IsSessionFile(settings.replayPath)) {
         std::string error;
-        settings.runner.timedReplay = telvix::ReadSessionReplay(settings.replayPath, error);
+        settings.runner.timedReplay = telvix::sim::ReadSessionReplay(settings.replayPath, error);
         settings.runner.replaySpeed = settings.replaySpeed;
         if (!settings.runner.timedReplay) {
             std::cerr << "telvix-sim: " << error << '\n';
@@ -46,15 +46,15 @@ int Run(telvix::SimSettings settings) {
         }
     } else if (!settings.replayPath.empty()) {
         std::string error;
-        settings.runner.replay = telvix::ReadCaptureFile(settings.replayPath, error);
+        settings.runner.replay = telvix::sim::ReadCaptureFile(settings.replayPath, error);
         if (!settings.runner.replay) {
             std::cerr << "telvix-sim: " << error << '\n';
             return 1;
         }
     }
     const sigset_t signals = BlockStopSignals();
-    telvix::SimulatorRunner runner(settings.runner);
-    std::optional<telvix::DeviceLink> link;
+    telvix::sim::SimulatorRunner runner(settings.runner);
+    std::optional<telvix::sim::DeviceLink> link;
     if (!settings.linkPath.empty()) {
         link.emplace(settings.linkPath, runner.DevicePath());
         if (link->Error() != 0) {
@@ -83,7 +83,7 @@ int Run(telvix::SimSettings settings) {
 
 int main(int argc, char* argv[]) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    telvix::SimCommandLine commandLine = telvix::ParseSimCommandLine(arguments);
+    telvix::sim::SimCommandLine commandLine = telvix::sim::ParseSimCommandLine(arguments);
     std::cout << commandLine.output;
     std::cerr << commandLine.error;
     if (!commandLine.settings) {

@@ -38,8 +38,8 @@ bool AnyLampLit(const IndicatorTable& table) {
     return false;
 }
 
-RunnerOptions FastModule() {
-    RunnerOptions options;
+sim::RunnerOptions FastModule() {
+    sim::RunnerOptions options;
     options.framesPerSecond = 20;
     return options;
 }
@@ -47,7 +47,7 @@ RunnerOptions FastModule() {
 // The window set up as "telvix --demo" sets it up, on a module with the given options.
 class SimulatorWindowTest : public ::testing::Test {
   protected:
-    explicit SimulatorWindowTest(RunnerOptions module = FastModule()) : simulator(module) {
+    explicit SimulatorWindowTest(sim::RunnerOptions module = FastModule()) : simulator(module) {
         simulator.Start();
         LinkOptions link =
             LinkOptionsFor(AppOptions{.demo = true, .ports = {}}, simulator.DevicePath(), "/");
@@ -74,7 +74,7 @@ class SimulatorWindowTest : public ::testing::Test {
         EXPECT_EQ(TextOf(ids::kStartStopButton), "Stop");
     }
 
-    SimulatorRunner simulator;
+    sim::SimulatorRunner simulator;
     test::NoPortNames noPorts;
     test::MessageBoxOperator boxes;
     test::ReceptionCounter counter;
@@ -120,8 +120,8 @@ TEST_F(SimulatorWindowTest, ClosingMidStreamEndsAtOnceWithTheWorkerGone) {
 
 class CorruptingModuleTest : public SimulatorWindowTest {
   protected:
-    static RunnerOptions Corrupting() {
-        RunnerOptions options = FastModule();
+    static sim::RunnerOptions Corrupting() {
+        sim::RunnerOptions options = FastModule();
         options.module.corruptEvery = 3;
         return options;
     }
@@ -143,8 +143,8 @@ class SleepingModuleTest : public SimulatorWindowTest {
   protected:
     // At a calmer pace: the module drops a command whose bytes stop for 100 ms, and a slow
     // machine (a sanitizer build) repainting after every frame can hold the link that long.
-    static RunnerOptions Sleepy() {
-        RunnerOptions options;
+    static sim::RunnerOptions Sleepy() {
+        sim::RunnerOptions options;
         options.framesPerSecond = 4;
         options.module.commandTiming.sleepAfter = std::chrono::milliseconds(200);
         return options;

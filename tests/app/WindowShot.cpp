@@ -52,10 +52,10 @@ int main(int argc, char** argv) {
         return legend.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
     }
     const bool demo = argc == 4 && std::string(argv[2]) == "--demo";
-    std::optional<telvix::SimulatorRunner> module;
+    std::optional<telvix::sim::SimulatorRunner> module;
     std::string demoPort;
     if (demo) {
-        module.emplace(telvix::RunnerOptions{});
+        module.emplace(telvix::sim::RunnerOptions{});
         module->Start();
         demoPort = module->DevicePath();
     }

@@ -15,7 +15,7 @@
 #include "tests/sim/LineReader.h"
 #include "tests/sim/PtyPort.h"
 
-namespace telvix {
+namespace telvix::sim {
 namespace {
 
 using namespace std::chrono_literals;
@@ -170,4 +170,4 @@ TEST(SimProgram, ReportsAUsageErrorWithStatus2) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::sim

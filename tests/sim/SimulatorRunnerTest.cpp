@@ -9,7 +9,7 @@
 #include "tests/sim/PtyPort.h"
 #include "tests/wait-support/WaitFor.h"
 
-namespace telvix {
+namespace telvix::sim {
 namespace {
 
 using namespace std::chrono_literals;
@@ -148,4 +148,4 @@ TEST(SimulatorRunner, StopsPromptlyWhileNobodyReads) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::sim
