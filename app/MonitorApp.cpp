@@ -47,7 +47,7 @@ int MonitorApp::Run(const AppOptions& options) {
                                       QDir::currentPath().toStdString());
     // Ports given on the command line come first; otherwise the device used last, if present.
     if (link.selectAtStartUp.empty() && options.ports.empty()) {
-        UdevPortNameSource ports;
+        serial::UdevPortNameSource ports;
         link.selectAtStartUp = RememberedPortToSelect(ports);
     }
     MainWindow window(std::move(link));

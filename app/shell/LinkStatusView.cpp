@@ -32,18 +32,18 @@ void LinkStatusView::RefreshIfDue() {
 void LinkStatusView::Refresh() {
     m_timer.start();
     m_sinceRefresh.start();
-    const HealthFigures figures = m_link.Health().Figures();
+    const serial::HealthFigures figures = m_link.Health().Figures();
     // Only the age of a frame that came changes faster than once a second.
-    const bool ageing = figures.state == HealthState::Receiving && figures.lastFrameAge;
+    const bool ageing = figures.state == serial::HealthState::Receiving && figures.lastFrameAge;
     m_timer.setInterval(ageing ? kRefreshMs : kQuietRefreshMs);
-    const bool warning =
-        figures.state == HealthState::NoFrame || figures.state == HealthState::Waiting;
+    const bool warning = figures.state == serial::HealthState::NoFrame ||
+                         figures.state == serial::HealthState::Waiting;
     if (warning != m_warning) {
         m_warning = warning;
         m_label.setStyleSheet(warning ? QStringLiteral("color: #b35900; font-weight: bold;")
                                       : QString());
     }
-    m_label.setText(QString::fromStdString(HealthSummary(figures)));
+    m_label.setText(QString::fromStdString(serial::HealthSummary(figures)));
 }
 
 }  // namespace telvix

@@ -8,27 +8,30 @@ namespace {
 
 struct Field {
     const char* key;
-    std::string DeviceIdentity::*member;
+    std::string serial::DeviceIdentity::*member;
 };
 
 constexpr Field kFields[] = {
-    {"port/vendor_id", &DeviceIdentity::vendorId}, {"port/product_id", &DeviceIdentity::productId},
-    {"port/serial", &DeviceIdentity::serial},      {"port/model", &DeviceIdentity::model},
-    {"port/id_path", &DeviceIdentity::idPath},     {"port/path", &DeviceIdentity::path},
+    {"port/vendor_id", &serial::DeviceIdentity::vendorId},
+    {"port/product_id", &serial::DeviceIdentity::productId},
+    {"port/serial", &serial::DeviceIdentity::serial},
+    {"port/model", &serial::DeviceIdentity::model},
+    {"port/id_path", &serial::DeviceIdentity::idPath},
+    {"port/path", &serial::DeviceIdentity::path},
 };
 
 }  // namespace
 
-void RememberDevice(const DeviceIdentity& identity) {
+void RememberDevice(const serial::DeviceIdentity& identity) {
     QSettings settings = AppSettingsFile();
     for (const Field& field : kFields) {
         settings.setValue(field.key, QString::fromStdString(identity.*field.member));
     }
 }
 
-std::optional<DeviceIdentity> RememberedDevice() {
+std::optional<serial::DeviceIdentity> RememberedDevice() {
     QSettings settings = AppSettingsFile();
-    DeviceIdentity identity;
+    serial::DeviceIdentity identity;
     for (const Field& field : kFields) {
         identity.*field.member = settings.value(field.key).toString().toStdString();
     }
@@ -38,12 +41,12 @@ std::optional<DeviceIdentity> RememberedDevice() {
     return identity;
 }
 
-std::string RememberedPortToSelect(PortNameSource& ports) {
-    const std::optional<DeviceIdentity> remembered = RememberedDevice();
+std::string RememberedPortToSelect(serial::PortNameSource& ports) {
+    const std::optional<serial::DeviceIdentity> remembered = RememberedDevice();
     if (!remembered) {
         return {};
     }
-    return LocateDevice(*remembered, ports).value_or(std::string());
+    return serial::LocateDevice(*remembered, ports).value_or(std::string());
 }
 
 }  // namespace telvix

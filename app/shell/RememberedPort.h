@@ -10,11 +10,11 @@ namespace telvix {
 
 // The device of the last connection, kept in the settings file so that the next start selects
 // it again, under whatever name it has now.
-void RememberDevice(const DeviceIdentity& identity);
-std::optional<DeviceIdentity> RememberedDevice();
+void RememberDevice(const serial::DeviceIdentity& identity);
+std::optional<serial::DeviceIdentity> RememberedDevice();
 
 // The port list entry of the remembered device when it is present now: a port `ports` lists
 // with the same identity, or a remembered path that leads to a device. Empty otherwise.
-std::string RememberedPortToSelect(PortNameSource& ports);
+std::string RememberedPortToSelect(serial::PortNameSource& ports);
 
 }  // namespace telvix

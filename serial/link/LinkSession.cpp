@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace telvix {
+namespace telvix::serial {
 
 LinkSession::LinkSession(LinkListener& listener, OwnerThreadInvoker::PostFunction post,
                          MonotonicClock& clock, SerialPort& port)
@@ -109,4 +109,4 @@ void LinkSession::SetState(LinkState state) {
     m_listener.OnLinkStateChanged(state);
 }
 
-}  // namespace telvix
+}  // namespace telvix::serial

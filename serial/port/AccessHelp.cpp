@@ -14,7 +14,7 @@
 
 #include "serial/port/SystemReason.h"
 
-namespace telvix {
+namespace telvix::serial {
 namespace {
 
 // The usual group of serial devices on Debian and most other distributions.
@@ -134,4 +134,4 @@ std::string OpenFailureReason(int error, const std::string& path) {
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::serial

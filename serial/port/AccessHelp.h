@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace telvix {
+namespace telvix::serial {
 
 // The reason an open of `path` failed with `error`, told so that the operator can act on it:
 // for a permission error the group that owns the device and how to join it, for a busy device
@@ -25,4 +25,4 @@ std::string DeviceGroup(const std::string& path);
 // far as /proc lets this user see.
 std::vector<std::string> DeviceHolders(const std::string& path);
 
-}  // namespace telvix
+}  // namespace telvix::serial

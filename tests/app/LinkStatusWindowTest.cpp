@@ -129,9 +129,9 @@ TEST_F(LinkStatusWindowTest, RemembersTheDeviceOfTheLastConnectionAndTheWindowsP
             test::WaitUntil([&] { return StatusText(*window).startsWith("connected"); }, kWait));
         window->close();
     }
-    const std::optional<DeviceIdentity> remembered = RememberedDevice();
+    const std::optional<serial::DeviceIdentity> remembered = RememberedDevice();
     ASSERT_TRUE(remembered);
-    EXPECT_TRUE(remembered->SameDevice(IdentityOfGivenPath(line.DevicePath())));
+    EXPECT_TRUE(remembered->SameDevice(serial::IdentityOfGivenPath(line.DevicePath())));
     EXPECT_EQ(RememberedPortToSelect(names), line.DevicePath());
 
     auto again = OpenWindow();

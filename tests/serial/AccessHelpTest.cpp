@@ -19,7 +19,7 @@
 #include "tests/serial/PseudoTerminal.h"
 #include "tests/serial/RecordingMessageSink.h"
 
-namespace telvix {
+namespace telvix::serial {
 namespace {
 
 TEST(AccessHelpTest, PermissionHelpNamesTheGroupAndHowToJoinIt) {
@@ -87,4 +87,4 @@ TEST(AccessHelpTest, ABusyDeviceNamesTheProgramThatHoldsIt) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::serial
