@@ -21,7 +21,7 @@
 #include "serial/discovery/UdevPortNameSource.h"
 #include "sim/SimulatorRunner.h"
 
-namespace telvix {
+namespace telvix::app {
 
 MonitorApp::MonitorApp(int& argc, char** argv) : QApplication(argc, argv) {
     // Lets the desktop match the window to its installed menu entry and icon.
@@ -82,4 +82,4 @@ LinkOptions LinkOptionsFor(const AppOptions& options, const std::string& demoPor
     return link;
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

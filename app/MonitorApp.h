@@ -6,7 +6,7 @@
 #include "app/link/SerialLink.h"
 #include "app/process/Options.h"
 
-namespace telvix {
+namespace telvix::app {
 
 // The application: runs the main window modally; the process ends with it.
 class MonitorApp : public QApplication {
@@ -24,4 +24,4 @@ class MonitorApp : public QApplication {
 LinkOptions LinkOptionsFor(const AppOptions& options, const std::string& demoPort,
                            const std::string& workingDirectory);
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -4,7 +4,7 @@
 #include <QSvgRenderer>
 #include <cmath>
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 QString LampPath(std::string_view name, const char* state) {
@@ -45,4 +45,4 @@ const QPixmap& IndicatorImages::LampImage(Lamp lamp, bool lit) const {
     return lit ? pair.on : pair.off;
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

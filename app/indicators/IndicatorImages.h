@@ -5,7 +5,7 @@
 
 #include "core/display/IndicatorTable.h"
 
-namespace telvix {
+namespace telvix::app {
 
 // The lit and unlit images of the 16 LEDs and 25 lamps, rendered once from their vector
 // artwork at the screen's device pixel ratio so that painting only blits. An image whose
@@ -30,4 +30,4 @@ class IndicatorImages {
 // Renders an SVG resource into a square pixmap of `size` device-independent pixels.
 QPixmap RenderSvg(const QString& resourcePath, int size, qreal devicePixelRatio);
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -17,7 +17,7 @@
 #include "serial/discovery/PortIdentification.h"
 #include "serial/port/DevicePath.h"
 
-namespace telvix {
+namespace telvix::app {
 
 void SerialLink::ComboPortList::Reset() {
     m_box.clear();
@@ -286,4 +286,4 @@ void SerialLink::SetCaption(const char* caption) {
     SetControlText(&m_startButton, QString::fromLatin1(caption));
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -8,7 +8,7 @@
 
 #include "encode/UtcTime.h"
 
-namespace telvix {
+namespace telvix::app {
 
 namespace {
 
@@ -82,4 +82,4 @@ void ReplayBar::OnSliderValue(int milliseconds) {
     m_player.SeekTo(std::chrono::milliseconds(milliseconds));
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -10,7 +10,7 @@ class QLabel;
 class QSlider;
 class QToolButton;
 
-namespace telvix {
+namespace telvix::app {
 
 // The controls of an opened session: play/pause, the speed (1x, 10x, as fast as possible), a
 // time slider that seeks anywhere, and the session's wall-clock time (UTC) at the position.
@@ -41,4 +41,4 @@ class ReplayBar : public QToolBar {
 // "2026-12-15T13:40:05.123Z", as events are stamped.
 QString UtcText(std::chrono::nanoseconds sinceEpoch);
 
-}  // namespace telvix
+}  // namespace telvix::app

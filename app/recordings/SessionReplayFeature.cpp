@@ -20,7 +20,7 @@
 #include "core/TelemetryMonitor.h"
 #include "core/display/ControlIds.h"
 
-namespace telvix {
+namespace telvix::app {
 
 namespace {
 
@@ -166,4 +166,4 @@ bool SessionReplayFeature::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

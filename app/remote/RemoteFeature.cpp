@@ -17,7 +17,7 @@
 #include "app/shell/MainWindow.h"
 #include "core/display/ControlIds.h"
 
-namespace telvix {
+namespace telvix::app {
 
 namespace {
 
@@ -165,4 +165,4 @@ void RemoteFeature::EnableCommandButtons(bool enabled) {
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -13,7 +13,7 @@
 class QAction;
 class QLabel;
 
-namespace telvix {
+namespace telvix::app {
 
 class MainWindow;
 
@@ -63,4 +63,4 @@ class RemoteFeature : public QObject, public EntryLink {
     QLabel* m_status = nullptr;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

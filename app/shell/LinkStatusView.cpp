@@ -2,7 +2,7 @@
 
 #include "app/link/SerialLink.h"
 
-namespace telvix {
+namespace telvix::app {
 
 LinkStatusView::LinkStatusView(SerialLink& link, QLabel& label) : m_link(link), m_label(label) {
     m_timer.setInterval(kRefreshMs);
@@ -46,4 +46,4 @@ void LinkStatusView::Refresh() {
     m_label.setText(QString::fromStdString(serial::HealthSummary(figures)));
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

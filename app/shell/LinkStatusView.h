@@ -7,7 +7,7 @@
 
 #include "core/model/TelemetryListener.h"
 
-namespace telvix {
+namespace telvix::app {
 
 class SerialLink;
 
@@ -51,4 +51,4 @@ class LinkStatusView : public QObject, public TelemetryListener {
     bool m_warning = false;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -11,7 +11,7 @@ class QMenu;
 class QScrollArea;
 class QSettings;
 
-namespace telvix {
+namespace telvix::app {
 
 class LinkStatusView;
 class MonitorDialog;
@@ -76,4 +76,4 @@ class MainWindow : public QMainWindow {
     SteadyClock m_eventClock;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

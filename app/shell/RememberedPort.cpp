@@ -3,7 +3,7 @@
 #include "app/shell/AppSettings.h"
 #include "serial/discovery/PortIdentification.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 struct Field {
@@ -49,4 +49,4 @@ std::string RememberedPortToSelect(serial::PortNameSource& ports) {
     return serial::LocateDevice(*remembered, ports).value_or(std::string());
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -6,7 +6,7 @@
 #include "serial/discovery/DeviceIdentity.h"
 #include "serial/discovery/PortNameSource.h"
 
-namespace telvix {
+namespace telvix::app {
 
 // The device of the last connection, kept in the settings file so that the next start selects
 // it again, under whatever name it has now.
@@ -17,4 +17,4 @@ std::optional<serial::DeviceIdentity> RememberedDevice();
 // with the same identity, or a remembered path that leads to a device. Empty otherwise.
 std::string RememberedPortToSelect(serial::PortNameSource& ports);
 
-}  // namespace telvix
+}  // namespace telvix::app

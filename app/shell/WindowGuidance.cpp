@@ -9,7 +9,7 @@
 #include "app/shell/LogPaneGrowth.h"
 #include "app/shell/MainWindow.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 // Long enough to be read, short enough not to linger past the next thing the operator does.
@@ -27,4 +27,4 @@ void AddWindowGuidance(MainWindow& window) {
     new LogPaneGrowth(window.Dialog());
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 
-namespace telvix {
+namespace telvix::app {
 
 WindowPlacement::WindowPlacement(QWidget& window, QSettings& settings)
     : m_window(window), m_settings(settings) {
@@ -52,4 +52,4 @@ void WindowPlacement::FitFrameToScreen() {
     m_window.move(placed.topLeft());
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

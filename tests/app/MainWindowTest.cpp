@@ -18,7 +18,7 @@
 #include "sim/PtyModule.h"
 #include "tests/app/AppTestSupport.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 constexpr int kWait = 10000;  // ms; only guards against a hang
@@ -112,4 +112,4 @@ TEST_F(MainWindowTest, TheDialogAreasCloseEntryClosesTheWindow) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

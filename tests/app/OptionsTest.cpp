@@ -9,7 +9,7 @@
 #include "tests/args/UsageError.h"
 #include "tests/process-support/ChildProcess.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 using Arguments = std::vector<std::string>;
@@ -131,4 +131,4 @@ TEST(PortArgumentTest, DemoPortIsListedAfterTheGivenOnesAndSelected) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

@@ -29,7 +29,7 @@
 #include "tests/process-support/TextLines.h"
 #include "tests/wait-support/WaitFor.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 using namespace std::chrono_literals;
@@ -246,4 +246,4 @@ TEST_F(RemoteWindowTest, ReadProgramRoundTripsThroughTheBrokerWhenAllowed) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

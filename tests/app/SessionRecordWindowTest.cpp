@@ -23,7 +23,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/window-support/ReceptionCounter.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 std::string FrameText(int frame) {
@@ -187,4 +187,4 @@ TEST_F(SessionRecordWindowTest, AFileThatCannotGrowStopsTheRecordingWhileMonitor
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

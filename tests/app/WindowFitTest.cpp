@@ -16,7 +16,7 @@
 #include "core/display/ControlIds.h"
 #include "tests/app/AppTestSupport.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 class WindowFitTest : public ::testing::Test {
@@ -124,4 +124,4 @@ TEST_F(WindowFitTest, SizeAndPlaceAreRememberedWithTheSettings) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

@@ -20,7 +20,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/LineEnd.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -189,4 +189,4 @@ TEST_F(WindowGuidanceTest, HelpShowsTheLegendAndTheAboutBox) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

@@ -37,7 +37,7 @@ void SettleEvents(int milliseconds) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    telvix::UseDialogStyle();
+    telvix::app::UseDialogStyle();
     if (qEnvironmentVariable("TELVIX_SHOT_PALETTE") == QStringLiteral("dark")) {
         QApplication::setPalette(telvix::test::DarkPalette());
     }
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (qEnvironmentVariable("TELVIX_SHOT_WHAT") == QStringLiteral("legend")) {
-        telvix::IndicatorLegend legend;
+        telvix::app::IndicatorLegend legend;
         legend.show();
         SettleEvents(300);
         return legend.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
@@ -59,9 +59,9 @@ int main(int argc, char** argv) {
         module->Start();
         demoPort = module->DevicePath();
     }
-    telvix::MainWindow window(
-        telvix::LinkOptionsFor(telvix::AppOptions{.demo = demo, .ports = {}}, demoPort, "/"));
-    telvix::MonitorDialog& dialog = window.Dialog();
+    telvix::app::MainWindow window(telvix::app::LinkOptionsFor(
+        telvix::app::AppOptions{.demo = demo, .ports = {}}, demoPort, "/"));
+    telvix::app::MonitorDialog& dialog = window.Dialog();
     window.show();
     SettleEvents(300);
     if (demo) {
