@@ -16,8 +16,8 @@ namespace telvix::cli {
 
 namespace {
 
-EventTime Seconds(double seconds) {
-    return std::chrono::duration_cast<EventTime>(std::chrono::duration<double>(seconds));
+core::EventTime Seconds(double seconds) {
+    return std::chrono::duration_cast<core::EventTime>(std::chrono::duration<double>(seconds));
 }
 
 std::vector<trend::TrendSeries> ChosenSeries(const PlotSettings& settings,
@@ -39,7 +39,7 @@ std::vector<trend::TrendSeries> ChosenSeries(const PlotSettings& settings,
 
 // A session (told by its content, as decode tells it) plays on its recorded times; a raw
 // capture's frames are taken as a second apart. An error text, or empty.
-std::string ReadRecording(const std::string& path, TelemetryListener& listener) {
+std::string ReadRecording(const std::string& path, core::TelemetryListener& listener) {
     if (!session::LooksLikeSqliteFile(path)) {
         return trend::ReadTrendInput(path, listener);
     }
@@ -71,7 +71,7 @@ int RunPlot(const PlotSettings& settings) {
         std::cerr << "telvix-cli plot: '" << settings.file << "' holds no telemetry frame\n";
         return kExitInputError;
     }
-    const EventTime origin = *history.Origin();
+    const core::EventTime origin = *history.Origin();
     trendview::TrendPlotRequest request;
     request.series = ChosenSeries(settings, history);
     request.from = settings.fromSeconds ? origin + Seconds(*settings.fromSeconds) : origin;

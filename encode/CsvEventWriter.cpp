@@ -81,7 +81,7 @@ CsvEventWriter::CsvEventWriter(std::ostream& out, EventTimeStamp stamp)
     : m_out(out), m_stamp(stamp) {
     std::string header = m_stamp == EventTimeStamp::Utc ? "time," : "";
     header += "event,text,log";
-    for (const auto& [name, value] : StateColumns(StateJson(TelemetrySnapshot{}))) {
+    for (const auto& [name, value] : StateColumns(StateJson(core::TelemetrySnapshot{}))) {
         header += ',';
         header += CsvValue(name);
         ++m_stateColumns;
@@ -89,20 +89,20 @@ CsvEventWriter::CsvEventWriter(std::ostream& out, EventTimeStamp stamp)
     m_out << header << ",link_state,link_port,link_detail\n";
 }
 
-void CsvEventWriter::OnFrame(const FrameEvent& event) {
+void CsvEventWriter::OnFrame(const core::FrameEvent& event) {
     WriteRow(event.time, "frame", Latin1ToUtf8(event.text), "", event.state);
 }
 
-void CsvEventWriter::OnCrcError(const CrcErrorEvent& event) {
+void CsvEventWriter::OnCrcError(const core::CrcErrorEvent& event) {
     WriteRow(event.time, "crc_error", "", "", event.state);
 }
 
-void CsvEventWriter::OnReply(const ReplyEvent& event) {
-    WriteRow(event.time, "reply", "", ReplyLogText(event.reply), event.state);
+void CsvEventWriter::OnReply(const core::ReplyEvent& event) {
+    WriteRow(event.time, "reply", "", core::ReplyLogText(event.reply), event.state);
 }
 
-void CsvEventWriter::WriteRow(EventTime time, std::string_view event, std::string_view text,
-                              std::string_view log, const TelemetrySnapshot& state) {
+void CsvEventWriter::WriteRow(core::EventTime time, std::string_view event, std::string_view text,
+                              std::string_view log, const core::TelemetrySnapshot& state) {
     std::string row = m_stamp == EventTimeStamp::Utc ? FormatUtcMillis(time) + "," : "";
     row += std::string(event) + "," + CsvValue(text) + "," + CsvValue(log);
     for (const auto& [name, value] : StateColumns(StateJson(state))) {
@@ -113,7 +113,7 @@ void CsvEventWriter::WriteRow(EventTime time, std::string_view event, std::strin
     m_out << row << '\n';
 }
 
-void CsvEventWriter::OnLinkEvent(const LinkEvent& event) {
+void CsvEventWriter::OnLinkEvent(const core::LinkEvent& event) {
     // A link event's time is the wall clock's as it is written (see JsonEventWriter).
     std::string row = m_stamp == EventTimeStamp::Utc ? FormatUtcMillis(WallClockNow()) + "," : "";
     row += "link,,";
@@ -122,13 +122,13 @@ void CsvEventWriter::OnLinkEvent(const LinkEvent& event) {
     m_out << row << '\n';
 }
 
-void CsvEventWriter::WriteLinkColumns(std::string& row, const LinkEvent* event) {
+void CsvEventWriter::WriteLinkColumns(std::string& row, const core::LinkEvent* event) {
     if (event == nullptr) {
         row += ",,,";
         return;
     }
-    row += "," + CsvValue(LinkConditionName(event->condition)) + "," + CsvValue(event->port) + "," +
-           CsvValue(event->detail);
+    row += "," + CsvValue(core::LinkConditionName(event->condition)) + "," + CsvValue(event->port) +
+           "," + CsvValue(event->detail);
 }
 
 }  // namespace telvix::encode

@@ -48,7 +48,7 @@ class SessionWriterThread final : public SessionEventSink {
                 std::uint64_t maxSize);
 
     void AddChunk(Chunk chunk);
-    void AddFrame(std::chrono::nanoseconds mono, const FrameEvent& event) override;
+    void AddFrame(std::chrono::nanoseconds mono, const core::FrameEvent& event) override;
     void AddEvent(std::chrono::nanoseconds mono, std::chrono::nanoseconds wall,
                   std::string_view kind, std::string json) override;
 

@@ -116,7 +116,7 @@ class SimulatorRunner {
     std::size_t m_replayNext = 0;
     std::vector<std::chrono::nanoseconds> m_replayTimes;  // of a timed replay, per piece
     TimePoint m_replayStart;
-    std::deque<CommandFrame> m_replies;
+    std::deque<core::CommandFrame> m_replies;
     Piece m_piece;
     TimePoint m_nextFrameAt;
     TimePoint m_lineFreeAt;

@@ -31,16 +31,19 @@ QPixmap RenderSvg(const QString& resourcePath, int size, qreal devicePixelRatio)
 }
 
 void IndicatorImages::Build(qreal devicePixelRatio) {
-    m_led.off = RenderSvg(QStringLiteral(":/leds/led_off.svg"), kLedImageSize, devicePixelRatio);
-    m_led.on = RenderSvg(QStringLiteral(":/leds/led_on.svg"), kLedImageSize, devicePixelRatio);
-    for (std::size_t lamp = 0; lamp < kLampCount; ++lamp) {
-        const std::string_view name = kLampTable[lamp].name;
-        m_lamps[lamp].on = RenderSvg(LampPath(name, "on"), kLampImageSize, devicePixelRatio);
-        m_lamps[lamp].off = RenderSvg(LampPath(name, "off"), kLampImageSize, devicePixelRatio);
+    m_led.off =
+        RenderSvg(QStringLiteral(":/leds/led_off.svg"), core::kLedImageSize, devicePixelRatio);
+    m_led.on =
+        RenderSvg(QStringLiteral(":/leds/led_on.svg"), core::kLedImageSize, devicePixelRatio);
+    for (std::size_t lamp = 0; lamp < core::kLampCount; ++lamp) {
+        const std::string_view name = core::kLampTable[lamp].name;
+        m_lamps[lamp].on = RenderSvg(LampPath(name, "on"), core::kLampImageSize, devicePixelRatio);
+        m_lamps[lamp].off =
+            RenderSvg(LampPath(name, "off"), core::kLampImageSize, devicePixelRatio);
     }
 }
 
-const QPixmap& IndicatorImages::LampImage(Lamp lamp, bool lit) const {
+const QPixmap& IndicatorImages::LampImage(core::Lamp lamp, bool lit) const {
     const Pair& pair = m_lamps[static_cast<std::size_t>(lamp)];
     return lit ? pair.on : pair.off;
 }

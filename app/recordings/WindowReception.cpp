@@ -21,7 +21,7 @@ void WindowReception::Listen() {
 
 void WindowReception::Restart() {
     MonitorDialog& dialog = m_window.Dialog();
-    TelemetryMonitor& monitor = dialog.Monitor();
+    core::TelemetryMonitor& monitor = dialog.Monitor();
     monitor.ResetDisplay();
     monitor.ResetReceivePosition();
     dialog.Display().DropPendingRxLog();
@@ -36,7 +36,7 @@ void WindowReception::Feed(const session::Chunk& chunk) {
 }
 
 void WindowReception::WarmUp(const session::Chunk& chunk) {
-    TelemetryMonitor& monitor = m_window.Dialog().Monitor();
+    core::TelemetryMonitor& monitor = m_window.Dialog().Monitor();
     monitor.ClearListener();
     Receive(chunk);
     Listen();
@@ -51,7 +51,7 @@ void WindowReception::Receive(const session::Chunk& chunk) {
 }
 
 // What the warm-up put in the receive log goes: the state's own tail replaces it.
-void WindowReception::TakeOn(const TelemetrySnapshot& state, std::string_view recentRxLog) {
+void WindowReception::TakeOn(const core::TelemetrySnapshot& state, std::string_view recentRxLog) {
     MonitorDialog& dialog = m_window.Dialog();
     dialog.Monitor().RestoreState(state);
     dialog.Display().DropPendingRxLog();

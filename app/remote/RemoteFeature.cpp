@@ -21,9 +21,9 @@ namespace telvix::app {
 
 namespace {
 
-constexpr int kCommandButtons[] = {ids::kReadProgramButton, ids::kWriteProgramButton,
-                                   ids::kResetButton,       ids::kClearBButton,
-                                   ids::kClearFButton,      ids::kClearDButton};
+constexpr int kCommandButtons[] = {core::ids::kReadProgramButton, core::ids::kWriteProgramButton,
+                                   core::ids::kResetButton,       core::ids::kClearBButton,
+                                   core::ids::kClearFButton,      core::ids::kClearDButton};
 constexpr int kProblemShownMs = 10000;
 
 }  // namespace
@@ -135,7 +135,7 @@ void RemoteFeature::Stop() {
     m_status->setText(QString::fromStdString(vehicle->StatusText()));
 }
 
-LinkQueue& RemoteFeature::Commands() {
+core::LinkQueue& RemoteFeature::Commands() {
     return m_running->CommandQueue();
 }
 
@@ -143,7 +143,7 @@ LinkQueue& RemoteFeature::Commands() {
 void RemoteFeature::ShowLink(bool running) {
     MonitorDialog& dialog = m_window.Dialog();
     dialog.PortList().setEnabled(!running);
-    SetControlText(dialog.Control(ids::kStartStopButton),
+    SetControlText(dialog.Control(core::ids::kStartStopButton),
                    QString::fromLatin1(running ? text::kStopCaption : text::kStartCaption));
     m_status->setVisible(true);
     if (!running) {

@@ -45,7 +45,7 @@ class RemoteFeature : public QObject, public EntryLink {
     bool Running() const override { return m_running != nullptr; }
     void Start(const std::string& entry) override;
     void Stop() override;
-    LinkQueue& Commands() override;
+    core::LinkQueue& Commands() override;
 
   private:
     void AskForUrl();

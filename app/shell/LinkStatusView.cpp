@@ -10,15 +10,15 @@ LinkStatusView::LinkStatusView(SerialLink& link, QLabel& label) : m_link(link), 
     Refresh();
 }
 
-void LinkStatusView::OnFrame(const FrameEvent& /*event*/) {
+void LinkStatusView::OnFrame(const core::FrameEvent& /*event*/) {
     RefreshIfDue();
 }
 
-void LinkStatusView::OnCrcError(const CrcErrorEvent& /*event*/) {
+void LinkStatusView::OnCrcError(const core::CrcErrorEvent& /*event*/) {
     RefreshIfDue();
 }
 
-void LinkStatusView::OnReply(const ReplyEvent& /*event*/) {
+void LinkStatusView::OnReply(const core::ReplyEvent& /*event*/) {
     RefreshIfDue();
 }
 

@@ -35,7 +35,7 @@ class LinkSession : public TransmitQueue, private SerialOwner {
     // `post` hands a closure to the owner's event loop from any thread (see
     // OwnerThreadInvoker). The listener, the clock and the port must outlive the session.
     LinkSession(LinkListener& listener, OwnerThreadInvoker::PostFunction post,
-                MonotonicClock& clock, SerialPort& port = SerialPort::Instance());
+                core::MonotonicClock& clock, SerialPort& port = SerialPort::Instance());
     // Shuts the worker down.
     ~LinkSession() override;
     LinkSession(const LinkSession&) = delete;
@@ -76,7 +76,7 @@ class LinkSession : public TransmitQueue, private SerialOwner {
     void SetState(LinkState state);
 
     LinkListener& m_listener;
-    MonotonicClock& m_clock;
+    core::MonotonicClock& m_clock;
     LinkState m_state = LinkState::Stopped;
     // The bytes of the notification being handled; kept to reuse its storage.
     std::vector<std::uint8_t> m_received;

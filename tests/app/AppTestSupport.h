@@ -66,7 +66,7 @@ inline void FeedBytes(app::MonitorDialog& dialog, std::string_view bytes) {
 }
 
 inline void FeedFrame(app::MonitorDialog& dialog, std::string_view text) {
-    FeedBytes(dialog, EncodeTelemetryFrame(text));
+    FeedBytes(dialog, core::EncodeTelemetryFrame(text));
 }
 
 // The window as drawn, in logical pixels.

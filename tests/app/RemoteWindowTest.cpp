@@ -29,6 +29,8 @@
 #include "tests/process-support/TextLines.h"
 #include "tests/wait-support/WaitFor.h"
 
+using namespace telvix::core;
+
 namespace telvix::app {
 namespace {
 

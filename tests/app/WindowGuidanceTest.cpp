@@ -38,14 +38,16 @@ class WindowGuidanceTest : public ::testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
 
-    QString Caption() const { return ControlText(window.Dialog().Control(ids::kStartStopButton)); }
+    QString Caption() const {
+        return ControlText(window.Dialog().Control(core::ids::kStartStopButton));
+    }
     QString Status() const { return window.statusBar()->currentMessage(); }
     void Press(int id) {
         QTest::mouseClick(qobject_cast<QAbstractButton*>(window.Dialog().Control(id)),
                           Qt::LeftButton);
     }
     void Connect() {
-        Press(ids::kStartStopButton);
+        Press(core::ids::kStartStopButton);
         ASSERT_TRUE(test::WaitUntil([this] { return Caption() == "Stop"; }, kWait));
     }
     QMenu* MenuTitled(const QString& title) {
@@ -64,7 +66,8 @@ class WindowGuidanceTest : public ::testing::Test {
 };
 
 TEST_F(WindowGuidanceTest, ACommandWhileNotConnectedSaysSoInTheStatusBar) {
-    for (int button : {ids::kReadProgramButton, ids::kWriteProgramButton, ids::kClearDButton}) {
+    for (int button : {core::ids::kReadProgramButton, core::ids::kWriteProgramButton,
+                       core::ids::kClearDButton}) {
         window.statusBar()->clearMessage();
         Press(button);
         EXPECT_EQ(Status(), "Not connected: press Start first") << button;
@@ -75,7 +78,7 @@ TEST_F(WindowGuidanceTest, ACommandWhileNotConnectedSaysSoInTheStatusBar) {
 TEST_F(WindowGuidanceTest, ReadProgramWithoutAReplyWithinASecondSaysSo) {
     test::LineEnd module(line.MasterFd());
     Connect();
-    Press(ids::kReadProgramButton);
+    Press(core::ids::kReadProgramButton);
     ASSERT_TRUE(test::WaitUntil([&] { return module.Count() >= 6; }, kWait));
     EXPECT_TRUE(test::WaitUntil(
         [this] { return Status() == "No reply from the module to Read Program"; }, kWait));
@@ -87,12 +90,14 @@ TEST_F(WindowGuidanceTest, ReadProgramWithoutAReplyWithinASecondSaysSo) {
 TEST_F(WindowGuidanceTest, ReadProgramAnsweredEndsTheWaitWithoutAMessage) {
     test::LineEnd module(line.MasterFd());
     Connect();
-    Press(ids::kReadProgramButton);
+    Press(core::ids::kReadProgramButton);
     EXPECT_TRUE(window.Dialog().Feedback().AwaitingReply());
     ASSERT_TRUE(test::WaitUntil([&] { return module.Count() >= 6; }, kWait));
     module.Send(std::string("\xB6\x41\x01\x01\x07\x00", 6));
     ASSERT_TRUE(test::WaitUntil(
-        [this] { return ControlText(window.Dialog().Control(ids::kProgramReadback)) == "117"; },
+        [this] {
+            return ControlText(window.Dialog().Control(core::ids::kProgramReadback)) == "117";
+        },
         kWait));
     EXPECT_FALSE(window.Dialog().Feedback().AwaitingReply());
     EXPECT_TRUE(Status().isEmpty()) << Status().toStdString();
@@ -118,7 +123,7 @@ TEST_F(WindowGuidanceTest, EachShortcutTriggersItsCommand) {
     Bytes expected;
     for (const auto& command : commands) {
         // With the focus in the dialog area, where the keyboard rules hold.
-        window.Dialog().Control(ids::kProgramEntry)->setFocus();
+        window.Dialog().Control(core::ids::kProgramEntry)->setFocus();
         QTest::keyClick(QApplication::focusWidget(), command.key, command.modifiers);
         expected.insert(expected.end(), command.frame.begin(), command.frame.end());
         ASSERT_TRUE(test::WaitUntil([&] { return module.Count() >= expected.size(); }, kWait))

@@ -65,11 +65,12 @@ int main(int argc, char** argv) {
     window.show();
     SettleEvents(300);
     if (demo) {
-        qobject_cast<QAbstractButton*>(dialog.Control(telvix::ids::kStartStopButton))->click();
+        qobject_cast<QAbstractButton*>(dialog.Control(telvix::core::ids::kStartStopButton))
+            ->click();
         SettleEvents(1000 * std::stoi(argv[3]));
     }
     for (int arg = 2; arg < argc && !demo; ++arg) {
-        for (char byte : telvix::EncodeTelemetryFrame(argv[arg])) {
+        for (char byte : telvix::core::EncodeTelemetryFrame(argv[arg])) {
             dialog.OnByteReceived(static_cast<std::uint8_t>(byte));
         }
     }
