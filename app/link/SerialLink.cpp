@@ -58,6 +58,8 @@ SerialLink::SerialLink(QWidget& window, PortListBox& portList, QWidget& startBut
     m_reconnectTimer.setInterval(kQuietCheck);
     connect(&m_reconnectTimer, &QTimer::timeout, this, &SerialLink::OnReconnectTimer);
     m_reconnectTimer.start();
+    m_pendingStart.setInterval(1);
+    connect(&m_pendingStart, &QTimer::timeout, this, &SerialLink::StartOnceThePortIsLeft);
 }
 
 SerialLink::~SerialLink() {
@@ -82,8 +84,12 @@ void SerialLink::FillPortList() {
 
 void SerialLink::Start() {
     if (m_session.Running()) {
+        if (LeavingPort()) {
+            m_pendingStart.start();
+        }
         return;
     }
+    m_pendingStart.stop();
     const std::string name = ChosenPort();
     m_reconnector.Started(name);
     m_session.Start(DevicePathForPort(name));
@@ -117,6 +123,7 @@ void SerialLink::AdoptTypedPort(const std::string& name) {
 }
 
 void SerialLink::Stop() {
+    m_pendingStart.stop();
     const bool wasWaiting = m_reconnector.Waiting();
     m_reconnector.Stopped();
     m_health.SetWaiting(false);
@@ -156,6 +163,21 @@ void SerialLink::OnReconnectTimer() {
     m_reconnectTimer.setInterval(m_reconnector.Waiting() ? kReconnectCheck : kQuietCheck);
 }
 
+// The worker has told the window that the port is closed, or could not be opened, and lowers
+// its running flag only after the window has handled that: the window shows "Start" a moment
+// before the worker has left. A Start pressed in that moment would otherwise be lost.
+bool SerialLink::LeavingPort() const {
+    const LinkState state = m_session.State();
+    return m_session.Running() && (state == LinkState::Stopped || state == LinkState::Failed);
+}
+
+void SerialLink::StartOnceThePortIsLeft() {
+    if (!m_session.Running()) {
+        m_pendingStart.stop();
+        Start();
+    }
+}
+
 void SerialLink::OnLinkEvent(const LinkEvent& event) {
     if (m_onLinkEvent) {
         m_onLinkEvent(event);
@@ -168,6 +190,7 @@ void SerialLink::ShowStopped() {
 }
 
 void SerialLink::Shutdown() {
+    m_pendingStart.stop();
     m_rescanTimer.stop();
     m_reconnectTimer.stop();
     m_session.Shutdown();

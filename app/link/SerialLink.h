@@ -69,8 +69,12 @@ class SerialLink : public QObject, public LinkListener, private LinkEventListene
     // Start-up: the first enumeration; Start is enabled only when a port is listed.
     void FillPortList();
 
-    // The link is in use: open, opening, or waiting for its device to come back.
-    bool Running() const { return m_session.Running() || m_reconnector.Waiting(); }
+    // The link is in use: open, opening, or waiting for its device to come back. A worker that
+    // has told the window its port is closed is no longer using it, even before it has left
+    // its turn (see LeavingPort).
+    bool Running() const {
+        return (m_session.Running() && !LeavingPort()) || m_reconnector.Waiting();
+    }
     // The Start branch of the Start/Stop button: opens the device of the entry the box shows,
     // a port name or device path typed into it included.
     void Start();
@@ -140,6 +144,8 @@ class SerialLink : public QObject, public LinkListener, private LinkEventListene
     void SelectAtStartUp();
     void WatchDevices();
     void SetCaption(const char* caption);
+    bool LeavingPort() const;
+    void StartOnceThePortIsLeft();
 
     QWidget& m_window;
     PortListBox& m_portList;
@@ -167,6 +173,8 @@ class SerialLink : public QObject, public LinkListener, private LinkEventListene
     static constexpr std::chrono::milliseconds kReconnectCheck{250};
     static constexpr std::chrono::milliseconds kQuietCheck{1000};
     QTimer m_reconnectTimer;
+    // A Start pressed while the worker was leaving the port, carried out once it has left.
+    QTimer m_pendingStart;
 
     std::unique_ptr<DeviceMonitor> m_devices;
     std::unique_ptr<QSocketNotifier> m_deviceEvents;

@@ -62,7 +62,9 @@ TEST(DeviceVanishTest, HundredCutsMidFrameGiveOneMessageEachAndLeaveNothingBehin
     }
 
     EXPECT_EQ(test.boxes.Seen().size(), static_cast<std::size_t>(kCycles));
-    EXPECT_EQ(OpenDescriptors(), fdsAfterFirst) << DescriptorTargets();
+    // No more than after the first cut: a descriptor left behind by each cut would add up to a
+    // hundred, while one the first count caught in passing (a closing still under way) is gone.
+    EXPECT_LE(OpenDescriptors(), fdsAfterFirst) << DescriptorTargets();
     EXPECT_TRUE(WaitUntil([&] { return ProgramThreads() == threadsBefore; }, 2000))
         << ProgramThreads() << " threads, " << threadsBefore << " before";
 }
@@ -118,7 +120,9 @@ TEST(DeviceVanishTest, HundredCutsWithReconnectionComeBackBySelfWithoutAMessage)
     line.reset();
     link.Remove();
     ASSERT_TRUE(WaitUntil([&] { return window.Link().WaitingForDevice(); }, kHangGuardMs));
-    EXPECT_EQ(OpenDescriptors(), fdsAfterFirst) << DescriptorTargets();
+    // No more than after the first cut: a descriptor left behind by each cut would add up to a
+    // hundred, while one the first count caught in passing (a closing still under way) is gone.
+    EXPECT_LE(OpenDescriptors(), fdsAfterFirst) << DescriptorTargets();
     test.PressStartStop();
     ASSERT_TRUE(test.WaitForStopped());
     EXPECT_FALSE(window.Link().WaitingForDevice());
