@@ -16,19 +16,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const TrendHistory& Day() {
-    static const TrendHistory history = [] {
-        TrendHistory filled;
+const trend::TrendHistory& Day() {
+    static const trend::TrendHistory history = [] {
+        trend::TrendHistory filled;
         FillDay(filled);
         return filled;
     }();
     return history;
 }
 
-std::vector<TrendSeries> TwelveSeries() {
-    std::vector<TrendSeries> series;
+std::vector<trend::TrendSeries> TwelveSeries() {
+    std::vector<trend::TrendSeries> series;
     for (int i = 0; i < kTrendSeries; ++i) {
-        series.push_back(static_cast<TrendSeries>(i));
+        series.push_back(static_cast<trend::TrendSeries>(i));
     }
     return series;
 }
@@ -80,8 +80,8 @@ BENCHMARK(BM_TrendRedrawLive)->ArgName("antialiased")->Arg(0)->Unit(benchmark::k
 
 // The recorder's share of a frame: a sample for every frame series from the snapshot.
 void BM_TrendRecordFrame(benchmark::State& state) {
-    TrendHistory history;
-    TrendRecorder recorder(history);
+    trend::TrendHistory history;
+    trend::TrendRecorder recorder(history);
     TelemetrySnapshot snapshot;
     for (std::size_t i = 0; i < kTelemetryFieldCount; ++i) {
         snapshot.fields[i].value = static_cast<double>(i);

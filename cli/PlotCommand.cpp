@@ -19,14 +19,15 @@ namespace telvix::cli {
 
 namespace {
 
-std::vector<TrendSeries> ChosenSeries(const PlotSettings& settings, const TrendHistory& history) {
-    std::vector<TrendSeries> chosen;
+std::vector<trend::TrendSeries> ChosenSeries(const PlotSettings& settings,
+                                             const trend::TrendHistory& history) {
+    std::vector<trend::TrendSeries> chosen;
     for (const std::string& name : settings.series) {
-        chosen.push_back(*FindTrendSeries(name));
+        chosen.push_back(*trend::FindTrendSeries(name));
     }
     if (chosen.empty()) {
-        for (std::size_t i = 0; i < kTrendSeriesCount; ++i) {
-            const auto series = static_cast<TrendSeries>(i);
+        for (std::size_t i = 0; i < trend::kTrendSeriesCount; ++i) {
+            const auto series = static_cast<trend::TrendSeries>(i);
             if (history.Series(series).Used()) {
                 chosen.push_back(series);
             }
@@ -39,7 +40,7 @@ std::vector<TrendSeries> ChosenSeries(const PlotSettings& settings, const TrendH
 // An error text, or empty.
 std::string ReadRecording(const std::string& path, bool isSession, TelemetryListener& listener) {
     if (!isSession) {
-        return ReadTrendInput(path, listener);
+        return trend::ReadTrendInput(path, listener);
     }
     session::SessionReader reader;
     if (!reader.Open(path)) {
@@ -55,7 +56,7 @@ std::string ReadRecording(const std::string& path, bool isSession, TelemetryList
     return read ? std::string() : reader.Error();
 }
 
-bool HasValueBetween(const SeriesView& series, EventTime from, EventTime to) {
+bool HasValueBetween(const trend::SeriesView& series, EventTime from, EventTime to) {
     if (!series.Used()) {
         return false;
     }
@@ -69,14 +70,14 @@ bool HasValueBetween(const SeriesView& series, EventTime from, EventTime to) {
 }
 
 // Why the request would draw an empty chart, or empty when some series has a value to draw.
-std::string NothingToPlot(const TrendHistory& history, const trendview::TrendPlotRequest& request,
-                          bool rangeGiven) {
+std::string NothingToPlot(const trend::TrendHistory& history,
+                          const trendview::TrendPlotRequest& request, bool rangeGiven) {
     std::string names;
-    for (const TrendSeries series : request.series) {
+    for (const trend::TrendSeries series : request.series) {
         if (HasValueBetween(history.Series(series), request.from, request.to)) {
             return {};
         }
-        names += (names.empty() ? "" : ", ") + std::string(Info(series).name);
+        names += (names.empty() ? "" : ", ") + std::string(trend::Info(series).name);
     }
     const std::string where = rangeGiven ? " in the range" : "";
     if (names.empty()) {
@@ -90,8 +91,8 @@ std::string NothingToPlot(const TrendHistory& history, const trendview::TrendPlo
 
 int RunPlot(const PlotSettings& settings) {
     // A whole recording is plotted, however long.
-    TrendHistory history(TrendLimits{SIZE_MAX / 2, SIZE_MAX / 2});
-    TrendRecorder recorder(history);
+    trend::TrendHistory history(trend::TrendLimits{SIZE_MAX / 2, SIZE_MAX / 2});
+    trend::TrendRecorder recorder(history);
     const bool isSession =
         session::KindOfRecording(settings.file) == session::RecordingKind::Session;
     if (const std::string error = ReadRecording(settings.file, isSession, recorder);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace telvix {
+namespace telvix::trend {
 
 namespace {
 
@@ -85,4 +85,4 @@ std::vector<PlotColumn> Decimate(const SeriesView& series, EventTime t0, EventTi
     return out;
 }
 
-}  // namespace telvix
+}  // namespace telvix::trend

@@ -4,7 +4,7 @@
 
 #include "trend/TrendHistory.h"
 
-namespace telvix {
+namespace telvix::trend {
 
 // What one pixel column of a plot shows of a series: the range its samples span and the first
 // and last of them, so that a line drawn column by column looks like the line through every
@@ -29,4 +29,4 @@ void Decimate(const SeriesView& series, EventTime t0, EventTime t1, int columns,
               std::vector<PlotColumn>& out);
 std::vector<PlotColumn> Decimate(const SeriesView& series, EventTime t0, EventTime t1, int columns);
 
-}  // namespace telvix
+}  // namespace telvix::trend

@@ -4,7 +4,7 @@
 
 #include "trend/TrendHistory.h"
 
-namespace telvix {
+namespace telvix::trend {
 
 struct TrendSample {
     EventTime time{};
@@ -26,4 +26,4 @@ inline std::optional<TrendSample> NearestSample(const SeriesView& series, EventT
     return TrendSample{table.TimeAt(row), series.ValueAt(row)};
 }
 
-}  // namespace telvix
+}  // namespace telvix::trend

@@ -4,7 +4,7 @@
 #include <cassert>
 #include <cmath>
 
-namespace telvix {
+namespace telvix::trend {
 
 namespace {
 
@@ -113,4 +113,4 @@ std::size_t SampleTable::MemoryBytes() const {
     return bytes;
 }
 
-}  // namespace telvix
+}  // namespace telvix::trend

@@ -8,7 +8,7 @@
 
 #include "core/model/TelemetryEvents.h"
 
-namespace telvix {
+namespace telvix::trend {
 
 // A bounded table of samples: one time per row and a number per column, oldest row dropped
 // first once the table is full. A missing number is NaN (a gap). A column's storage is made
@@ -80,4 +80,4 @@ void SampleTable::ForEach(std::size_t column, std::size_t first, std::size_t las
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::trend

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace telvix {
+namespace telvix::trend {
 
 namespace {
 
@@ -82,4 +82,4 @@ bool WriteTrendCsv(std::ostream& out, const TrendHistory& history,
     return static_cast<bool>(out);
 }
 
-}  // namespace telvix
+}  // namespace telvix::trend

@@ -5,7 +5,7 @@
 
 #include "trend/TrendHistory.h"
 
-namespace telvix {
+namespace telvix::trend {
 
 // Writes the samples of the chosen series from `from` to `to` (both included) as CSV: a header
 // "time_s" and the series' names, then one row per sample time in order. The time is in seconds
@@ -16,4 +16,4 @@ namespace telvix {
 bool WriteTrendCsv(std::ostream& out, const TrendHistory& history,
                    std::span<const TrendSeries> series, EventTime from, EventTime to);
 
-}  // namespace telvix
+}  // namespace telvix::trend

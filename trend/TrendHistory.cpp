@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace telvix {
+namespace telvix::trend {
 
 TrendHistory::TrendHistory(TrendLimits limits)
     : m_frames(kFrameSeriesCount, limits.frames), m_minutes(1, limits.minutes) {}
@@ -62,4 +62,4 @@ void TrendHistory::NoteTime(EventTime time) {
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::trend

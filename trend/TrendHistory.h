@@ -7,7 +7,7 @@
 #include "trend/SampleTable.h"
 #include "trend/TrendSeries.h"
 
-namespace telvix {
+namespace telvix::trend {
 
 // How much history is kept: the newest frames and, for the CRC error rate, the newest minutes.
 // The default holds 24 hours at one frame a second.
@@ -63,4 +63,4 @@ class TrendHistory {
     std::optional<EventTime> m_origin;
 };
 
-}  // namespace telvix
+}  // namespace telvix::trend

@@ -11,7 +11,7 @@
 #include "core/display/MemoryDisplay.h"
 #include "core/protocol/MonotonicClock.h"
 
-namespace telvix {
+namespace telvix::trend {
 
 namespace {
 
@@ -100,4 +100,4 @@ std::string ReadTrendInput(const std::string& path, TelemetryListener& listener)
     return error.empty() ? error : "cannot read '" + path + "': " + error;
 }
 
-}  // namespace telvix
+}  // namespace telvix::trend

@@ -6,7 +6,7 @@
 
 #include "core/model/TelemetryListener.h"
 
-namespace telvix {
+namespace telvix::trend {
 
 // A raw capture carries no times: its events are taken to come one frame period apart, the
 // module's usual pace.
@@ -22,4 +22,4 @@ std::string ReadRawCapture(std::istream& in, TelemetryListener& listener,
 // read as a raw capture. Returns an error text naming the file, empty on success.
 std::string ReadTrendInput(const std::string& path, TelemetryListener& listener);
 
-}  // namespace telvix
+}  // namespace telvix::trend

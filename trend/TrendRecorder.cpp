@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-namespace telvix {
+namespace telvix::trend {
 
 namespace {
 
@@ -113,4 +113,4 @@ void TrendRecorder::CountMinute(EventTime time, bool crcError) {
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::trend

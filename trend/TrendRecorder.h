@@ -6,7 +6,7 @@
 #include "core/model/TelemetryListener.h"
 #include "trend/TrendHistory.h"
 
-namespace telvix {
+namespace telvix::trend {
 
 // Fills a history from the monitor's events: each accepted frame adds one sample to every frame
 // series (a malformed, empty or inactive field is a gap, never zero; a level goes to the series
@@ -34,4 +34,4 @@ class TrendRecorder final : public TelemetryListener {
     int m_crcErrorsThisMinute = 0;
 };
 
-}  // namespace telvix
+}  // namespace telvix::trend

@@ -11,7 +11,7 @@ namespace telvix::trendview {
 // What a plot shows: the series, in legend order, over the times from `from` to `to`, and
 // where a cursor reads out the values.
 struct TrendPlotRequest {
-    std::vector<TrendSeries> series;
+    std::vector<trend::TrendSeries> series;
     EventTime from{};
     EventTime to{};
     std::optional<EventTime> cursor;

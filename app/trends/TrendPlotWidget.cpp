@@ -21,7 +21,7 @@ constexpr EventTime kShortestSpan = 100ms;
 
 }  // namespace
 
-TrendPlotWidget::TrendPlotWidget(const TrendHistory& history, QWidget* parent)
+TrendPlotWidget::TrendPlotWidget(const trend::TrendHistory& history, QWidget* parent)
     : QWidget(parent), m_history(history), m_liveSpan(kDefaultLiveSpan) {
     setMouseTracking(true);
     setMinimumSize(480, 280);
@@ -29,7 +29,7 @@ TrendPlotWidget::TrendPlotWidget(const TrendHistory& history, QWidget* parent)
     Follow();
 }
 
-void TrendPlotWidget::SetSeries(std::vector<TrendSeries> series) {
+void TrendPlotWidget::SetSeries(std::vector<trend::TrendSeries> series) {
     m_series = std::move(series);
     Redraw();
 }

@@ -19,10 +19,10 @@ class TrendPlotWidget : public QWidget {
     Q_OBJECT
 
   public:
-    explicit TrendPlotWidget(const TrendHistory& history, QWidget* parent = nullptr);
+    explicit TrendPlotWidget(const trend::TrendHistory& history, QWidget* parent = nullptr);
 
-    void SetSeries(std::vector<TrendSeries> series);
-    const std::vector<TrendSeries>& Series() const { return m_series; }
+    void SetSeries(std::vector<trend::TrendSeries> series);
+    const std::vector<trend::TrendSeries>& Series() const { return m_series; }
 
     bool FollowLive() const { return m_followLive; }
     void SetFollowLive(bool follow);
@@ -66,8 +66,8 @@ class TrendPlotWidget : public QWidget {
     // Something other than the cursor changed: the plot is drawn anew at the next paint.
     void Redraw();
 
-    const TrendHistory& m_history;
-    std::vector<TrendSeries> m_series;
+    const trend::TrendHistory& m_history;
+    std::vector<trend::TrendSeries> m_series;
     bool m_followLive = true;
     EventTime m_liveSpan;
     EventTime m_from{};

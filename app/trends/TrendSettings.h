@@ -12,6 +12,6 @@ namespace telvix {
 inline constexpr int kDefaultHistoryHours = 24;
 inline constexpr int kLongestHistoryHours = 24 * 31;
 
-TrendLimits TrendLimitsFromSettings(const QSettings& settings);
+trend::TrendLimits TrendLimitsFromSettings(const QSettings& settings);
 
 }  // namespace telvix

@@ -19,7 +19,7 @@ constexpr int kRefreshMilliseconds = 250;
 
 }  // namespace
 
-TrendsFeature::TrendsFeature(MainWindow& window, TrendLimits limits)
+TrendsFeature::TrendsFeature(MainWindow& window, trend::TrendLimits limits)
     : QObject(&window), m_window(window), m_history(limits), m_recorder(m_history) {
     window.Listeners().Add(m_recorder);
     m_open = window.ViewMenu().addAction(QStringLiteral("&Trends"));

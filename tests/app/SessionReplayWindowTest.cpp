@@ -202,7 +202,7 @@ TEST_F(SessionReplayWindowTest, TheTrendsOfAnOpenedSessionAreItsOwnValuesOnTheRe
     // The live values are dropped: what is left is exactly the session's frames.
     ASSERT_TRUE(replay.Open(recorder.FilePath()));
     ASSERT_TRUE(PlayToTheEnd());
-    const SampleTable& frames = trends.History().Frames();
+    const trend::SampleTable& frames = trends.History().Frames();
     ASSERT_EQ(frames.Size(), recorded.times.size());
     for (std::size_t row = 0; row < frames.Size(); ++row) {
         EXPECT_EQ(frames.TimeAt(row), recorded.times[row]) << row;

@@ -31,6 +31,8 @@
 #include "trend/TrendInput.h"
 #include "trendview/TrendPlotLayout.h"
 
+using namespace telvix::trend;
+
 namespace telvix {
 namespace {
 

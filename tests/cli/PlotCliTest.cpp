@@ -90,11 +90,14 @@ TEST(PlotCliTest, DrawsTheChosenSeriesIntoAPngWithoutADisplay) {
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), QSize(1280, 720));
     // Both lines are there in their colours; a series not asked for is not.
-    EXPECT_GT(PixelsOf(image, telvix::trendview::SeriesColor(telvix::TrendSeries::Speed)), 500);
-    EXPECT_GT(PixelsOf(image, telvix::trendview::SeriesColor(telvix::TrendSeries::FuelLevelLitres)),
+    EXPECT_GT(PixelsOf(image, telvix::trendview::SeriesColor(telvix::trend::TrendSeries::Speed)),
+              500);
+    EXPECT_GT(PixelsOf(image,
+                       telvix::trendview::SeriesColor(telvix::trend::TrendSeries::FuelLevelLitres)),
               300);
-    EXPECT_EQ(
-        PixelsOf(image, telvix::trendview::SeriesColor(telvix::TrendSeries::FuelLevelPercent)), 0);
+    EXPECT_EQ(PixelsOf(image, telvix::trendview::SeriesColor(
+                                  telvix::trend::TrendSeries::FuelLevelPercent)),
+              0);
 }
 
 TEST(PlotCliTest, DrawsAnSvgOfTheRangeWithAnAxisPerUnit) {

@@ -6,7 +6,7 @@
 
 #include "trend/SampleLookup.h"
 
-namespace telvix {
+namespace telvix::trend {
 namespace {
 
 using std::chrono::seconds;
@@ -40,4 +40,4 @@ TEST(SampleLookupTest, ReadsTheNearestSampleGapsIncluded) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::trend

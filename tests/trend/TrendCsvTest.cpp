@@ -11,6 +11,8 @@
 #include "trend/TrendCsv.h"
 #include "trend/TrendRecorder.h"
 
+using namespace telvix::trend;
+
 namespace telvix::test {
 namespace {
 

@@ -13,6 +13,8 @@
 #include "trend/TrendInput.h"
 #include "trend/TrendRecorder.h"
 
+using namespace telvix::trend;
+
 namespace telvix::test {
 namespace {
 
