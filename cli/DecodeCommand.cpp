@@ -49,7 +49,7 @@ int RunDecode(const DecodeSettings& settings) {
     TelemetryMonitor monitor(display);
     monitor.ResetDisplay();
     monitor.ResetReceivePosition();
-    JsonEventWriter writer(std::cout);
+    encode::JsonEventWriter writer(std::cout);
     // A file carries no times of its own.
     ZeroClock clock;
     monitor.SetListener(writer, clock);

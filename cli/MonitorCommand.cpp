@@ -43,11 +43,11 @@ namespace {
 constexpr const char* kTool = "telvix-cli monitor";
 constexpr std::chrono::milliseconds kRecordFlushPeriod{1000};
 
-std::unique_ptr<EventWriter> MakeWriter(OutputFormat format, EventTimeStamp stamp) {
+std::unique_ptr<encode::EventWriter> MakeWriter(OutputFormat format, encode::EventTimeStamp stamp) {
     if (format == OutputFormat::Csv) {
-        return std::make_unique<CsvEventWriter>(std::cout, stamp);
+        return std::make_unique<encode::CsvEventWriter>(std::cout, stamp);
     }
-    return std::make_unique<JsonEventWriter>(std::cout, stamp);
+    return std::make_unique<encode::JsonEventWriter>(std::cout, stamp);
 }
 
 // A session that cannot be created ends the monitor before it starts; one that fails later
@@ -148,8 +148,9 @@ int RunMonitor(const MonitorSettings& settings) {
     // Before the serial worker exists, which must inherit the blocked signals.
     StopSignals signals(loop.Queue());
     LiveDecoder decoder(loop.Timers());
-    const std::unique_ptr<EventWriter> writer =
-        MakeWriter(settings.format, recordSession ? EventTimeStamp::Utc : EventTimeStamp::Omitted);
+    const std::unique_ptr<encode::EventWriter> writer =
+        MakeWriter(settings.format,
+                   recordSession ? encode::EventTimeStamp::Utc : encode::EventTimeStamp::Omitted);
     // Events that cannot be written are lost: the monitor ends rather than run on printing
     // nothing, and closes its recording as on any other end.
     int outputError = 0;

@@ -69,7 +69,7 @@ void RemoteCommandRunner::OnReply(const ReplyEvent& event) {
     reply["reply"] = ReplyText(event.reply);
     // Only a Read Program reply carries the number.
     if (m_waiting->command == ModuleCommand::ReadProgram && event.reply.IsReadProgram()) {
-        reply["program_readback"] = Latin1ToUtf8(event.state.programReadback.View());
+        reply["program_readback"] = encode::Latin1ToUtf8(event.state.programReadback.View());
     }
     m_waiting.reset();
     m_reply(reply);

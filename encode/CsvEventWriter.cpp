@@ -7,7 +7,7 @@
 #include "encode/JsonState.h"
 #include "encode/UtcTime.h"
 
-namespace telvix {
+namespace telvix::encode {
 
 namespace {
 
@@ -111,4 +111,4 @@ void CsvEventWriter::EndRow() {
     m_out.write(m_row.data(), static_cast<std::streamsize>(m_row.size()));
 }
 
-}  // namespace telvix
+}  // namespace telvix::encode

@@ -9,7 +9,7 @@
 #include "encode/EventWriter.h"
 #include "encode/UtcTime.h"
 
-namespace telvix {
+namespace telvix::encode {
 
 // Writes reception events as CSV: a header line when constructed, then one row per event with
 // the whole display state after it (the columns are listed in the monitor's help). The header
@@ -43,4 +43,4 @@ class CsvEventWriter : public EventWriter {
     std::string m_row;  // kept, so that a row costs no allocation
 };
 
-}  // namespace telvix
+}  // namespace telvix::encode

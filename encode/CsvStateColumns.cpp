@@ -3,7 +3,7 @@
 #include "core/display/IndicatorTable.h"
 #include "encode/JsonText.h"
 
-namespace telvix {
+namespace telvix::encode {
 
 namespace {
 
@@ -134,4 +134,4 @@ const std::string& CsvStateColumns::IndicatorColumns(const StateIndicators& indi
     return m_indicators;
 }
 
-}  // namespace telvix
+}  // namespace telvix::encode

@@ -7,7 +7,7 @@
 #include "core/model/TelemetrySnapshot.h"
 #include "encode/JsonState.h"
 
-namespace telvix {
+namespace telvix::encode {
 
 // Writes the state's columns of a CSV row (listed in CsvEventWriter's header) straight from the
 // snapshot, each value as the state's JSON object carries it. Building that object for every
@@ -43,4 +43,4 @@ void AppendCsvValue(std::string& row, std::string_view value);
 // The same for ISO-8859-1 bytes (received text), appended as UTF-8.
 void AppendCsvLatin1(std::string& row, std::string_view bytes);
 
-}  // namespace telvix
+}  // namespace telvix::encode

@@ -7,7 +7,7 @@
 #include "encode/JsonText.h"
 #include "encode/UtcTime.h"
 
-namespace telvix {
+namespace telvix::encode {
 
 namespace {
 
@@ -70,4 +70,4 @@ void JsonEventWriter::OnLinkEvent(const LinkEvent& event) {
     m_out << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
 }
 
-}  // namespace telvix
+}  // namespace telvix::encode

@@ -9,7 +9,7 @@
 #include "encode/StateJsonCache.h"
 #include "encode/UtcTime.h"
 
-namespace telvix {
+namespace telvix::encode {
 
 // Writes one JSON line per reception event: "frame" with the state after decoding,
 // "crc_error" with the new count, "reply" with its log text and the program read-back; and
@@ -37,4 +37,4 @@ class JsonEventWriter : public EventWriter {
     UtcMillisText m_frameTime;
 };
 
-}  // namespace telvix
+}  // namespace telvix::encode

@@ -6,7 +6,7 @@
 
 #include "core/display/IndicatorTable.h"
 
-namespace telvix {
+namespace telvix::encode {
 
 namespace {
 
@@ -174,4 +174,4 @@ void WriteStateJson(JsonText& json, const TelemetrySnapshot& state) {
     json.EndObject();
 }
 
-}  // namespace telvix
+}  // namespace telvix::encode

@@ -11,7 +11,7 @@
 #include "core/model/TelemetrySnapshot.h"
 #include "encode/JsonText.h"
 
-namespace telvix {
+namespace telvix::encode {
 
 // Received bytes are ISO-8859-1: each byte is the code point of the same value.
 std::string Latin1ToUtf8(std::string_view bytes);
@@ -61,4 +61,4 @@ void WriteFieldJson(JsonText& json, std::size_t index, const FieldSnapshot& fiel
 void WriteIndicatorsJson(JsonText& json, const StateIndicators& indicators);
 void WriteCountersJson(JsonText& json, const StateCounters& counters);
 
-}  // namespace telvix
+}  // namespace telvix::encode

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace telvix {
+namespace telvix::encode {
 
 void StateJsonCache::Write(JsonText& json, const TelemetrySnapshot& state) {
     json.BeginObject();
@@ -20,4 +20,4 @@ void StateJsonCache::Write(JsonText& json, const TelemetrySnapshot& state) {
     json.EndObject();
 }
 
-}  // namespace telvix
+}  // namespace telvix::encode

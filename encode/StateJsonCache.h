@@ -8,7 +8,7 @@
 #include "encode/JsonState.h"
 #include "encode/JsonText.h"
 
-namespace telvix {
+namespace telvix::encode {
 
 // Writes a state's object as WriteStateJson does, keeping the text of each of its parts (every
 // value field, the indicators, the counters) together with the part it was written from. A
@@ -40,4 +40,4 @@ class StateJsonCache {
     std::string m_countersText;
 };
 
-}  // namespace telvix
+}  // namespace telvix::encode

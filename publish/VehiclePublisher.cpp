@@ -65,25 +65,25 @@ const std::string& VehiclePublisher::Error() const {
 
 void VehiclePublisher::OnFrame(const FrameEvent& event) {
     std::ostringstream line;
-    JsonEventWriter(line).OnFrame(event);
+    encode::JsonEventWriter(line).OnFrame(event);
     Enqueue(line.str(), event.state);
 }
 
 void VehiclePublisher::OnCrcError(const CrcErrorEvent& event) {
     std::ostringstream line;
-    JsonEventWriter(line).OnCrcError(event);
+    encode::JsonEventWriter(line).OnCrcError(event);
     Enqueue(line.str(), event.state);
 }
 
 void VehiclePublisher::OnReply(const ReplyEvent& event) {
     std::ostringstream line;
-    JsonEventWriter(line).OnReply(event);
+    encode::JsonEventWriter(line).OnReply(event);
     Enqueue(line.str(), event.state);
 }
 
 void VehiclePublisher::OnLinkEvent(const LinkEvent& event) {
     std::ostringstream line;
-    JsonEventWriter(line).OnLinkEvent(event);
+    encode::JsonEventWriter(line).OnLinkEvent(event);
     nlohmann::ordered_json json;
     json["time"] = IsoUtcMillis(std::chrono::system_clock::now());
     json.update(nlohmann::ordered_json::parse(line.str()));
@@ -109,7 +109,7 @@ void VehiclePublisher::Enqueue(const std::string& line, const TelemetrySnapshot&
         PublishDropped();
     }
     if (std::optional<std::string> text =
-            m_state.Offer(StateJson(state), StateThrottle::Clock::now())) {
+            m_state.Offer(encode::StateJson(state), StateThrottle::Clock::now())) {
         PublishState(*text);
     }
     SendPending();

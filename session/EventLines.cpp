@@ -2,7 +2,7 @@
 
 namespace telvix::session {
 
-EventLines::EventLines() : m_out(&m_buffer), m_json(m_out, EventTimeStamp::Utc) {}
+EventLines::EventLines() : m_out(&m_buffer), m_json(m_out, encode::EventTimeStamp::Utc) {}
 
 std::string EventLines::CrcError(const CrcErrorEvent& event) {
     m_json.OnCrcError(event);

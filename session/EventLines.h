@@ -36,7 +36,7 @@ class EventLines {
 
     LineBuffer m_buffer;
     std::ostream m_out;
-    JsonEventWriter m_json;
+    encode::JsonEventWriter m_json;
 };
 
 }  // namespace telvix::session

@@ -22,7 +22,7 @@ class StoredFrameLines {
 
   private:
     std::string m_line;
-    UtcMillisText m_time;
+    encode::UtcMillisText m_time;
 };
 
 }  // namespace telvix::session

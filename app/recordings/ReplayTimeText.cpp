@@ -39,7 +39,7 @@ QString LocalWallClockText(std::chrono::nanoseconds sinceEpoch) {
 }
 
 QString UtcText(std::chrono::nanoseconds sinceEpoch) {
-    return QString::fromStdString(FormatUtcMillis(sinceEpoch));
+    return QString::fromStdString(encode::FormatUtcMillis(sinceEpoch));
 }
 
 }  // namespace telvix

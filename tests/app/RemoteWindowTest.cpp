@@ -48,7 +48,7 @@ constexpr int kCommandButtons[] = {ids::kReadProgramButton, ids::kWriteProgramBu
 class FrameRecorder : public TelemetryListener {
   public:
     void OnFrame(const FrameEvent& event) override {
-        frames.push_back({std::string(event.text), StateJson(event.state)});
+        frames.push_back({std::string(event.text), encode::StateJson(event.state)});
     }
     void OnCrcError(const CrcErrorEvent&) override { ++crcErrors; }
     void OnReply(const ReplyEvent&) override { ++replies; }

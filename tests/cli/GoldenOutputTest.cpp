@@ -110,7 +110,7 @@ std::string CsvOf(const std::string& bytes) {
     TelemetryMonitor monitor(display);
     monitor.ResetDisplay();
     monitor.ResetReceivePosition();
-    CsvEventWriter writer(out);
+    encode::CsvEventWriter writer(out);
     ZeroClock clock;
     monitor.SetListener(writer, clock);
     for (char c : bytes) {
@@ -157,7 +157,7 @@ TEST(ValueJsonTest, PrintsNumbersAsTheirTextSuggests) {
         {99999.9, "99999.9"}, {-12.5, "-12.5"}, {std::nullopt, "null"},
     };
     for (const auto& [value, text] : cases) {
-        EXPECT_EQ(ValueJson(value).dump(), text) << text;
+        EXPECT_EQ(encode::ValueJson(value).dump(), text) << text;
     }
 }
 

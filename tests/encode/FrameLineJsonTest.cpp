@@ -17,7 +17,7 @@
 #include "encode/JsonState.h"
 #include "encode/UtcTime.h"
 
-namespace telvix {
+namespace telvix::encode {
 namespace {
 
 struct FrameCase {
@@ -125,4 +125,4 @@ TEST(FrameLineJsonTest, WritesDecimalsWithTheDocumentsDigits) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::encode

@@ -13,7 +13,7 @@
 #include "encode/JsonText.h"
 #include "encode/StateJsonCache.h"
 
-namespace telvix {
+namespace telvix::encode {
 namespace {
 
 struct Change {
@@ -88,4 +88,4 @@ TEST(StateJsonCacheTest, SitsAmongOtherMembers) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::encode

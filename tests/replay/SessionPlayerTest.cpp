@@ -96,7 +96,7 @@ enum class Events { None, Recorded, RecordedInVersion1 };
 // one `decode` prints, with its state.
 void MakeVersion1(const std::string& path, const std::vector<session::Chunk>& chunks) {
     std::ostringstream decoded;
-    JsonEventWriter lines(decoded, EventTimeStamp::Utc);
+    encode::JsonEventWriter lines(decoded, encode::EventTimeStamp::Utc);
     SessionPlayback playback;
     playback.SetListener(lines);
     for (const session::Chunk& chunk : chunks) {
@@ -224,7 +224,7 @@ TEST_P(SessionPlayerTest, SeekingShowsTheStateThatPlayingThereShows) {
 TEST_P(SessionPlayerTest, PlayingOnAfterASeekTellsTheEventsAfterIt) {
     const milliseconds target = std::get<1>(GetParam());
     std::ostringstream whole;
-    JsonEventWriter wholeWriter(whole, EventTimeStamp::Utc);
+    encode::JsonEventWriter wholeWriter(whole, encode::EventTimeStamp::Utc);
     OpenPlayer reference(m_path);
     reference.player.SetListener(wholeWriter);
     ASSERT_TRUE(reference.player.PlayUntil(target));
@@ -233,7 +233,7 @@ TEST_P(SessionPlayerTest, PlayingOnAfterASeekTellsTheEventsAfterIt) {
     ASSERT_GT(whole.str().size(), 0u);
 
     std::ostringstream seen;
-    JsonEventWriter seenWriter(seen, EventTimeStamp::Utc);
+    encode::JsonEventWriter seenWriter(seen, encode::EventTimeStamp::Utc);
     OpenPlayer seeker(m_path);
     seeker.player.SetListener(seenWriter);
     ASSERT_TRUE(seeker.player.SeekTo(seeker.player.Duration()));
