@@ -11,14 +11,14 @@
 namespace telvix::bench {
 
 Stream SimulatorStream(std::size_t frames, bool harvester) {
-    SimulatorOptions options;
+    sim::SimulatorOptions options;
     options.harvester = harvester;
     options.garbage = true;
     const auto start = std::chrono::steady_clock::time_point{};
-    ModuleSimulator module(options, start);
+    sim::ModuleSimulator module(options, start);
     Stream stream;
     for (std::size_t i = 0; i < frames; ++i) {
-        const FrameOutput out = module.NextFrame(start + std::chrono::seconds(i));
+        const sim::FrameOutput out = module.NextFrame(start + std::chrono::seconds(i));
         stream.bytes += out.noise;
         stream.bytes += out.frame;
     }

@@ -81,7 +81,7 @@ class WindowRig {
     };
     static LinkOptions OptionsFor(const std::string& devicePath, PortNameSource& names);
 
-    PtyModule m_line;
+    sim::PtyModule m_line;
     NoPorts m_noPorts;
     ReceptionCounter m_counter;
     MonitorDialog m_dialog;

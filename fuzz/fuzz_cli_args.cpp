@@ -74,13 +74,13 @@ void ParseCli(const std::vector<std::string>& arguments) {
 }
 
 void ParseSim(const std::vector<std::string>& arguments) {
-    const SimCommandLine result = ParseSimCommandLine(arguments);
+    const sim::SimCommandLine result = sim::ParseSimCommandLine(arguments);
     if (!result.settings) {
         CheckExitOutcome(result.exitCode, result.output, result.error, "telvix-sim");
         return;
     }
     Check(result.exitCode == 0 && result.output.empty() && result.error.empty());
-    const RunnerOptions& runner = result.settings->runner;
+    const sim::RunnerOptions& runner = result.settings->runner;
     Check(std::isfinite(runner.framesPerSecond) && runner.framesPerSecond >= 0);
     Check(runner.module.commandTiming.sleepAfter.count() >= 0);
     Check(!runner.replay);  // the file is read by the program, not the parser

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace telvix {
+namespace telvix::sim {
 
 namespace {
 
@@ -39,4 +39,4 @@ std::optional<CommandFrame> AnswerCommand(const CommandFrame& command, ProgramDi
     return MakeCommandFrame(kCodeWrite, digits[0], digits[1], digits[2]);
 }
 
-}  // namespace telvix
+}  // namespace telvix::sim

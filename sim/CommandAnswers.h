@@ -6,7 +6,7 @@
 
 #include "core/protocol/CommandFrame.h"
 
-namespace telvix {
+namespace telvix::sim {
 
 // The module's program number as its three digits, hundreds first, each 1 to 9.
 using ProgramDigits = std::array<std::uint8_t, 3>;
@@ -23,4 +23,4 @@ std::optional<CommandFrame> AnswerCommand(const CommandFrame& command, ProgramDi
 
 bool IsProgramDigit(std::uint8_t value);
 
-}  // namespace telvix
+}  // namespace telvix::sim

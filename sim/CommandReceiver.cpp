@@ -1,6 +1,6 @@
 #include "sim/CommandReceiver.h"
 
-namespace telvix {
+namespace telvix::sim {
 
 CommandReceiver::CommandReceiver(Timing timing, TimePoint start)
     : m_timing(timing), m_lastCommand(start), m_lastByte(start) {}
@@ -50,4 +50,4 @@ std::optional<CommandFrame> CommandReceiver::OnByte(std::uint8_t byte, TimePoint
     return m_frame;
 }
 
-}  // namespace telvix
+}  // namespace telvix::sim

@@ -6,7 +6,7 @@
 
 #include "core/protocol/CommandFrame.h"
 
-namespace telvix {
+namespace telvix::sim {
 
 // The module's side of the command line: collects six-byte command frames, checks their
 // checksum and keeps the sleep state. The caller supplies the time of every byte, so the
@@ -49,4 +49,4 @@ class CommandReceiver {
     bool m_commandMayCount = false;
 };
 
-}  // namespace telvix
+}  // namespace telvix::sim

@@ -3,7 +3,7 @@
 #include "core/protocol/ByteToHex.h"
 #include "sim/FieldFormat.h"
 
-namespace telvix {
+namespace telvix::sim {
 
 namespace {
 
@@ -83,4 +83,4 @@ std::string BuildTelemetryText(const VehicleState& state, std::uint64_t frameNum
     return text;
 }
 
-}  // namespace telvix
+}  // namespace telvix::sim

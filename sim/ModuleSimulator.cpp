@@ -5,7 +5,7 @@
 #include "core/protocol/TelemetryFrame.h"
 #include "sim/FrameBuilder.h"
 
-namespace telvix {
+namespace telvix::sim {
 
 namespace {
 
@@ -76,4 +76,4 @@ std::optional<CommandFrame> ModuleSimulator::OnByteReceived(std::uint8_t byte, T
     return AnswerCommand(*command, m_program);
 }
 
-}  // namespace telvix
+}  // namespace telvix::sim

@@ -10,7 +10,7 @@
 #include "sim/Random.h"
 #include "sim/VehicleModel.h"
 
-namespace telvix {
+namespace telvix::sim {
 
 struct SimulatorOptions {
     std::uint64_t seed = 1;
@@ -64,4 +64,4 @@ class ModuleSimulator {
 // upper-case hexadecimal digits).
 std::string EncodeFrameWithWrongCrc(std::string_view text);
 
-}  // namespace telvix
+}  // namespace telvix::sim

@@ -5,7 +5,7 @@
 #include "core/protocol/ProgramNumber.h"
 #include "generated/TelvixVersion.h"
 
-namespace telvix {
+namespace telvix::sim {
 
 namespace {
 
@@ -156,4 +156,4 @@ SimCommandLine ParseSimCommandLine(const std::vector<std::string>& arguments) {
     return result;
 }
 
-}  // namespace telvix
+}  // namespace telvix::sim

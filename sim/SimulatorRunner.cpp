@@ -11,7 +11,7 @@
 
 #include "sim/FrameEndSplitter.h"
 
-namespace telvix {
+namespace telvix::sim {
 
 namespace {
 
@@ -331,4 +331,4 @@ void SimulatorRunner::WaitForWork(TimePoint now) {
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::sim

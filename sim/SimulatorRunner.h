@@ -15,7 +15,7 @@
 #include "sim/PtyModule.h"
 #include "sim/ReplaySource.h"
 
-namespace telvix {
+namespace telvix::sim {
 
 // One byte of 8N1 at 9600 baud: ten bit times.
 inline constexpr std::chrono::nanoseconds kLineByteTime{1'041'667};
@@ -128,4 +128,4 @@ class SimulatorRunner {
     std::optional<TimePoint> m_seenEmptyAt;
 };
 
-}  // namespace telvix
+}  // namespace telvix::sim

@@ -54,9 +54,9 @@ class ConnectAtStartUpTest : public ::testing::Test {
     }
 
     // The port discovery lists, as ttyS0 is on most machines: never opened in another's stead.
-    PtyModule listed;
+    sim::PtyModule listed;
     // The device behind the remembered link.
-    PtyModule remembered;
+    sim::PtyModule remembered;
     test::FixedPortNames names;
     QTemporaryDir folder;
     std::string link;

@@ -36,7 +36,7 @@ namespace {
 
 constexpr int kWait = 10000;  // ms; only guards against a hang
 
-bool WriteFrame(PtyModule& line, const std::string& text) {
+bool WriteFrame(sim::PtyModule& line, const std::string& text) {
     const std::string frame = EncodeTelemetryFrame(text);
     return write(line.MasterFd(), frame.data(), frame.size()) == static_cast<ssize_t>(frame.size());
 }
@@ -62,7 +62,7 @@ class LinkStatusWindowTest : public ::testing::Test {
             [&] { return StatusText(window).startsWith("connected, receiving"); }, kWait);
     }
 
-    PtyModule line;
+    sim::PtyModule line;
     test::FixedPortNames names;
 };
 

@@ -48,7 +48,7 @@ class MainWindowTest : public ::testing::Test {
         ASSERT_TRUE(test::WaitUntil([this] { return Caption() == "Stop"; }, kWait));
     }
 
-    PtyModule line;
+    sim::PtyModule line;
     test::FixedPortNames names;
     MainWindow window;
 };

@@ -144,7 +144,7 @@ TEST(RecordingArgumentTest, TheContentTellsASessionFromACapture) {
     };
     for (const Case& c : cases) {
         std::string problem;
-        const std::optional<RunnerOptions> module = VirtualModuleFor(c.options, problem);
+        const std::optional<sim::RunnerOptions> module = VirtualModuleFor(c.options, problem);
         EXPECT_EQ(module.has_value(), c.module) << c.options.recording;
         EXPECT_EQ(module && module->replay, c.replay) << c.options.recording;
         EXPECT_EQ(module && module->waitForReader, c.replay) << c.options.recording;

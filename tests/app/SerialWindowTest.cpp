@@ -65,7 +65,7 @@ class SerialWindowTest : public ::testing::Test {
         EXPECT_FALSE(dialog.PortList().isEnabled());
     }
 
-    PtyModule line;
+    sim::PtyModule line;
     test::FixedPortNames names;
     test::MessageBoxOperator boxes;
     MonitorDialog dialog;

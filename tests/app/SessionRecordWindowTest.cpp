@@ -74,7 +74,7 @@ class SessionRecordWindowTest : public ::testing::Test {
         return test::WaitUntil([this, frames] { return counter.Frames() >= frames; });
     }
 
-    PtyModule module;
+    sim::PtyModule module;
     test::FixedPortNames noPorts;
     QTemporaryDir directory;
     MainWindow window;

@@ -116,7 +116,7 @@ class SessionReplayWindowTest : public ::testing::Test {
             [this] { return replay.Player().AtEnd() && !replay.Player().Playing(); });
     }
 
-    PtyModule module;
+    sim::PtyModule module;
     test::FixedPortNames noPorts;
     QTemporaryDir directory;
     MainWindow window;

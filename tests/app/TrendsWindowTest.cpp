@@ -211,7 +211,7 @@ TEST_F(TrendsWindowTest, FollowsLiveUntilZoomedOrPanned) {
 
 // A Start on a real (pseudo-terminal) line begins a new history; a Stop keeps it.
 TEST(TrendsStartTest, AStartBeginsANewHistoryAndAStopKeepsIt) {
-    PtyModule line;
+    sim::PtyModule line;
     test::FixedPortNames names({line.DevicePath().substr(std::string("/dev/").size())});
     MainWindow window(test::WithPorts(names));
     TrendsFeature trends(window);
@@ -303,10 +303,10 @@ TEST_F(TrendsWindowTest, ExportsTheVisibleRangeAsCsvThatReadsBackAsTheSamples) {
 // A simulated drive of 20 minutes (played as a recording, one frame a second) drawn in the
 // window: the picture is not blank but carries each shown series' colour in its plot area.
 TEST_F(TrendsWindowTest, ShowsASimulatedDrive) {
-    ModuleSimulator simulator(SimulatorOptions{}, ModuleSimulator::TimePoint{});
+    sim::ModuleSimulator simulator(sim::SimulatorOptions{}, sim::ModuleSimulator::TimePoint{});
     std::string drive;
     for (int frame = 0; frame < 1200; ++frame) {
-        drive += simulator.NextFrame(ModuleSimulator::TimePoint{} + frame * 1s).frame;
+        drive += simulator.NextFrame(sim::ModuleSimulator::TimePoint{} + frame * 1s).frame;
     }
     std::istringstream in(drive);
     ASSERT_EQ(ReadRawCapture(in, trends.Recorder()), "");

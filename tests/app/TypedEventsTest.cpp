@@ -91,7 +91,7 @@ TEST(TypedEventsTest, TheWindowAndTheCommandLineToolSeeTheSameEvents) {
     decoder.Monitor().ClearListener();
     ASSERT_EQ(tool.events.size(), 9u);
 
-    PtyModule line;
+    sim::PtyModule line;
     test::NoPortNames names;
     MonitorDialog dialog(test::WithPorts(names, {line.DevicePath()}));
     EventRecorder window;

@@ -54,7 +54,7 @@ class TypedPortTest : public ::testing::Test {
 };
 
 TEST_F(TypedPortTest, ATypedDevicePathOpensThatDeviceAndJoinsTheList) {
-    PtyModule line;
+    sim::PtyModule line;
     test::LineEnd module(line.MasterFd());
     Type(line.DevicePath());
     PressStart();
@@ -75,7 +75,7 @@ TEST_F(TypedPortTest, ATypedDevicePathOpensThatDeviceAndJoinsTheList) {
 
 // As a --port argument: a relative path names a file under the working directory.
 TEST_F(TypedPortTest, ATypedRelativePathIsTakenFromTheWorkingDirectory) {
-    PtyModule line;
+    sim::PtyModule line;
     QTemporaryDir directory;
     const QString link = directory.filePath("module-link");
     ASSERT_TRUE(QFile::link(QString::fromStdString(line.DevicePath()), link));

@@ -84,7 +84,7 @@ class WindowGuidanceTest : public ::testing::Test {
         return nullptr;
     }
 
-    PtyModule line;
+    sim::PtyModule line;
     test::FixedPortNames names;
     test::MessageBoxOperator boxes;
     MainWindow window;

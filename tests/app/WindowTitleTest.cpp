@@ -42,7 +42,7 @@ class WindowTitleTest : public ::testing::Test {
         ASSERT_TRUE(test::WaitUntil([&] { return ControlText(button) == then; }));
     }
 
-    PtyModule module;
+    sim::PtyModule module;
     test::FixedPortNames names;
     MainWindow window;
     SessionReplayFeature replay;

@@ -91,7 +91,7 @@ TEST(ByteValuesTest, FramesCarryingEveryByteDecodeAndBadOnesAreCountedExactly) {
     stream.bytes += kFrameStart + std::string(300, '7');
     stream.Good(EncodeTelemetryFrame("S000000 H0850 J045 "));
 
-    PtyModule line;
+    sim::PtyModule line;
     WindowUnderTest test({line.DevicePath()});
     ASSERT_TRUE(test.Connect());
     ASSERT_TRUE(WriteAll(line.MasterFd(), stream.bytes));

@@ -32,7 +32,7 @@ TEST(DeviceVanishTest, HundredCutsMidFrameGiveOneMessageEachAndLeaveNothingBehin
 
     for (int cycle = 1; cycle <= kCycles; ++cycle) {
         SCOPED_TRACE("cycle " + std::to_string(cycle));
-        std::optional<PtyModule> line(std::in_place);
+        std::optional<sim::PtyModule> line(std::in_place);
         link.PointTo(line->DevicePath());
         ASSERT_TRUE(test.Connect());
 
@@ -79,7 +79,7 @@ TEST(DeviceVanishTest, HundredCutsWithReconnectionComeBackBySelfWithoutAMessage)
                window.Link().Session().State() == LinkState::Connected;
     };
 
-    std::optional<PtyModule> line(std::in_place);
+    std::optional<sim::PtyModule> line(std::in_place);
     link.PointTo(line->DevicePath());
     ASSERT_TRUE(test.Connect());
     for (int cycle = 1; cycle <= kCycles; ++cycle) {

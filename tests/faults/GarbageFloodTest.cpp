@@ -74,7 +74,7 @@ class GarbageWriter {
 
 TEST(GarbageFloodTest, WindowStaysResponsiveAndDecodesAValidFrameAfterwards) {
     const int seconds = FloodSeconds();
-    PtyModule line;
+    sim::PtyModule line;
     WindowUnderTest test({line.DevicePath()});
     ASSERT_TRUE(test.Connect());
 

@@ -118,8 +118,8 @@ bool Check(bool condition, const std::string& what) {
     return condition;
 }
 
-RunnerOptions Module(const Settings& settings) {
-    RunnerOptions options;
+sim::RunnerOptions Module(const Settings& settings) {
+    sim::RunnerOptions options;
     options.framesPerSecond = 0;
     options.frameLimit = static_cast<std::uint64_t>(settings.frames);
     options.module.corruptEvery = static_cast<std::uint64_t>(settings.corruptEvery);
@@ -128,7 +128,7 @@ RunnerOptions Module(const Settings& settings) {
 }
 
 int Run(const Settings& settings) {
-    SimulatorRunner module(Module(settings));
+    sim::SimulatorRunner module(Module(settings));
 
     test::NoPortNames noPorts;
     LinkOptions options;

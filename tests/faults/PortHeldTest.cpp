@@ -58,7 +58,7 @@ Holder AdvisoryLock() {
 class PortHeldTest : public ::testing::TestWithParam<Holder> {};
 
 TEST_P(PortHeldTest, StartFailsWhileHeldAndConnectsOnceTheOtherProgramEnded) {
-    PtyModule line;
+    sim::PtyModule line;
     const std::string frame = EncodeTelemetryFrame("S000000 H0850 J045 ");
     ChildProcess other(GetParam().command(line.DevicePath()), ChildProcess::Input::Pipe);
     ASSERT_TRUE(other.Started());

@@ -46,7 +46,7 @@ std::chrono::milliseconds CpuOfOtherThreads() {
 }
 
 TEST(SilentPortTest, ConnectedDecodesNothingStaysResponsiveAndStopsPromptly) {
-    PtyModule line;
+    sim::PtyModule line;
     WindowUnderTest test({line.DevicePath()});
     ASSERT_TRUE(test.Connect());
 

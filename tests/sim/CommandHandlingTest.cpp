@@ -6,7 +6,7 @@
 
 #include "sim/ModuleSimulator.h"
 
-namespace telvix {
+namespace telvix::sim {
 namespace {
 
 using namespace std::chrono_literals;
@@ -166,4 +166,4 @@ TEST(CommandReceiver, NeverSleepsWithoutAnIdleTime) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::sim

@@ -7,7 +7,7 @@
 #include "tests/sim/FrameTestSupport.h"
 #include "tests/sim/LineReader.h"
 
-namespace telvix {
+namespace telvix::sim {
 namespace {
 
 using namespace std::chrono_literals;
@@ -263,4 +263,4 @@ TEST(ModuleSimulator, ReportsSleepInEveryFrameUntilACommandWakesIt) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::sim

@@ -10,7 +10,7 @@
 #include "tests/sim/PtyPort.h"
 #include "tests/wait-support/WaitFor.h"
 
-namespace telvix {
+namespace telvix::sim {
 namespace {
 
 using namespace std::chrono_literals;
@@ -167,4 +167,4 @@ TEST(SimulatorRunner, StopsPromptlyWhileNobodyReads) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::sim
