@@ -55,7 +55,7 @@ int MonitorApp::Run(const AppOptions& options) {
         }
         demo->Start();
     }
-    UdevPortNameSource ports;
+    serial::UdevPortNameSource ports;
     StartUpPlan plan = PlanStartUp(options, demo ? demo->DevicePath() : std::string(),
                                    QDir::currentPath().toStdString(), ports);
     MainWindow window(std::move(plan.link));
@@ -118,7 +118,7 @@ LinkOptions LinkOptionsFor(const AppOptions& options, const std::string& demoPor
 // port before the first --port, as the list selects them); otherwise the device used last where
 // it is now, listed like a given port when discovery does not find it (a socat link).
 StartUpPlan PlanStartUp(const AppOptions& options, const std::string& demoPort,
-                        const std::string& workingDirectory, PortNameSource& ports) {
+                        const std::string& workingDirectory, serial::PortNameSource& ports) {
     StartUpPlan plan{LinkOptionsFor(options, demoPort, workingDirectory), {}};
     // The vehicle's entry is added, and selected, once the window has its remote feature.
     if (options.remote.url) {

@@ -44,6 +44,6 @@ struct StartUpPlan {
     StartUpConnection connection;
 };
 StartUpPlan PlanStartUp(const AppOptions& options, const std::string& demoPort,
-                        const std::string& workingDirectory, PortNameSource& ports);
+                        const std::string& workingDirectory, serial::PortNameSource& ports);
 
 }  // namespace telvix

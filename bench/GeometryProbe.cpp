@@ -11,9 +11,9 @@
 
 namespace {
 
-class NoPorts : public telvix::PortNameSource {
+class NoPorts : public telvix::serial::PortNameSource {
   public:
-    telvix::PortScan ScanPorts() override { return {}; }
+    telvix::serial::PortScan ScanPorts() override { return {}; }
 };
 
 }  // namespace

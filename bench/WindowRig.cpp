@@ -17,7 +17,7 @@
 
 namespace telvix::bench {
 
-LinkOptions WindowRig::OptionsFor(const std::string& devicePath, PortNameSource& names) {
+LinkOptions WindowRig::OptionsFor(const std::string& devicePath, serial::PortNameSource& names) {
     LinkOptions options;
     options.portNames = &names;
     options.extraPorts = {devicePath};

@@ -75,11 +75,11 @@ class WindowRig {
     static bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 
   private:
-    class NoPorts : public PortNameSource {
+    class NoPorts : public serial::PortNameSource {
       public:
-        PortScan ScanPorts() override { return {}; }
+        serial::PortScan ScanPorts() override { return {}; }
     };
-    static LinkOptions OptionsFor(const std::string& devicePath, PortNameSource& names);
+    static LinkOptions OptionsFor(const std::string& devicePath, serial::PortNameSource& names);
 
     sim::PtyModule m_line;
     NoPorts m_noPorts;

@@ -24,9 +24,9 @@ namespace {
 using std::chrono::nanoseconds;
 
 // The machine's own ports stay out of the window's list.
-class NoPortNames : public PortNameSource {
+class NoPortNames : public serial::PortNameSource {
   public:
-    PortScan ScanPorts() override { return {}; }
+    serial::PortScan ScanPorts() override { return {}; }
 };
 
 const SessionFile& DaySession() {

@@ -4,7 +4,7 @@
 
 namespace telvix::cli {
 
-LinkWatch::LinkWatch(OwnerLoop& loop, LiveLink& link, LinkMessageGate& gate,
+LinkWatch::LinkWatch(OwnerLoop& loop, LiveLink& link, serial::LinkMessageGate& gate,
                      LinkEventListener& events, MonotonicClock& clock, bool reconnect)
     : m_loop(loop),
       m_events(events),
@@ -16,7 +16,7 @@ LinkWatch::LinkWatch(OwnerLoop& loop, LiveLink& link, LinkMessageGate& gate,
         m_events.OnLinkEvent(
             LinkEvent{m_clock.Now(), condition, m_reconnector.DevicePath(), detail});
     });
-    link.SetStateObserver([this](LinkState state) { OnState(state); });
+    link.SetStateObserver([this](serial::LinkState state) { OnState(state); });
     ScheduleChecks();
 }
 
@@ -28,11 +28,11 @@ void LinkWatch::Started(const std::string& portName) {
     m_reconnector.Started(portName);
 }
 
-void LinkWatch::OnState(LinkState state) {
+void LinkWatch::OnState(serial::LinkState state) {
     m_reconnector.OnLinkStateChanged(state);
     m_health.OnLinkStateChanged(state);
     m_health.SetWaiting(m_reconnector.Waiting());
-    if (state == LinkState::Connected && m_onConnected) {
+    if (state == serial::LinkState::Connected && m_onConnected) {
         m_onConnected();
     }
     ScheduleChecks();

@@ -27,8 +27,8 @@ class LinkWatch {
     // wakes once a second for it.
     static constexpr std::chrono::milliseconds kQuietCheckPeriod{1000};
 
-    LinkWatch(OwnerLoop& loop, LiveLink& link, LinkMessageGate& gate, LinkEventListener& events,
-              MonotonicClock& clock, bool reconnect);
+    LinkWatch(OwnerLoop& loop, LiveLink& link, serial::LinkMessageGate& gate,
+              LinkEventListener& events, MonotonicClock& clock, bool reconnect);
     ~LinkWatch();
     LinkWatch(const LinkWatch&) = delete;
     LinkWatch& operator=(const LinkWatch&) = delete;
@@ -45,7 +45,7 @@ class LinkWatch {
     bool DeviceGone() const { return m_reconnector.Gone(); }
 
   private:
-    void OnState(LinkState state);
+    void OnState(serial::LinkState state);
     void OnCheck();
     // Checks at the period the link's state asks for.
     void ScheduleChecks();
@@ -53,9 +53,9 @@ class LinkWatch {
     OwnerLoop& m_loop;
     LinkEventListener& m_events;
     MonotonicClock& m_clock;
-    UdevPortNameSource m_ports;
-    Reconnector m_reconnector;
-    LinkHealth m_health;
+    serial::UdevPortNameSource m_ports;
+    serial::Reconnector m_reconnector;
+    serial::LinkHealth m_health;
     std::function<void()> m_onConnected;
     std::chrono::milliseconds m_checkPeriod{0};
 };

@@ -170,9 +170,9 @@ int RunMonitor(const MonitorSettings& settings) {
     TelemetryFanOut receptions;
     std::cout.flush();
 
-    PortMessageSink messages(kTool, DevicePathForPort(settings.port));
+    PortMessageSink messages(kTool, serial::DevicePathForPort(settings.port));
     // With reconnection on, a loss is told as a link event rather than as an error.
-    LinkMessageGate gate(messages);
+    serial::LinkMessageGate gate(messages);
     LiveLink link(loop, settings.port, gate, [&](std::span<const std::uint8_t> bytes) {
         listener.BeginBatch();
         for (const std::uint8_t byte : bytes) {

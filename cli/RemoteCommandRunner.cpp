@@ -13,7 +13,7 @@ RemoteCommandRunner::RemoteCommandRunner(OwnerLoop& loop, LiveLink& link, LiveDe
     : m_loop(loop),
       m_reply(std::move(reply)),
       m_pacer(link.Queue(), m_clock,
-              [&loop](std::chrono::nanoseconds delay, WakeUpPacer::Callback callback) {
+              [&loop](std::chrono::nanoseconds delay, serial::WakeUpPacer::Callback callback) {
                   loop.Defer(delay, std::move(callback));
               }),
       m_sender(m_pacer, m_log, m_clock, decoder.Monitor().Indicators()) {

@@ -56,7 +56,7 @@ class RemoteCommandRunner : public TelemetryListener {
     OwnerLoop& m_loop;
     Reply m_reply;
     SteadyClock m_clock;
-    WakeUpPacer m_pacer;
+    serial::WakeUpPacer m_pacer;
     SilentLog m_log;
     CommandSender m_sender;
     std::optional<Waiting> m_waiting;

@@ -104,9 +104,10 @@ bool ListenForAFrame(OwnerLoop& loop, const LiveLink& link, const SendObserver& 
 int SendAndAwaitReply(OwnerLoop& loop, LiveLink& link, LiveDecoder& decoder, SendObserver& observer,
                       const SendSettings& settings) {
     SteadyClock clock;
-    WakeUpPacer pacer(link.Queue(), clock, [&loop](std::chrono::nanoseconds delay, auto callback) {
-        loop.Defer(delay, std::move(callback));
-    });
+    serial::WakeUpPacer pacer(link.Queue(), clock,
+                              [&loop](std::chrono::nanoseconds delay, auto callback) {
+                                  loop.Defer(delay, std::move(callback));
+                              });
     StderrTransmitLog transmitLog;
     CommandSender sender(pacer, transmitLog, clock, decoder.Monitor().Indicators());
     sender.SetShowLog(settings.verbose);
@@ -129,7 +130,7 @@ int SendAndAwaitReply(OwnerLoop& loop, LiveLink& link, LiveDecoder& decoder, Sen
 }  // namespace
 
 int RunSend(const SendSettings& settings) {
-    const std::string devicePath = DevicePathForPort(settings.port);
+    const std::string devicePath = serial::DevicePathForPort(settings.port);
     OwnerLoop loop;
     LiveDecoder decoder(loop.Timers());
     SendObserver observer;

@@ -24,8 +24,8 @@ void CommandPanel::PaneLog::AppendColored(std::string_view text, Color insertCol
     m_pane.AppendColored(text, insertColor, afterColor);
 }
 
-CommandPanel::CommandPanel(const ControlRegistry& controls, TransmitQueue& link, LogView& txLog,
-                           const TelemetryMonitor& monitor)
+CommandPanel::CommandPanel(const ControlRegistry& controls, serial::TransmitQueue& link,
+                           LogView& txLog, const TelemetryMonitor& monitor)
     : m_pacer(link, m_clock, TimerDeferral(*this)),
       m_log(txLog),
       m_sender(m_pacer, m_log, m_clock, monitor.Indicators()) {

@@ -28,7 +28,7 @@ class CommandPanel : public QObject {
 
   public:
     // Connects to the controls at once, so the entry's first text is read as it is set.
-    CommandPanel(const ControlRegistry& controls, TransmitQueue& link, LogView& txLog,
+    CommandPanel(const ControlRegistry& controls, serial::TransmitQueue& link, LogView& txLog,
                  const TelemetryMonitor& monitor);
 
     // Follows the "Show Log" box.
@@ -66,7 +66,7 @@ class CommandPanel : public QObject {
 
     QLineEdit* m_entry = nullptr;
     SteadyClock m_clock;
-    WakeUpPacer m_pacer;
+    serial::WakeUpPacer m_pacer;
     PaneLog m_log;
     CommandSender m_sender;
     ProgramNumber m_program;

@@ -24,9 +24,9 @@ class EntryLink {
 };
 
 // The command buttons' queue: the serial link's, or the entry link's while that one runs.
-class CommandRoute : public TransmitQueue {
+class CommandRoute : public serial::TransmitQueue {
   public:
-    explicit CommandRoute(TransmitQueue& serial) : m_serial(serial) {}
+    explicit CommandRoute(serial::TransmitQueue& serial) : m_serial(serial) {}
 
     void SetEntryLink(EntryLink* link) { m_entry = link; }
     bool EntryRunning() const { return m_entry != nullptr && m_entry->Running(); }
@@ -41,7 +41,7 @@ class CommandRoute : public TransmitQueue {
     bool Drained() const override { return EntryRunning() || m_serial.Drained(); }
 
   private:
-    TransmitQueue& m_serial;
+    serial::TransmitQueue& m_serial;
     EntryLink* m_entry = nullptr;
 };
 

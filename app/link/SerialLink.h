@@ -42,7 +42,7 @@ struct LinkOptions {
     std::string selectAtStartUp;
     // Discovery's names; nullptr for the system's (libudev). An injected source is rescanned
     // for changes, as the system's is where no device events arrive. Must outlive the link.
-    PortNameSource* portNames = nullptr;
+    serial::PortNameSource* portNames = nullptr;
 };
 
 // The window's side of the serial link: owns the link session, keeps the port list and the
@@ -55,7 +55,7 @@ struct LinkOptions {
 // With reconnection on (off unless the owner turns it on), a lost device shows no message box:
 // the link waits for the same device, Stop ending the wait, and reopens it by itself; the
 // caption stays "Stop" and the port list disabled meanwhile.
-class SerialLink : public QObject, public LinkListener, private LinkEventListener {
+class SerialLink : public QObject, public serial::LinkListener, private LinkEventListener {
     Q_OBJECT
 
   public:
@@ -85,12 +85,12 @@ class SerialLink : public QObject, public LinkListener, private LinkEventListene
     bool Reconnects() const { return m_reconnector.Enabled(); }
     bool WaitingForDevice() const { return m_reconnector.Waiting(); }
     // The device last started (what a reconnection looks for).
-    const DeviceIdentity& DeviceInUse() const { return m_reconnector.Identity(); }
+    const serial::DeviceIdentity& DeviceInUse() const { return m_reconnector.Identity(); }
     // The device's path while the link is connected or waits for the device to come back (a
     // reconnection's new name included); empty otherwise.
     std::string ConnectedDevicePath() const;
     // Fed by the reception events (see TelemetryListener) and the link's state.
-    LinkHealth& Health() { return m_health; }
+    serial::LinkHealth& Health() { return m_health; }
     // The link's events (connected, lost, waiting) as they happen, for a status bar.
     void SetLinkEventHandler(std::function<void(const LinkEvent&)> handler) {
         m_onLinkEvent = std::move(handler);
@@ -99,7 +99,7 @@ class SerialLink : public QObject, public LinkListener, private LinkEventListene
     // still shown is closed. Idempotent.
     void Shutdown();
 
-    LinkSession& Session() { return m_session; }
+    serial::LinkSession& Session() { return m_session; }
     // Where commands are queued: the session's queue, seen by the send tap.
     TappedQueue& Queue() { return m_queue; }
     // Told of every chunk received, with its time on the link clock, before it is decoded
@@ -111,14 +111,14 @@ class SerialLink : public QObject, public LinkListener, private LinkEventListene
     // Every message shown so far, in order, whether dismissed or still shown.
     const std::vector<std::string>& MessagesShown() const { return m_messagesShown; }
 
-    void OnLinkStateChanged(LinkState state) override;
+    void OnLinkStateChanged(serial::LinkState state) override;
     void OnBytesReceived(std::span<const std::uint8_t> bytes,
                          std::chrono::nanoseconds readAt) override;
     // The device-change reaction: rebuilds the list and enables Start by the result.
     void OnDeviceChange();
 
   private:
-    class ComboPortList : public PortList {
+    class ComboPortList : public serial::PortList {
       public:
         explicit ComboPortList(PortListBox& box) : m_box(box) {}
         void Reset() override;
@@ -155,22 +155,22 @@ class SerialLink : public QObject, public LinkListener, private LinkEventListene
     // only after the destructor has shut the session down.
     WindowThreadCalls m_calls;
     SteadyClock m_clock;
-    LinkSession m_session;
+    serial::LinkSession m_session;
     TappedQueue m_queue{m_session, m_clock};
     ReceiveTap m_receiveTap;
-    OwnerThreadMessageSink m_messageSink;
+    serial::OwnerThreadMessageSink m_messageSink;
     // Keeps the port's failures from the operator while the link waits for its device.
-    LinkMessageGate m_gate{m_messageSink};
-    Reconnector m_reconnector;
-    LinkHealth m_health{m_clock};
+    serial::LinkMessageGate m_gate{m_messageSink};
+    serial::Reconnector m_reconnector;
+    serial::LinkHealth m_health{m_clock};
     std::function<void(const LinkEvent&)> m_onLinkEvent;
     static constexpr std::chrono::milliseconds kReconnectCheck{250};
     static constexpr std::chrono::milliseconds kQuietCheck{1000};
     QTimer m_reconnectTimer;
 
-    std::unique_ptr<DeviceMonitor> m_devices;
+    std::unique_ptr<serial::DeviceMonitor> m_devices;
     std::unique_ptr<QSocketNotifier> m_deviceEvents;
-    std::unique_ptr<PortRescan> m_rescan;
+    std::unique_ptr<serial::PortRescan> m_rescan;
     QTimer m_rescanTimer;
 };
 

@@ -6,8 +6,8 @@
 
 namespace telvix {
 
-WakeUpPacer::Deferral TimerDeferral(QObject& context) {
-    return [&context](std::chrono::nanoseconds delay, WakeUpPacer::Callback callback) {
+serial::WakeUpPacer::Deferral TimerDeferral(QObject& context) {
+    return [&context](std::chrono::nanoseconds delay, serial::WakeUpPacer::Callback callback) {
         // Rounded up: waking a little early would only mean looking once more.
         QTimer::singleShot(std::chrono::ceil<std::chrono::milliseconds>(delay), Qt::PreciseTimer,
                            &context, std::move(callback));

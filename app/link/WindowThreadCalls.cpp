@@ -37,7 +37,7 @@ void WindowThreadCalls::Post(std::function<void()> call) {
     [[maybe_unused]] const ssize_t written = write(m_wakeFd, &one, sizeof one);
 }
 
-OwnerThreadInvoker::PostFunction WindowThreadCalls::Poster() {
+serial::OwnerThreadInvoker::PostFunction WindowThreadCalls::Poster() {
     return [this](std::function<void()> call) { Post(std::move(call)); };
 }
 

@@ -123,7 +123,7 @@ void RemoteFeature::Start(const std::string& entry) {
     }
     m_running = vehicle;
     m_healthConnected = false;
-    m_health.OnLinkStateChanged(LinkState::Opening);
+    m_health.OnLinkStateChanged(serial::LinkState::Opening);
     m_window.LinkStatus().Follow(m_health);
     ShowLink(true);
     OnChanged();
@@ -136,7 +136,7 @@ void RemoteFeature::Stop() {
     publish::VehicleViewer* vehicle = m_running;
     m_running = nullptr;
     vehicle->Stop();
-    m_health.OnLinkStateChanged(LinkState::Stopped);
+    m_health.OnLinkStateChanged(serial::LinkState::Stopped);
     m_window.LinkStatus().Follow(m_window.Dialog().Link().Health());
     ShowLink(false);
     m_status->setText(QString::fromStdString(vehicle->StatusText()));
@@ -176,7 +176,7 @@ void RemoteFeature::OnChanged() {
 void RemoteFeature::FollowHealth() {
     if (m_running->BrokerConnected() && !m_healthConnected) {
         m_healthConnected = true;
-        m_health.OnLinkStateChanged(LinkState::Connected);
+        m_health.OnLinkStateChanged(serial::LinkState::Connected);
     }
     m_window.LinkStatus().Refresh();
 }

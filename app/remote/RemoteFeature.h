@@ -66,7 +66,7 @@ class RemoteFeature : public QObject, public EntryLink {
     std::map<std::string, std::unique_ptr<publish::VehicleViewer>> m_vehicles;
     publish::VehicleViewer* m_running = nullptr;
     // The running vehicle's link health, measured as the window's own link's is.
-    LinkHealth m_health;
+    serial::LinkHealth m_health;
     bool m_healthConnected = false;
     QAction* m_open = nullptr;
     QLabel* m_status = nullptr;

@@ -33,10 +33,10 @@ class LinkStatusView : public QObject, public TelemetryListener {
 
     // `label` goes into the status bar; `health` must outlive this object, or be followed by
     // another before it goes.
-    LinkStatusView(LinkHealth& health, QLabel& label);
+    LinkStatusView(serial::LinkHealth& health, QLabel& label);
 
     // Shows `health` from now on; the receptions go to it.
-    void Follow(LinkHealth& health);
+    void Follow(serial::LinkHealth& health);
     void Refresh();
     // Hides the status while the window shows no link (a session replays), and shows it again.
     void SetShown(bool shown);
@@ -52,7 +52,7 @@ class LinkStatusView : public QObject, public TelemetryListener {
   private:
     void RefreshIfDue();
 
-    LinkHealth* m_health;
+    serial::LinkHealth* m_health;
     QLabel& m_label;
     QTimer m_timer;
     QElapsedTimer m_sinceRefresh;

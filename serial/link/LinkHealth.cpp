@@ -6,7 +6,7 @@
 
 #include "core/display/IndicatorTable.h"
 
-namespace telvix {
+namespace telvix::serial {
 
 namespace {
 
@@ -164,4 +164,4 @@ void LinkHealth::Tell(LinkCondition condition, const std::string& detail) {
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::serial

@@ -11,7 +11,7 @@
 #include "core/protocol/MonotonicClock.h"
 #include "serial/link/LinkListener.h"
 
-namespace telvix {
+namespace telvix::serial {
 
 // How the link is doing, as the operator sees it at a glance.
 enum class HealthState {
@@ -99,4 +99,4 @@ class LinkHealth : public TelemetryListener {
     std::deque<Reception> m_receptions;
 };
 
-}  // namespace telvix
+}  // namespace telvix::serial

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace telvix {
+namespace telvix::serial {
 
 LinkSession::LinkSession(LinkListener& listener, OwnerThreadInvoker::PostFunction post,
                          MonotonicClock& clock, SerialPort& port)
@@ -110,4 +110,4 @@ void LinkSession::SetState(LinkState state) {
     m_listener.OnLinkStateChanged(state);
 }
 
-}  // namespace telvix
+}  // namespace telvix::serial

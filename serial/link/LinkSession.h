@@ -15,7 +15,7 @@
 #include "serial/worker/SerialOwner.h"
 #include "serial/worker/SerialThread.h"
 
-namespace telvix {
+namespace telvix::serial {
 
 // One serial link as a front end owns it: the worker, the hand-over of its notifications to the
 // owner's thread, and the owner's fixed reactions to them, so that every front end reacts alike:
@@ -89,4 +89,4 @@ class LinkSession : public TransmitQueue, private SerialOwner {
     SerialThread m_thread;
 };
 
-}  // namespace telvix
+}  // namespace telvix::serial

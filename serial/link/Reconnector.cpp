@@ -3,7 +3,7 @@
 #include "serial/discovery/PortIdentification.h"
 #include "serial/port/DevicePath.h"
 
-namespace telvix {
+namespace telvix::serial {
 
 Reconnector::Reconnector(LinkSession& session, LinkMessageGate& gate, LinkEventListener& events,
                          MonotonicClock& clock, PortNameSource& ports)
@@ -115,4 +115,4 @@ void Reconnector::UpdateGate() {
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::serial

@@ -11,7 +11,7 @@
 #include "serial/link/LinkSession.h"
 #include "serial/port/PortSettings.h"
 
-namespace telvix {
+namespace telvix::serial {
 
 // Keeps a link to one device across unplugging: when the connected device goes away or a read
 // fails, it tells of the loss and, when reconnection is on, waits for a device with the same
@@ -71,4 +71,4 @@ class Reconnector {
     std::optional<std::uint64_t> m_searchedToken;
 };
 
-}  // namespace telvix
+}  // namespace telvix::serial

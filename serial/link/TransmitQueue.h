@@ -2,7 +2,7 @@
 
 #include "core/protocol/LinkQueue.h"
 
-namespace telvix {
+namespace telvix::serial {
 
 // A link queue that also tells whether the worker has taken every byte queued so far: a byte
 // taken is one the worker is writing or has written to the port.
@@ -11,4 +11,4 @@ class TransmitQueue : public LinkQueue {
     virtual bool Drained() const = 0;
 };
 
-}  // namespace telvix
+}  // namespace telvix::serial

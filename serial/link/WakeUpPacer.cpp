@@ -5,7 +5,7 @@
 
 #include "core/protocol/CommandFrame.h"
 
-namespace telvix {
+namespace telvix::serial {
 
 struct WakeUpPacer::Token {
     WakeUpPacer* pacer;
@@ -88,4 +88,4 @@ void WakeUpPacer::CheckAgainIn(std::chrono::nanoseconds delay) {
     });
 }
 
-}  // namespace telvix
+}  // namespace telvix::serial

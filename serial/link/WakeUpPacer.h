@@ -13,7 +13,7 @@
 #include "core/protocol/MonotonicClock.h"
 #include "serial/link/TransmitQueue.h"
 
-namespace telvix {
+namespace telvix::serial {
 
 // The link queue as the command sender sees it, keeping the module's wake-up pause on the wire
 // and not only in the queue.
@@ -82,4 +82,4 @@ class WakeUpPacer : public LinkQueue {
     std::shared_ptr<Token> m_token;
 };
 
-}  // namespace telvix
+}  // namespace telvix::serial

@@ -20,7 +20,7 @@ namespace telvix::test {
 
 // Port names for the window instead of the machine's; changed names are picked up by the
 // window's rescan as a device change.
-class FixedPortNames : public PortNameSource {
+class FixedPortNames : public serial::PortNameSource {
   public:
     explicit FixedPortNames(std::vector<std::string> names = {}, int error = 0) {
         Set(std::move(names), error);
@@ -29,10 +29,10 @@ class FixedPortNames : public PortNameSource {
         m_scan.names = std::move(names);
         m_scan.error = error;
     }
-    PortScan ScanPorts() override { return m_scan; }
+    serial::PortScan ScanPorts() override { return m_scan; }
 
   private:
-    PortScan m_scan;
+    serial::PortScan m_scan;
 };
 
 // A window that finds no port on the machine, whatever the machine has.
@@ -43,7 +43,8 @@ inline LinkOptions NoPorts() {
     return options;
 }
 
-inline LinkOptions WithPorts(PortNameSource& names, std::vector<std::string> extraPorts = {}) {
+inline LinkOptions WithPorts(serial::PortNameSource& names,
+                             std::vector<std::string> extraPorts = {}) {
     LinkOptions options;
     options.portNames = &names;
     options.extraPorts = std::move(extraPorts);

@@ -136,9 +136,9 @@ TEST_F(LinkStatusWindowTest, RemembersTheDeviceOfTheLastConnectionAndTheWindowsP
             test::WaitUntil([&] { return StatusText(window).startsWith("connected"); }, kWait));
         window.close();
     }
-    const std::optional<DeviceIdentity> remembered = RememberedDevice();
+    const std::optional<serial::DeviceIdentity> remembered = RememberedDevice();
     ASSERT_TRUE(remembered);
-    EXPECT_TRUE(remembered->SameDevice(IdentityOfGivenPath(link)));
+    EXPECT_TRUE(remembered->SameDevice(serial::IdentityOfGivenPath(link)));
     EXPECT_EQ(LocateRememberedDevice(names).entry, link);
 
     auto again = OpenWindow();
@@ -148,7 +148,7 @@ TEST_F(LinkStatusWindowTest, RemembersTheDeviceOfTheLastConnectionAndTheWindowsP
 // A pseudo-terminal's name goes to another terminal once it closes: the device remembered
 // before stays the one to look for.
 TEST_F(LinkStatusWindowTest, APseudoTerminalIsNotRememberedAsTheDeviceLastUsed) {
-    const DeviceIdentity before = IdentityOfGivenPath("/dev/telvix");
+    const serial::DeviceIdentity before = serial::IdentityOfGivenPath("/dev/telvix");
     RememberDevice(before);
     {
         auto window = OpenWindow();
@@ -156,7 +156,7 @@ TEST_F(LinkStatusWindowTest, APseudoTerminalIsNotRememberedAsTheDeviceLastUsed) 
         EXPECT_TRUE(window->Dialog().Link().DeviceInUse().IsTemporaryTerminal());
         window->close();
     }
-    const std::optional<DeviceIdentity> remembered = RememberedDevice();
+    const std::optional<serial::DeviceIdentity> remembered = RememberedDevice();
     ASSERT_TRUE(remembered);
     EXPECT_EQ(remembered->path, before.path);
 }

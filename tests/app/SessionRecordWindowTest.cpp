@@ -46,8 +46,9 @@ class SessionRecordWindowTest : public ::testing::Test {
         window.Listeners().Add(counter);
         window.show();
         window.StartLink();
-        ASSERT_TRUE(test::WaitUntil(
-            [this] { return window.Dialog().Link().Session().State() == LinkState::Connected; }));
+        ASSERT_TRUE(test::WaitUntil([this] {
+            return window.Dialog().Link().Session().State() == serial::LinkState::Connected;
+        }));
     }
     void TearDown() override { window.Listeners().Remove(counter); }
 
@@ -141,7 +142,7 @@ TEST_F(SessionRecordWindowTest, TheMetadataNamesThePortAndItsDeviceAsTheMonitors
         }
     }
     EXPECT_EQ(reader.MetadataValue(session::key::kPort), port);
-    EXPECT_EQ(reader.MetadataValue(session::key::kDevice), DevicePathForPort(port));
+    EXPECT_EQ(reader.MetadataValue(session::key::kDevice), serial::DevicePathForPort(port));
     for (const char* key : {session::key::kDeviceVendorProduct, session::key::kDeviceSerial,
                             session::key::kDeviceModel, session::key::kDeviceIdPath}) {
         EXPECT_EQ(reader.MetadataValue(key), "") << key;

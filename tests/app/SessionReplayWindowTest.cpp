@@ -82,8 +82,9 @@ class SessionReplayWindowTest : public ::testing::Test {
     // Records three bursts of frames a little apart while the window shows them live.
     void RecordLive() {
         window.StartLink();
-        ASSERT_TRUE(test::WaitUntil(
-            [this] { return window.Dialog().Link().Session().State() == LinkState::Connected; }));
+        ASSERT_TRUE(test::WaitUntil([this] {
+            return window.Dialog().Link().Session().State() == serial::LinkState::Connected;
+        }));
         recorder.RecordAction().trigger();
         ASSERT_TRUE(recorder.IsRecording());
         for (int burst = 0; burst < 3; ++burst) {

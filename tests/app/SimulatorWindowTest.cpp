@@ -161,7 +161,7 @@ class SleepingModuleTest : public SimulatorWindowTest {
 TEST_F(SleepingModuleTest, WakesOnlyForACommandAfterTheWakeUpByte) {
     Connect();
     ASSERT_TRUE(test::WaitUntil([this] { return dialog->Monitor().ModuleAsleep(); }, kWait));
-    LinkSession& link = dialog->Link().Session();
+    serial::LinkSession& link = dialog->Link().Session();
     for (std::uint8_t byte : {0xB6, 0x41, 0x00, 0x00, 0x00, 0x77}) {
         link.QueueByte(byte);
     }

@@ -24,7 +24,7 @@ using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
 
 // The worker's transmit queue, drained by the test.
-class HandDrainedQueue : public TransmitQueue {
+class HandDrainedQueue : public serial::TransmitQueue {
   public:
     bool IsRunning() const override { return true; }
     void QueueByte(std::uint8_t byte) override { m_bytes.push_back(byte); }
@@ -51,7 +51,7 @@ class WakeUpPacerTest : public ::testing::Test {
     HandDrainedQueue queue;
     SteadyClock clock;
     QObject timerContext;
-    WakeUpPacer pacer{queue, clock, TimerDeferral(timerContext)};
+    serial::WakeUpPacer pacer{queue, clock, TimerDeferral(timerContext)};
 };
 
 TEST_F(WakeUpPacerTest, CommandsWithoutWakeUpPassStraightThroughZeroDataBytesIncluded) {

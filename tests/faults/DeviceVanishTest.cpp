@@ -76,7 +76,7 @@ TEST(DeviceVanishTest, HundredCutsWithReconnectionComeBackBySelfWithoutAMessage)
     int fdsAfterFirst = 0;
     const auto reconnected = [&] {
         return test.ConnectedLook() && !window.Link().WaitingForDevice() &&
-               window.Link().Session().State() == LinkState::Connected;
+               window.Link().Session().State() == serial::LinkState::Connected;
     };
 
     std::optional<sim::PtyModule> line(std::in_place);

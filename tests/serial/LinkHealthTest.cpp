@@ -11,7 +11,7 @@
 #include "core/display/IndicatorTable.h"
 #include "core/model/TelemetrySnapshot.h"
 
-namespace telvix {
+namespace telvix::serial {
 namespace {
 
 using namespace std::chrono_literals;
@@ -165,4 +165,4 @@ TEST_F(LinkHealthTest, AsleepWaitingAndStoppedAreTheLinksOwnStates) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::serial

@@ -15,7 +15,7 @@
 #include "tests/serial/RecordingMessageSink.h"
 #include "tests/wait-support/WaitFor.h"
 
-namespace telvix {
+namespace telvix::serial {
 namespace {
 
 using namespace std::chrono_literals;
@@ -134,4 +134,4 @@ TEST_F(LinkSessionTest, AFailedReadStopsTheLinkAfterTheBytesBeforeIt) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::serial

@@ -18,7 +18,7 @@
 #include "tests/serial/PseudoTerminal.h"
 #include "tests/serial/RecordingMessageSink.h"
 
-namespace telvix {
+namespace telvix::serial {
 namespace {
 
 using namespace std::chrono_literals;
@@ -208,4 +208,4 @@ TEST_F(ReconnectorTest, StopWhileWaitingEndsTheWaitAndAFirstOpenFailureIsShown) 
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::serial

@@ -16,7 +16,7 @@
 
 #include "core/protocol/CommandSender.h"
 
-namespace telvix {
+namespace telvix::serial {
 namespace {
 
 using namespace std::chrono_literals;
@@ -208,4 +208,4 @@ TEST(WakeUpPacerLifetime, AWaitThatEndsAfterThePacerIsGoneDoesNothing) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::serial
