@@ -24,7 +24,7 @@
 #include "sim/CaptureFile.h"
 #include "sim/SimulatorRunner.h"
 
-namespace telvix {
+namespace telvix::app {
 
 MonitorApp::MonitorApp(int& argc, char** argv) : QApplication(argc, argv) {
     // Lets the desktop match the window to its installed menu entry and icon.
@@ -137,4 +137,4 @@ StartUpPlan PlanStartUp(const AppOptions& options, const std::string& demoPort,
     return plan;
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

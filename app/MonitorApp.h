@@ -10,7 +10,7 @@
 #include "serial/discovery/PortNameSource.h"
 #include "sim/SimulatorRunner.h"
 
-namespace telvix {
+namespace telvix::app {
 
 // The application: runs the main window; the process ends when it closes, whatever other window
 // of the program is still open.
@@ -46,4 +46,4 @@ struct StartUpPlan {
 StartUpPlan PlanStartUp(const AppOptions& options, const std::string& demoPort,
                         const std::string& workingDirectory, serial::PortNameSource& ports);
 
-}  // namespace telvix
+}  // namespace telvix::app

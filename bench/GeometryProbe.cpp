@@ -21,9 +21,9 @@ class NoPorts : public telvix::serial::PortNameSource {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     NoPorts noPorts;
-    telvix::LinkOptions options;
+    telvix::app::LinkOptions options;
     options.portNames = &noPorts;
-    telvix::MonitorDialog dialog(options);
+    telvix::app::MonitorDialog dialog(options);
     const QRect area = dialog.Control(telvix::ids::kStartStopButton)->geometry();
     std::printf("%d %d %d %d\n", area.x(), area.y(), area.width(), area.height());
     return 0;

@@ -17,8 +17,9 @@
 
 namespace telvix::bench {
 
-LinkOptions WindowRig::OptionsFor(const std::string& devicePath, serial::PortNameSource& names) {
-    LinkOptions options;
+app::LinkOptions WindowRig::OptionsFor(const std::string& devicePath,
+                                       serial::PortNameSource& names) {
+    app::LinkOptions options;
     options.portNames = &names;
     options.extraPorts = {devicePath};
     return options;
@@ -35,7 +36,7 @@ WindowRig::~WindowRig() {
 }
 
 QString WindowRig::FieldText(int id) const {
-    return ControlText(m_dialog.Control(id));
+    return app::ControlText(m_dialog.Control(id));
 }
 
 void WindowRig::Click(int buttonId) {

@@ -62,7 +62,7 @@ class WindowRig {
     bool Connect();
     bool Disconnect();
 
-    MonitorDialog& Dialog() { return m_dialog; }
+    app::MonitorDialog& Dialog() { return m_dialog; }
     int MasterFd() const { return m_line.MasterFd(); }
     const ReceptionCounter& Counter() const { return m_counter; }
     // Every event is also told to `listener` (none: nullptr).
@@ -79,12 +79,13 @@ class WindowRig {
       public:
         serial::PortScan ScanPorts() override { return {}; }
     };
-    static LinkOptions OptionsFor(const std::string& devicePath, serial::PortNameSource& names);
+    static app::LinkOptions OptionsFor(const std::string& devicePath,
+                                       serial::PortNameSource& names);
 
     sim::PtyModule m_line;
     NoPorts m_noPorts;
     ReceptionCounter m_counter;
-    MonitorDialog m_dialog;
+    app::MonitorDialog m_dialog;
 };
 
 // Writes all of `bytes` to a non-blocking descriptor, waiting while it is full. False when the

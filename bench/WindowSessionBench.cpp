@@ -44,17 +44,17 @@ struct ReplayWindow {
     ReplayWindow() : window(Options()), replay(window, [](QWidget&) { return QString(); }) {
         window.show();
     }
-    static LinkOptions Options() {
+    static app::LinkOptions Options() {
         static NoPortNames names;
-        LinkOptions options;
+        app::LinkOptions options;
         options.portNames = &names;
         return options;
     }
     // Shows the position's state now, receive log included, as the next paint would.
     void Show() { window.Dialog().Display().ApplyPendingUpdates(); }
 
-    MainWindow window;
-    SessionReplayFeature replay;
+    app::MainWindow window;
+    app::SessionReplayFeature replay;
 };
 
 // Opens the session in a fresh window and seeks to a share of it (the argument, in per cent).

@@ -90,7 +90,7 @@ void ParseSim(const std::vector<std::string>& arguments) {
 }
 
 void ParseApp(const std::vector<std::string>& arguments) {
-    const AppCommandLine result = ParseAppCommandLine(arguments);
+    const app::AppCommandLine result = app::ParseAppCommandLine(arguments);
     if (!result.options) {
         CheckExitOutcome(result.exitCode, result.output, result.error, "telvix");
         return;
@@ -100,7 +100,7 @@ void ParseApp(const std::vector<std::string>& arguments) {
         Check(!port.empty());
         // Relative to an absolute working directory, every path comes out absolute; a bare
         // name stays a name.
-        const std::string resolved = ResolvePortArgument(port, "/home/user");
+        const std::string resolved = app::ResolvePortArgument(port, "/home/user");
         if (port.find('/') == std::string::npos) {
             Check(resolved == port);
         } else {

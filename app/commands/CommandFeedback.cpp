@@ -5,7 +5,7 @@
 #include "app/dialog/ControlRegistry.h"
 #include "core/display/ControlIds.h"
 
-namespace telvix {
+namespace telvix::app {
 
 CommandFeedback::CommandFeedback(const ControlRegistry& controls, std::function<bool()> connected)
     : m_connected(std::move(connected)) {
@@ -45,4 +45,4 @@ void CommandFeedback::OnCommand(bool isReadProgram) {
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

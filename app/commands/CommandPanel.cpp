@@ -13,7 +13,7 @@
 #include "core/TelemetryMonitor.h"
 #include "core/display/ControlIds.h"
 
-namespace telvix {
+namespace telvix::app {
 
 void CommandPanel::PaneLog::Append(std::string_view text) {
     m_pane.Append(text);
@@ -106,4 +106,4 @@ void CommandPanel::SetEntryText(const std::string& text) {
     SetControlText(m_entry, QString::fromStdString(text));
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

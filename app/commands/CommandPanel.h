@@ -14,10 +14,13 @@
 class QLineEdit;
 
 namespace telvix {
+class TelemetryMonitor;
+}  // namespace telvix
+
+namespace telvix::app {
 
 class ControlRegistry;
 class LogView;
-class TelemetryMonitor;
 
 // The module commands of the window: the six command buttons, the program number entry 1052
 // and its up-down control 1053. Commands go to the link's transmit queue through the command
@@ -72,4 +75,4 @@ class CommandPanel : public QObject {
     ProgramNumber m_program;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

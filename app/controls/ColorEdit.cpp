@@ -2,7 +2,7 @@
 
 #include <QPalette>
 
-namespace telvix {
+namespace telvix::app {
 
 QColor ToQColor(Color color) {
     return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
@@ -47,4 +47,4 @@ void ColorEdit::ApplyColors() {
     update();
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

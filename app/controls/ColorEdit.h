@@ -5,7 +5,7 @@
 
 #include "core/display/Colors.h"
 
-namespace telvix {
+namespace telvix::app {
 
 // A value field whose background the program chooses (white, red for a malformed value, grey
 // for a switched-off group) with black text. Until the first SetBackColor it keeps the
@@ -32,4 +32,4 @@ class ColorEdit : public QLineEdit {
 QColor ToQColor(Color color);
 Color FromQColor(const QColor& color);
 
-}  // namespace telvix
+}  // namespace telvix::app

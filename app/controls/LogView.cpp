@@ -8,7 +8,7 @@
 #include "app/controls/ColorEdit.h"
 #include "app/controls/LogLines.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 // Black is the pane's ordinary text colour: it is left to the palette, so the text stays
@@ -69,4 +69,4 @@ void LogView::Clear() {
     clear();
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

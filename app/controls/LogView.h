@@ -5,7 +5,7 @@
 
 #include "core/display/Colors.h"
 
-namespace telvix {
+namespace telvix::app {
 
 // A log pane. Appends always go to the end of the text, wherever the operator left the caret,
 // and cannot be undone. The pane keeps the newest kMaxLines lines: a pane that runs for days at
@@ -34,4 +34,4 @@ class LogView : public QPlainTextEdit {
     void Clear();
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

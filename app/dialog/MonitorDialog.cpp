@@ -25,7 +25,7 @@
 #include "core/TelemetryMonitor.h"
 #include "core/display/ControlIds.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 constexpr std::array<int, 4> kPulseTimers{ids::kTimerRemoteUnlock, ids::kTimerRemoteLock,
@@ -220,4 +220,4 @@ void MonitorDialog::contextMenuEvent(QContextMenuEvent* event) {
     m_windowMenu.exec(event->globalPos());
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

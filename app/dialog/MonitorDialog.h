@@ -12,13 +12,16 @@
 #include "app/link/SerialLink.h"
 
 namespace telvix {
+class TelemetryMonitor;
+}  // namespace telvix
+
+namespace telvix::app {
 
 class CommandFeedback;
 class CommandPanel;
 class IndicatorTips;
 class LogView;
 class PortListBox;
-class TelemetryMonitor;
 class WindowDisplay;
 
 // The main window. It lays out its controls, owns the protocol and display logic and hands
@@ -108,4 +111,4 @@ class MonitorDialog : public QDialog {
     bool m_bStartedUp = false;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -11,7 +11,7 @@
 #include "app/dialog/ControlRegistry.h"
 #include "app/layout/ControlText.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 qint64 ScreenRefreshMs() {
@@ -168,4 +168,4 @@ QTimer& WindowDisplay::TimerFor(int timerId) {
     return *timer;
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

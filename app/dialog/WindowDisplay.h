@@ -12,7 +12,7 @@
 
 class QWidget;
 
-namespace telvix {
+namespace telvix::app {
 
 class ControlRegistry;
 class LogView;
@@ -75,4 +75,4 @@ class WindowDisplay : public DisplayOps {
     QElapsedTimer m_sinceApply;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

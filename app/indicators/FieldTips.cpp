@@ -5,7 +5,7 @@
 #include "app/dialog/ControlRegistry.h"
 #include "core/display/ControlIds.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 struct FieldTip {
@@ -31,4 +31,4 @@ void DescribeFields(const ControlRegistry& controls) {
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

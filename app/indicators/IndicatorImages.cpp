@@ -6,7 +6,7 @@
 #include <QSvgRenderer>
 #include <cmath>
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 // The unlit symbols' grey in the lamp artwork, and the lighter one used on a dark background.
@@ -71,4 +71,4 @@ const QPixmap& IndicatorImages::LampImage(Lamp lamp, bool lit) const {
     return lit ? pair.on : pair.off;
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

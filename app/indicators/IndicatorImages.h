@@ -6,7 +6,7 @@
 
 #include "core/display/IndicatorTable.h"
 
-namespace telvix {
+namespace telvix::app {
 
 // The lit and unlit images of the 16 LEDs and 25 lamps, rendered once from their vector
 // artwork at the screen's device pixel ratio so that painting only blits. An image whose
@@ -42,4 +42,4 @@ QPixmap RenderSvg(const QString& resourcePath, int size, qreal devicePixelRatio)
 // Dark).
 bool HasDarkBackground(const QPalette& palette);
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -8,7 +8,7 @@
 #include "app/Resources.h"
 #include "app/indicators/IndicatorNames.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 constexpr int kLampColumns = 3;
@@ -65,4 +65,4 @@ void IndicatorLegend::AddLamps(QGridLayout& grid, int firstRow) {
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 // In lamp table order.
@@ -31,4 +31,4 @@ QString IndicatorStateText(const QString& name, bool lit) {
     return name + (lit ? QStringLiteral(": on") : QStringLiteral(": off"));
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

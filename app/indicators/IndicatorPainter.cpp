@@ -7,7 +7,7 @@
 #include "app/indicators/IndicatorImages.h"
 #include "core/display/IndicatorTable.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 void DrawAt(QPainter& painter, const QRegion& area, const ControlRegistry& controls, int controlId,
@@ -37,4 +37,4 @@ void PaintIndicators(QPainter& painter, const QRegion& area, const IndicatorTabl
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

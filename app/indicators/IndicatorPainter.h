@@ -4,10 +4,13 @@ class QPainter;
 class QRegion;
 
 namespace telvix {
+class IndicatorTable;
+}  // namespace telvix
+
+namespace telvix::app {
 
 class ControlRegistry;
 class IndicatorImages;
-class IndicatorTable;
 
 // Draws every LED and lamp that lies in `area` (the update region) at the top-left corner of
 // its picture control, lit or unlit by its flag. Indicators outside it are skipped: a field
@@ -15,4 +18,4 @@ class IndicatorTable;
 void PaintIndicators(QPainter& painter, const QRegion& area, const IndicatorTable& flags,
                      const IndicatorImages& images, const ControlRegistry& controls);
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -8,7 +8,7 @@
 #include "app/dialog/ControlRegistry.h"
 #include "app/indicators/IndicatorNames.h"
 
-namespace telvix {
+namespace telvix::app {
 
 IndicatorTips::IndicatorTips(QWidget& window, const ControlRegistry& controls,
                              const IndicatorTable& flags)
@@ -77,4 +77,4 @@ bool IndicatorTips::ShowTipAt(const QPoint& position, const QPoint& globalPositi
     return false;
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

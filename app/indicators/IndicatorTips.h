@@ -9,7 +9,7 @@
 
 class QWidget;
 
-namespace telvix {
+namespace telvix::app {
 
 class ControlRegistry;
 
@@ -47,4 +47,4 @@ class IndicatorTips : public QObject {
     std::vector<Indicator> m_indicators;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

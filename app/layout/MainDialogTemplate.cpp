@@ -3,7 +3,7 @@
 #include "app/layout/DialogTemplate.h"
 #include "core/display/ControlIds.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 using K = ControlKind;
@@ -162,4 +162,4 @@ DialogTemplate MainDialogTemplate() {
     return {415, 446, kMainControls};
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

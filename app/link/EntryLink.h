@@ -5,7 +5,7 @@
 #include "core/protocol/LinkQueue.h"
 #include "serial/link/TransmitQueue.h"
 
-namespace telvix {
+namespace telvix::app {
 
 // A link that some port list entries stand for instead of a serial device, such as a vehicle
 // watched through a broker. Start/Stop on such an entry goes to it, and while it runs the
@@ -45,4 +45,4 @@ class CommandRoute : public serial::TransmitQueue {
     EntryLink* m_entry = nullptr;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

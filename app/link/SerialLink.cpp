@@ -18,7 +18,7 @@
 #include "serial/port/DevicePath.h"
 #include "serial/port/PortMessages.h"
 
-namespace telvix {
+namespace telvix::app {
 
 void SerialLink::ComboPortList::Reset() {
     m_box.clear();
@@ -297,4 +297,4 @@ void SerialLink::SetCaption(const char* caption) {
     SetControlText(&m_startButton, QString::fromLatin1(caption));
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

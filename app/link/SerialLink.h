@@ -28,9 +28,12 @@ class QSocketNotifier;
 class QWidget;
 
 namespace telvix {
+class TelemetryMonitor;
+}  // namespace telvix
+
+namespace telvix::app {
 
 class PortListBox;
-class TelemetryMonitor;
 
 // Where the window's ports come from besides discovery.
 struct LinkOptions {
@@ -174,4 +177,4 @@ class SerialLink : public QObject, public serial::LinkListener, private LinkEven
     QTimer m_rescanTimer;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -8,7 +8,7 @@
 #include "core/protocol/MonotonicClock.h"
 #include "serial/link/TransmitQueue.h"
 
-namespace telvix {
+namespace telvix::app {
 
 // A transmit queue that tells an observer of every byte it passes on to the link (a session
 // recording notes them as sent), with the link clock's time.
@@ -36,4 +36,4 @@ class TappedQueue : public serial::TransmitQueue {
     Tap m_tap;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <utility>
 
-namespace telvix {
+namespace telvix::app {
 
 serial::WakeUpPacer::Deferral TimerDeferral(QObject& context) {
     return [&context](std::chrono::nanoseconds delay, serial::WakeUpPacer::Callback callback) {
@@ -14,4 +14,4 @@ serial::WakeUpPacer::Deferral TimerDeferral(QObject& context) {
     };
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -6,7 +6,7 @@
 #include <QSocketNotifier>
 #include <cstdint>
 
-namespace telvix {
+namespace telvix::app {
 
 WindowThreadCalls::WindowThreadCalls() : m_wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
     if (m_wakeFd < 0) {
@@ -49,4 +49,4 @@ void WindowThreadCalls::RunPosted() {
     m_calls.RunPending();
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

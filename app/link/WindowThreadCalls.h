@@ -9,7 +9,7 @@
 
 class QSocketNotifier;
 
-namespace telvix {
+namespace telvix::app {
 
 // Carries calls from the worker to the window's thread, where they run in order from its event
 // loop. The worker touches nothing of Qt: a call waits in a queue under a standard mutex, and an
@@ -43,4 +43,4 @@ class WindowThreadCalls {
     std::unique_ptr<QSocketNotifier> m_wakeUps;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -8,7 +8,7 @@
 #include "replay/SessionPlayer.h"
 #include "session/SessionReader.h"
 
-namespace telvix {
+namespace telvix::app {
 
 namespace {
 
@@ -216,4 +216,4 @@ std::chrono::nanoseconds ChunkPlayer::WallTime() const {
            m_wallAnchorMono;
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -5,7 +5,7 @@
 #include "core/model/TelemetrySnapshot.h"
 #include "session/SessionFormat.h"
 
-namespace telvix {
+namespace telvix::app {
 
 // Where a ChunkPlayer plays a session's received chunks: a reception and its display.
 class ChunkReception {
@@ -24,4 +24,4 @@ class ChunkReception {
     virtual void TakeOn(const TelemetrySnapshot& state, std::string_view recentRxLog) = 0;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -4,7 +4,7 @@
 
 #include "encode/UtcTime.h"
 
-namespace telvix {
+namespace telvix::app {
 
 namespace {
 
@@ -42,4 +42,4 @@ QString UtcText(std::chrono::nanoseconds sinceEpoch) {
     return QString::fromStdString(encode::FormatUtcMillis(sinceEpoch));
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

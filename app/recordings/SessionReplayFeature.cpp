@@ -22,7 +22,7 @@
 #include "core/TelemetryMonitor.h"
 #include "core/display/ControlIds.h"
 
-namespace telvix {
+namespace telvix::app {
 
 namespace {
 
@@ -184,4 +184,4 @@ bool SessionReplayFeature::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -3,7 +3,7 @@
 #include "core/model/TelemetryListener.h"
 #include "core/protocol/MonotonicClock.h"
 
-namespace telvix {
+namespace telvix::app {
 
 // Passes every event on with its time taken from another clock: the window stamps its events
 // with the steady clock, a session's event log wants the wall-clock time of the chunk that
@@ -28,4 +28,4 @@ class WallStampedListener final : public TelemetryListener {
     MonotonicClock& m_clock;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -7,7 +7,7 @@
 #include "core/TelemetryMonitor.h"
 #include "replay/SessionPlayer.h"
 
-namespace telvix {
+namespace telvix::app {
 
 // A seek's receive log is the pane's whole content.
 static_assert(replay::SessionPlayer::kDefaultRxLogLines == LogView::kMaxLines);
@@ -64,4 +64,4 @@ void WindowReception::TakeOn(const TelemetrySnapshot& state, std::string_view re
     dialog.Display().AppendRxLog(recentRxLog);
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -5,7 +5,7 @@
 #include "app/recordings/ChunkReception.h"
 #include "session/ChunkClock.h"
 
-namespace telvix {
+namespace telvix::app {
 
 class MainWindow;
 
@@ -33,4 +33,4 @@ class WindowReception final : public ChunkReception {
     session::ChunkClock m_clock;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -18,7 +18,7 @@
 #include "app/shell/MainWindow.h"
 #include "core/display/ControlIds.h"
 
-namespace telvix {
+namespace telvix::app {
 
 namespace {
 
@@ -187,4 +187,4 @@ void RemoteFeature::EnableCommandButtons(bool enabled) {
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -14,7 +14,7 @@
 class QAction;
 class QLabel;
 
-namespace telvix {
+namespace telvix::app {
 
 class MainWindow;
 
@@ -72,4 +72,4 @@ class RemoteFeature : public QObject, public EntryLink {
     QLabel* m_status = nullptr;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -10,7 +10,7 @@
 #include "app/shell/MainWindow.h"
 #include "core/display/ControlIds.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 struct CommandEntry {
@@ -52,4 +52,4 @@ QMenu& AddCommandMenus(MainWindow& window) {
     return *module;
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

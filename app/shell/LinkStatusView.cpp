@@ -2,7 +2,7 @@
 
 #include "app/link/SerialLink.h"
 
-namespace telvix {
+namespace telvix::app {
 
 LinkStatusView::LinkStatusView(serial::LinkHealth& health, QLabel& label)
     : m_health(&health), m_label(label) {
@@ -59,4 +59,4 @@ void LinkStatusView::Refresh() {
     m_label.setText(QString::fromStdString(serial::HealthSummary(figures)));
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -8,7 +8,7 @@
 #include "core/model/TelemetryListener.h"
 #include "serial/link/LinkHealth.h"
 
-namespace telvix {
+namespace telvix::app {
 
 // The health of the link that feeds the window, in a status bar: its state ("connected,
 // receiving", "connected, no frame for 4 s", "waiting for the device", ...), frames per second,
@@ -59,4 +59,4 @@ class LinkStatusView : public QObject, public TelemetryListener {
     bool m_warning = false;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -29,7 +29,7 @@
 #include "core/TelemetryMonitor.h"
 #include "core/display/ControlIds.h"
 
-namespace telvix {
+namespace telvix::app {
 
 MainWindow::MainWindow(LinkOptions options, QWidget* parent)
     : QMainWindow(parent),
@@ -206,4 +206,4 @@ void MainWindow::OnDialogFinished() {
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -13,7 +13,7 @@ class QMenu;
 class QScrollArea;
 class QSettings;
 
-namespace telvix {
+namespace telvix::app {
 
 class LinkStatusView;
 class MonitorDialog;
@@ -103,4 +103,4 @@ class MainWindow : public QMainWindow {
     SteadyClock m_eventClock;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -3,7 +3,7 @@
 #include "app/shell/AppSettings.h"
 #include "serial/discovery/PortIdentification.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 struct Field {
@@ -71,4 +71,4 @@ StartUpConnection LocateRememberedDevice(serial::PortNameSource& ports) {
                         (device != *entry ? " (" + device + ")" : std::string())};
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -7,7 +7,7 @@
 #include "serial/discovery/DeviceIdentity.h"
 #include "serial/discovery/PortNameSource.h"
 
-namespace telvix {
+namespace telvix::app {
 
 // The device of the last connection, kept in the settings file so that the next start selects
 // it again, under whatever name it has now. A temporary pseudo-terminal is not remembered: the
@@ -20,4 +20,4 @@ std::optional<serial::DeviceIdentity> RememberedDevice();
 // or none, and why, when it is absent, was a temporary pseudo-terminal or nothing is remembered.
 StartUpConnection LocateRememberedDevice(serial::PortNameSource& ports);
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -8,7 +8,7 @@
 
 #include "trendview/TrendPlotPainter.h"
 
-namespace telvix {
+namespace telvix::app {
 
 namespace {
 
@@ -179,4 +179,4 @@ void TrendPlotWidget::leaveEvent(QEvent*) {
     SetCursorTime(std::nullopt);
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

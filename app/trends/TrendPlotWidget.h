@@ -9,7 +9,7 @@
 #include "trendview/TrendPlotLayout.h"
 #include "trendview/TrendPlotRequest.h"
 
-namespace telvix {
+namespace telvix::app {
 
 // The plot of the Trends window: the chosen series over a time range, following the newest
 // samples or held where the user put it. The mouse wheel zooms around the pointer and dragging
@@ -80,4 +80,4 @@ class TrendPlotWidget : public QWidget {
     bool m_frameStale = true;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

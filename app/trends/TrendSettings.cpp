@@ -2,7 +2,7 @@
 
 #include <QSettings>
 
-namespace telvix {
+namespace telvix::app {
 
 trend::TrendLimits TrendLimitsFromSettings(const QSettings& settings) {
     bool isNumber = false;
@@ -14,4 +14,4 @@ trend::TrendLimits TrendLimitsFromSettings(const QSettings& settings) {
     return trend::TrendLimits{wholeHours * 60 * 60, wholeHours * 60};
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

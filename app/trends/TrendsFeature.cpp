@@ -10,7 +10,7 @@
 #include "app/trends/TrendsWindow.h"
 #include "core/display/ControlIds.h"
 
-namespace telvix {
+namespace telvix::app {
 
 namespace {
 
@@ -83,4 +83,4 @@ void TrendsFeature::OnStartStopClicked() {
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -10,7 +10,7 @@
 
 class QAction;
 
-namespace telvix {
+namespace telvix::app {
 
 class MainWindow;
 
@@ -50,4 +50,4 @@ class TrendsFeature : public QObject {
     bool m_runningAtPress = false;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

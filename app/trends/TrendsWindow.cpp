@@ -16,7 +16,7 @@
 #include "trendview/TrendPlotFile.h"
 #include "trendview/TrendPlotLayout.h"
 
-namespace telvix {
+namespace telvix::app {
 
 namespace {
 
@@ -143,4 +143,4 @@ void TrendsWindow::Report(const std::string& error) {
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

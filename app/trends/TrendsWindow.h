@@ -8,7 +8,7 @@
 class QCheckBox;
 class QListWidget;
 
-namespace telvix {
+namespace telvix::app {
 
 class TrendPlotWidget;
 
@@ -43,4 +43,4 @@ class TrendsWindow : public QWidget {
     QCheckBox* m_followLive = nullptr;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

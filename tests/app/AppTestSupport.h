@@ -36,16 +36,16 @@ class FixedPortNames : public serial::PortNameSource {
 };
 
 // A window that finds no port on the machine, whatever the machine has.
-inline LinkOptions NoPorts() {
+inline app::LinkOptions NoPorts() {
     static NoPortNames none;
-    LinkOptions options;
+    app::LinkOptions options;
     options.portNames = &none;
     return options;
 }
 
-inline LinkOptions WithPorts(serial::PortNameSource& names,
-                             std::vector<std::string> extraPorts = {}) {
-    LinkOptions options;
+inline app::LinkOptions WithPorts(serial::PortNameSource& names,
+                                  std::vector<std::string> extraPorts = {}) {
+    app::LinkOptions options;
     options.portNames = &names;
     options.extraPorts = std::move(extraPorts);
     return options;
@@ -53,20 +53,20 @@ inline LinkOptions WithPorts(serial::PortNameSource& names,
 
 // Runs the event loop until the window has shown every field text, colour and log line it
 // was given; false when it did not within the time that guards against a hang.
-inline bool WaitForDisplay(const MonitorDialog& dialog) {
+inline bool WaitForDisplay(const app::MonitorDialog& dialog) {
     return WaitUntil([&dialog] { return !dialog.Display().HasPendingUpdates(); });
 }
 
 // Feeds a frame's bytes to the window's byte handler, as the serial link does, and waits until
 // the window shows what they changed.
-inline void FeedBytes(MonitorDialog& dialog, std::string_view bytes) {
+inline void FeedBytes(app::MonitorDialog& dialog, std::string_view bytes) {
     for (char byte : bytes) {
         dialog.OnByteReceived(static_cast<std::uint8_t>(byte));
     }
     WaitForDisplay(dialog);
 }
 
-inline void FeedFrame(MonitorDialog& dialog, std::string_view text) {
+inline void FeedFrame(app::MonitorDialog& dialog, std::string_view text) {
     FeedBytes(dialog, EncodeTelemetryFrame(text));
 }
 

@@ -28,7 +28,7 @@
 #include "sim/PtyModule.h"
 #include "tests/app/AppTestSupport.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 constexpr int kWait = 20000;  // ms; only guards against a hang
@@ -189,4 +189,4 @@ TEST(CoalescedFieldTest, ShowLogClickAlsoDropsLogTextNotShownYet) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

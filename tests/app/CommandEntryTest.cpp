@@ -14,7 +14,7 @@
 #include "core/display/ControlIds.h"
 #include "tests/app/AppTestSupport.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 class CommandEntryTest : public ::testing::Test {
@@ -126,4 +126,4 @@ TEST_F(CommandEntryTest, CommandsWithoutARunningLinkSendAndLogNothing) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

@@ -19,7 +19,7 @@
 #include "sim/PtyModule.h"
 #include "tests/app/AppTestSupport.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 // A USB adapter that is not plugged in.
@@ -144,4 +144,4 @@ TEST_F(ConnectAtStartUpTest, OpensThePortTheCommandLineNames) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

@@ -13,7 +13,7 @@
 #include "core/display/ControlIds.h"
 #include "tests/app/AppTestSupport.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 class IndicatorNamesTest : public ::testing::Test {
@@ -109,4 +109,4 @@ TEST(IndicatorLegendTest, ShowsEveryLampWithItsName) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

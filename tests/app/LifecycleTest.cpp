@@ -17,7 +17,7 @@
 #include "core/TelemetryMonitor.h"
 #include "tests/app/AppTestSupport.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 class LifecycleTest : public ::testing::Test {
@@ -144,4 +144,4 @@ TEST(AboutDialogTest, ShowsTheVersionAndClosesWithItsDefaultButton) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

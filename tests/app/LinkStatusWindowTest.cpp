@@ -31,7 +31,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/process-support/ChildProcess.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 constexpr int kWait = 10000;  // ms; only guards against a hang
@@ -188,4 +188,4 @@ TEST_F(LinkStatusWindowTest, ConnectOptionStartsTheLinkAtOnce) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

@@ -7,7 +7,7 @@
 
 #include "app/controls/LogView.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 // The foreground colour of the text at `position`.
@@ -97,4 +97,4 @@ TEST(LogViewTest, OneLongAppendShowsWhatLineByLineAppendsShow) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

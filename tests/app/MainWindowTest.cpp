@@ -23,7 +23,7 @@
 #include "sim/PtyModule.h"
 #include "tests/app/AppTestSupport.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 constexpr int kWait = 10000;  // ms; only guards against a hang
@@ -172,4 +172,4 @@ INSTANTIATE_TEST_SUITE_P(Endings, ProgramEndTest,
                          });
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

@@ -12,7 +12,7 @@
 #include "tests/args/UsageError.h"
 #include "tests/process-support/ChildProcess.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 using Arguments = std::vector<std::string>;
@@ -182,4 +182,4 @@ TEST(PortArgumentTest, TheFirstGivenPortIsSelected) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

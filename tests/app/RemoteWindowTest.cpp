@@ -32,7 +32,7 @@
 #include "tests/process-support/TextLines.h"
 #include "tests/wait-support/WaitFor.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 using namespace std::chrono_literals;
@@ -298,4 +298,4 @@ TEST_F(RemoteWindowTest, ReadProgramToAVehicleThatIsGoneSaysNoReply) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

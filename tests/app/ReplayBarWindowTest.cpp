@@ -36,7 +36,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/WrittenSession.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 using std::chrono::milliseconds;
@@ -274,4 +274,4 @@ TEST_F(ReplayBarWindowTest, OnAFullHdScreenTheWindowGrowsToFitTheBarWithoutScrol
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

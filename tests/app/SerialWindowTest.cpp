@@ -22,7 +22,7 @@
 #include "tests/app/LineEnd.h"
 #include "tests/wait-support/MachinePace.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 using namespace std::chrono_literals;
@@ -208,4 +208,4 @@ TEST(SerialWindowStartUpTest, StartIsEnabledOnceAPortAppears) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

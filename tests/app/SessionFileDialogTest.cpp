@@ -26,7 +26,7 @@
 #include "tests/app/WrittenSession.h"
 #include "tests/process-support/TextLines.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 constexpr int kFrames = 12;
@@ -215,4 +215,4 @@ TEST_F(SessionFileDialogTest, AFileThatIsNoSessionIsRefusedWithTheMessageOfFileO
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

@@ -25,7 +25,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/window-support/ReceptionCounter.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 std::string FrameText(int frame) {
@@ -242,4 +242,4 @@ TEST_F(SessionRecordWindowTest, AFileSizeLimitAtTheStartIsAWriteFailure) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

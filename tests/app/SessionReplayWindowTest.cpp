@@ -37,7 +37,7 @@
 #include "tests/process-support/TextLines.h"
 #include "tests/window-support/ReceptionCounter.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 std::string FrameText(int frame) {
@@ -307,4 +307,4 @@ TEST_F(SessionReplayWindowTest, AFileThatIsNoSessionIsToldInAMessageBox) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

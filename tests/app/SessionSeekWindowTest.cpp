@@ -27,7 +27,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/WrittenSession.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 using std::chrono::milliseconds;
@@ -212,4 +212,4 @@ TEST_F(SessionSeekWindowTest, PlayingOnAfterSeeksTellsAndEndsAsAStraightPlay) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

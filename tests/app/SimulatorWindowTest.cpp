@@ -28,7 +28,7 @@
 #include "tests/wait-support/MachinePace.h"
 #include "tests/window-support/ReceptionCounter.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 constexpr int kWait = 20000;  // ms; only guards against a hang
@@ -241,4 +241,4 @@ TEST(SimulatorProcessWindowTest, KilledModuleGivesOneReadFailureAndTheStoppedLoo
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

@@ -21,7 +21,7 @@
 #include "core/display/IndicatorTable.h"
 #include "tests/app/AppTestSupport.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 // Relative luminance and contrast ratio as accessibility guidelines define them.
@@ -158,4 +158,4 @@ TEST_F(ThemeSettingTest, OnTheLightThemeUnlitIndicatorsKeepTheirColours) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

@@ -13,7 +13,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/window-support/DarkPalette.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 // Relative luminance and contrast ratio as accessibility guidelines define them.
@@ -88,4 +88,4 @@ INSTANTIATE_TEST_SUITE_P(Palettes, ThemeTest, ::testing::Values(Theme::Light, Th
                          });
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

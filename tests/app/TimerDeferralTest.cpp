@@ -17,7 +17,7 @@
 #include "serial/link/WakeUpPacer.h"
 #include "tests/window-support/EventLoopWait.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 using namespace std::chrono_literals;
@@ -116,4 +116,4 @@ TEST_F(WakeUpPacerTest, AWaitPendingWhenTheTimerContextGoesAwayNeverRuns) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

@@ -33,7 +33,7 @@
 
 using namespace telvix::trend;
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 using namespace std::chrono_literals;
@@ -358,4 +358,4 @@ TEST(TrendSettingsTest, HistoryLengthComesFromTheSettingsFile) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

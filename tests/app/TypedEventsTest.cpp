@@ -19,7 +19,7 @@
 #include "tests/app/LineEnd.h"
 #include "tests/window-support/NoPortNames.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 using namespace std::string_literals;
@@ -117,4 +117,4 @@ TEST(TypedEventsTest, TheWindowAndTheCommandLineToolSeeTheSameEvents) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

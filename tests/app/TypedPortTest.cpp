@@ -19,7 +19,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/LineEnd.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 constexpr int kWait = 10000;  // ms; only guards against a hang
@@ -138,4 +138,4 @@ TEST(TypedPortDisplayTest, ALongPathShowsItsEnd) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

@@ -9,7 +9,7 @@
 #include "app/dialog/WindowDisplay.h"
 #include "tests/app/AppTestSupport.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 using test::CountPixels;
@@ -120,4 +120,4 @@ TEST(IndicatorImagesTest, AreRenderedAtTheDevicePixelRatio) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

@@ -18,7 +18,7 @@
 #include "core/display/ControlIds.h"
 #include "tests/app/AppTestSupport.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 class WindowFitTest : public ::testing::Test {
@@ -149,4 +149,4 @@ TEST_F(WindowFitTest, SizeAndPlaceAreRememberedWithTheSettings) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

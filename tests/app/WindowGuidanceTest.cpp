@@ -23,7 +23,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/LineEnd.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -264,4 +264,4 @@ TEST_F(WindowGuidanceTest, HelpShowsTheLegendAndTheAboutBox) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

@@ -18,7 +18,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/WrittenSession.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 using namespace std::chrono_literals;
@@ -80,4 +80,4 @@ TEST_F(WindowTitleTest, NamesWhatTheWindowShowsAfterTheCaption) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

@@ -26,7 +26,7 @@ constexpr const char* kReadFailure = "Reading of serial communication has proble
 TEST(DeviceVanishTest, HundredCutsMidFrameGiveOneMessageEachAndLeaveNothingBehind) {
     PortLink link;
     WindowUnderTest test({link.Path()});
-    MonitorDialog& window = test.Window();
+    app::MonitorDialog& window = test.Window();
     const int threadsBefore = ProgramThreads();
     int fdsAfterFirst = 0;
 
@@ -70,7 +70,7 @@ TEST(DeviceVanishTest, HundredCutsMidFrameGiveOneMessageEachAndLeaveNothingBehin
 TEST(DeviceVanishTest, HundredCutsWithReconnectionComeBackBySelfWithoutAMessage) {
     PortLink link;
     WindowUnderTest test({link.Path()});
-    MonitorDialog& window = test.Window();
+    app::MonitorDialog& window = test.Window();
     window.Link().SetReconnect(true);
     const int threadsBefore = ProgramThreads();
     int fdsAfterFirst = 0;

@@ -188,7 +188,7 @@ inline bool WriteAll(int masterFd, std::string_view bytes) {
 class WindowUnderTest {
   public:
     explicit WindowUnderTest(std::vector<std::string> ports) {
-        LinkOptions options;
+        app::LinkOptions options;
         options.portNames = &m_noPorts;
         options.extraPorts = std::move(ports);
         dialog.emplace(std::move(options));
@@ -203,8 +203,8 @@ class WindowUnderTest {
     WindowUnderTest(const WindowUnderTest&) = delete;
     WindowUnderTest& operator=(const WindowUnderTest&) = delete;
 
-    MonitorDialog& Window() { return *dialog; }
-    QString TextOf(int id) const { return ControlText(dialog->Control(id)); }
+    app::MonitorDialog& Window() { return *dialog; }
+    QString TextOf(int id) const { return app::ControlText(dialog->Control(id)); }
     QString Caption() const { return TextOf(ids::kStartStopButton); }
     void PressStartStop() {
         qobject_cast<QAbstractButton*>(dialog->Control(ids::kStartStopButton))->click();
@@ -234,7 +234,7 @@ class WindowUnderTest {
     NoPortNames m_noPorts;
     MessageBoxOperator boxes;
     ReceptionCounter counter;
-    std::optional<MonitorDialog> dialog;
+    std::optional<app::MonitorDialog> dialog;
 };
 
 }  // namespace telvix::faults

@@ -131,10 +131,10 @@ int Run(const Settings& settings) {
     sim::SimulatorRunner module(Module(settings));
 
     test::NoPortNames noPorts;
-    LinkOptions options;
+    app::LinkOptions options;
     options.portNames = &noPorts;
     options.extraPorts = {module.DevicePath()};
-    MonitorDialog window(std::move(options));
+    app::MonitorDialog window(std::move(options));
     RunCounter counter;
     window.Monitor().SetListener(counter, counter.eventClock);
     window.show();
@@ -157,7 +157,7 @@ int Run(const Settings& settings) {
             loop.quit();
         }
         if (!moduleStarted && window.Link().Running() &&
-            ControlText(window.Control(ids::kStartStopButton)) == "Stop") {
+            app::ControlText(window.Control(ids::kStartStopButton)) == "Stop") {
             moduleStarted = true;
             module.Start();
         }
@@ -184,7 +184,7 @@ int Run(const Settings& settings) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     const std::int64_t residentAtEndKb = ResidentKb();
-    const QString crcField = ControlText(window.Control(ids::kCrcErrors));
+    const QString crcField = app::ControlText(window.Control(ids::kCrcErrors));
     window.Monitor().ClearListener();
     window.close();
     module.Stop();
@@ -222,9 +222,9 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    telvix::ReturnLargeBuffersAtOnce();
+    telvix::app::ReturnLargeBuffersAtOnce();
     QApplication app(argc, argv);
-    telvix::UseDialogStyle();
+    telvix::app::UseDialogStyle();
     telvix::Settings settings;
     if (!telvix::ParseArguments(QApplication::arguments(), settings)) {
         std::cerr << "usage: telvix_longrun [--frames N] [--corrupt N]\n";
