@@ -36,7 +36,7 @@ std::string NumberedFrame(int number) {
     const std::string text = "S000000 P00000000 H" + NumberedTacho(number) +
                              " J045 I+021 G045.5 U050.0 B000123.45 D0012345.678 K01234.5 "
                              "L01234.5 ";
-    return EncodeTelemetryFrame(text);
+    return core::EncodeTelemetryFrame(text);
 }
 
 double ThreadCpuSeconds() {

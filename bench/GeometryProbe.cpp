@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     telvix::app::LinkOptions options;
     options.portNames = &noPorts;
     telvix::app::MonitorDialog dialog(options);
-    const QRect area = dialog.Control(telvix::ids::kStartStopButton)->geometry();
+    const QRect area = dialog.Control(telvix::core::ids::kStartStopButton)->geometry();
     std::printf("%d %d %d %d\n", area.x(), area.y(), area.width(), area.height());
     return 0;
 }

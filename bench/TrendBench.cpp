@@ -21,7 +21,7 @@ const trend::TrendHistory& Day() {
     return history;
 }
 
-void DecimateSeries(benchmark::State& state, EventTime t0, EventTime t1) {
+void DecimateSeries(benchmark::State& state, core::EventTime t0, core::EventTime t1) {
     const trend::TrendHistory& history = Day();
     const int columns = static_cast<int>(state.range(0));
     std::vector<trend::PlotColumn> out;

@@ -33,7 +33,8 @@ std::vector<trend::TrendSeries> TwelveSeries() {
     return series;
 }
 
-void Redraw(benchmark::State& state, EventTime from, EventTime to, EventTime stepPerRedraw) {
+void Redraw(benchmark::State& state, core::EventTime from, core::EventTime to,
+            core::EventTime stepPerRedraw) {
     QImage image(1920, 1080, QImage::Format_RGB32);
     trendview::TrendPlotRequest request{TwelveSeries(), from, to, (from + to) / 2};
     const bool antialiased = state.range(0) != 0;
@@ -82,8 +83,8 @@ BENCHMARK(BM_TrendRedrawLive)->ArgName("antialiased")->Arg(0)->Unit(benchmark::k
 void BM_TrendRecordFrame(benchmark::State& state) {
     trend::TrendHistory history;
     trend::TrendRecorder recorder(history);
-    TelemetrySnapshot snapshot;
-    for (std::size_t i = 0; i < kTelemetryFieldCount; ++i) {
+    core::TelemetrySnapshot snapshot;
+    for (std::size_t i = 0; i < core::kTelemetryFieldCount; ++i) {
         snapshot.fields[i].value = static_cast<double>(i);
     }
     std::int64_t frame = 0;

@@ -44,8 +44,8 @@ void WindowRig::Click(int buttonId) {
 }
 
 bool WindowRig::Connect() {
-    Click(ids::kStartStopButton);
-    return RunUntil([this] { return FieldText(ids::kStartStopButton) == "Stop"; },
+    Click(core::ids::kStartStopButton);
+    return RunUntil([this] { return FieldText(core::ids::kStartStopButton) == "Stop"; },
                     std::chrono::seconds(10));
 }
 
@@ -53,7 +53,7 @@ bool WindowRig::Disconnect() {
     if (!m_dialog.Link().Running()) {
         return true;
     }
-    Click(ids::kStartStopButton);
+    Click(core::ids::kStartStopButton);
     return RunUntil([this] { return !m_dialog.Link().Running(); }, std::chrono::seconds(10));
 }
 

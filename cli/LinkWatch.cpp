@@ -5,16 +5,16 @@
 namespace telvix::cli {
 
 LinkWatch::LinkWatch(OwnerLoop& loop, LiveLink& link, serial::LinkMessageGate& gate,
-                     LinkEventListener& events, MonotonicClock& clock, bool reconnect)
+                     core::LinkEventListener& events, core::MonotonicClock& clock, bool reconnect)
     : m_loop(loop),
       m_events(events),
       m_clock(clock),
       m_reconnector(link.Session(), gate, events, clock, m_ports),
       m_health(clock) {
     m_reconnector.SetEnabled(reconnect);
-    m_health.SetConditionHandler([this](LinkCondition condition, const std::string& detail) {
+    m_health.SetConditionHandler([this](core::LinkCondition condition, const std::string& detail) {
         m_events.OnLinkEvent(
-            LinkEvent{m_clock.Now(), condition, m_reconnector.DevicePath(), detail});
+            core::LinkEvent{m_clock.Now(), condition, m_reconnector.DevicePath(), detail});
     });
     link.SetStateObserver([this](serial::LinkState state) { OnState(state); });
     ScheduleChecks();

@@ -28,7 +28,7 @@ class LinkWatch {
     static constexpr std::chrono::milliseconds kQuietCheckPeriod{1000};
 
     LinkWatch(OwnerLoop& loop, LiveLink& link, serial::LinkMessageGate& gate,
-              LinkEventListener& events, MonotonicClock& clock, bool reconnect);
+              core::LinkEventListener& events, core::MonotonicClock& clock, bool reconnect);
     ~LinkWatch();
     LinkWatch(const LinkWatch&) = delete;
     LinkWatch& operator=(const LinkWatch&) = delete;
@@ -39,7 +39,7 @@ class LinkWatch {
     void SetOnConnected(std::function<void()> onConnected) {
         m_onConnected = std::move(onConnected);
     }
-    TelemetryListener& Health() { return m_health; }
+    core::TelemetryListener& Health() { return m_health; }
 
     // The device went away and nothing waits for it: the monitor is done.
     bool DeviceGone() const { return m_reconnector.Gone(); }
@@ -51,8 +51,8 @@ class LinkWatch {
     void ScheduleChecks();
 
     OwnerLoop& m_loop;
-    LinkEventListener& m_events;
-    MonotonicClock& m_clock;
+    core::LinkEventListener& m_events;
+    core::MonotonicClock& m_clock;
     serial::UdevPortNameSource m_ports;
     serial::Reconnector m_reconnector;
     serial::LinkHealth m_health;

@@ -62,7 +62,7 @@ class LiveLink : public serial::LinkListener {
     StateObserver m_observer;
     TimedBytesTap m_receiveTap;
     serial::SerialPort& m_port;
-    SteadyClock m_clock;
+    core::SteadyClock m_clock;
     serial::LinkSession m_session;
     bool m_opened = false;
     bool m_failed = false;

@@ -61,13 +61,13 @@ int ReportSessionFailure(const session::SessionRecording& session, int status,
 
 // Link events as they happen, each written out at once like the reception events, and told to
 // any others that follow them (the broker).
-class FlushingLinkEvents : public LinkEventListener {
+class FlushingLinkEvents : public core::LinkEventListener {
   public:
-    FlushingLinkEvents(LinkEventListener& inner, std::function<void()> flush)
+    FlushingLinkEvents(core::LinkEventListener& inner, std::function<void()> flush)
         : m_inner(inner), m_flush(std::move(flush)) {}
-    void Also(LinkEventListener& listener) { m_others.push_back(&listener); }
-    void OnLinkEvent(const LinkEvent& event) override {
-        for (LinkEventListener* other : m_others) {
+    void Also(core::LinkEventListener& listener) { m_others.push_back(&listener); }
+    void OnLinkEvent(const core::LinkEvent& event) override {
+        for (core::LinkEventListener* other : m_others) {
             other->OnLinkEvent(event);
         }
         m_inner.OnLinkEvent(event);
@@ -75,9 +75,9 @@ class FlushingLinkEvents : public LinkEventListener {
     }
 
   private:
-    LinkEventListener& m_inner;
+    core::LinkEventListener& m_inner;
     std::function<void()> m_flush;
-    std::vector<LinkEventListener*> m_others;
+    std::vector<core::LinkEventListener*> m_others;
 };
 
 int ReportRecordingFailure(const CaptureRecorder& recorder, int status) {
@@ -140,7 +140,7 @@ int RunMonitor(const MonitorSettings& settings) {
     CaptureRecorder recorder;
     // A flood prints thousands of lines a second, flushed once per batch of received bytes.
     BlockOutput blockOutput(std::cout, STDOUT_FILENO);
-    SteadyClock clock;
+    core::SteadyClock clock;
     const bool recordSession = !settings.sessionPath.empty();
     session::SessionRecording sessionRecording;
 
@@ -167,7 +167,7 @@ int RunMonitor(const MonitorSettings& settings) {
     };
     FlushingListener listener(*writer, flush);
     FlushingLinkEvents linkEvents(*writer, flush);
-    TelemetryFanOut receptions;
+    core::TelemetryFanOut receptions;
     std::cout.flush();
 
     PortMessageSink messages(kTool, serial::DevicePathForPort(settings.port));

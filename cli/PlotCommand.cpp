@@ -38,7 +38,8 @@ std::vector<trend::TrendSeries> ChosenSeries(const PlotSettings& settings,
 
 // A session plays on its recorded times; a raw capture's frames are taken as a second apart.
 // An error text, or empty.
-std::string ReadRecording(const std::string& path, bool isSession, TelemetryListener& listener) {
+std::string ReadRecording(const std::string& path, bool isSession,
+                          core::TelemetryListener& listener) {
     if (!isSession) {
         return trend::ReadTrendInput(path, listener);
     }
@@ -56,7 +57,7 @@ std::string ReadRecording(const std::string& path, bool isSession, TelemetryList
     return read ? std::string() : reader.Error();
 }
 
-bool HasValueBetween(const trend::SeriesView& series, EventTime from, EventTime to) {
+bool HasValueBetween(const trend::SeriesView& series, core::EventTime from, core::EventTime to) {
     if (!series.Used()) {
         return false;
     }

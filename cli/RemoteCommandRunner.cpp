@@ -30,7 +30,7 @@ std::string RemoteCommandRunner::Refusal(const publish::RemoteRequest& request,
     command = *named;
     if (command == ModuleCommand::WriteProgram) {
         const std::optional<std::uint32_t> digits =
-            request.program ? ParseProgramDigits(*request.program) : std::nullopt;
+            request.program ? core::ParseProgramDigits(*request.program) : std::nullopt;
         if (!digits) {
             return std::string("write-program needs \"program\": ") + kProgramDigitsNeeded;
         }
@@ -59,7 +59,7 @@ void RemoteCommandRunner::OnRequest(const publish::RemoteRequest& request) {
     m_loop.Defer(kReplyTime, [this, serial] { OnTimeout(serial); });
 }
 
-void RemoteCommandRunner::OnReply(const ReplyEvent& event) {
+void RemoteCommandRunner::OnReply(const core::ReplyEvent& event) {
     if (!m_waiting) {
         return;
     }

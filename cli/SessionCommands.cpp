@@ -26,7 +26,7 @@ int ReportReadError(const char* tool, const session::SessionReader& reader) {
 }
 
 // Decodes every chunk into `listener` and flushes the output; the exit status.
-int Play(const char* tool, session::SessionReader& reader, TelemetryListener& listener) {
+int Play(const char* tool, session::SessionReader& reader, core::TelemetryListener& listener) {
     replay::SessionPlayback playback;
     playback.SetListener(listener);
     errno = 0;

@@ -17,20 +17,20 @@ namespace telvix::encode {
 class CsvStateColumns {
   public:
     // Appends ",value" for every state column.
-    void Append(std::string& row, const TelemetrySnapshot& state);
+    void Append(std::string& row, const core::TelemetrySnapshot& state);
 
   private:
     // A value field's two columns: its text, and (after all the others) its number.
     struct FieldColumns {
-        std::optional<FieldSnapshot> writtenFrom;
+        std::optional<core::FieldSnapshot> writtenFrom;
         std::string text;
         std::string value;
     };
 
-    const FieldColumns& ColumnsOf(std::size_t index, const FieldSnapshot& field);
+    const FieldColumns& ColumnsOf(std::size_t index, const core::FieldSnapshot& field);
     const std::string& IndicatorColumns(const StateIndicators& indicators);
 
-    std::array<FieldColumns, kTelemetryFieldCount> m_fields;
+    std::array<FieldColumns, core::kTelemetryFieldCount> m_fields;
     std::optional<StateIndicators> m_indicatorsFrom;
     std::string m_indicators;
 };

@@ -6,6 +6,6 @@
 namespace telvix::encode {
 
 // Writes every event a live link gives, reception and link events alike, in one format.
-class EventWriter : public TelemetryListener, public LinkEventListener {};
+class EventWriter : public core::TelemetryListener, public core::LinkEventListener {};
 
 }  // namespace telvix::encode

@@ -19,14 +19,14 @@ class JsonEventWriter : public EventWriter {
   public:
     explicit JsonEventWriter(std::ostream& out, EventTimeStamp stamp = EventTimeStamp::Omitted);
 
-    void OnFrame(const FrameEvent& event) override;
-    void OnCrcError(const CrcErrorEvent& event) override;
-    void OnReply(const ReplyEvent& event) override;
-    void OnLinkEvent(const LinkEvent& event) override;
+    void OnFrame(const core::FrameEvent& event) override;
+    void OnCrcError(const core::CrcErrorEvent& event) override;
+    void OnReply(const core::ReplyEvent& event) override;
+    void OnLinkEvent(const core::LinkEvent& event) override;
 
   private:
     // A line's object, holding only "time" when the writer stamps events.
-    nlohmann::ordered_json NewLine(EventTime time) const;
+    nlohmann::ordered_json NewLine(core::EventTime time) const;
 
     std::ostream& m_out;
     EventTimeStamp m_stamp;

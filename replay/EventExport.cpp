@@ -10,7 +10,7 @@ namespace telvix::replay {
 
 bool ExportEvents(session::SessionReader& reader, ExportFormat format, TimeRange range,
                   std::ostream& out) {
-    std::unique_ptr<TelemetryListener> writer;
+    std::unique_ptr<core::TelemetryListener> writer;
     if (format == ExportFormat::Csv) {
         writer = std::make_unique<encode::CsvEventWriter>(out, encode::EventTimeStamp::Utc);
     } else {

@@ -69,7 +69,7 @@ void SessionWriter::AddChunk(Chunk chunk) {
     }
 }
 
-void SessionWriter::AddFrame(std::chrono::nanoseconds mono, const FrameEvent& event) {
+void SessionWriter::AddFrame(std::chrono::nanoseconds mono, const core::FrameEvent& event) {
     if (Recording()) {
         m_pending.AddFrame(mono, event);
     }

@@ -6,7 +6,7 @@
 namespace telvix::session {
 
 std::string_view StoredFrameLines::Line(std::chrono::nanoseconds wall, std::string_view text,
-                                        const TelemetrySnapshot* state) {
+                                        const core::TelemetrySnapshot* state) {
     m_line.clear();
     encode::JsonText json(m_line);
     encode::BeginFrameLine(json, &m_time.Of(wall), text);

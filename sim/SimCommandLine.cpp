@@ -58,7 +58,7 @@ args::Reader SpeedReader(double& speed) {
 
 args::Reader ProgramReader(ProgramDigits& digits) {
     return [&digits](const std::string& text) -> std::string {
-        const std::optional<std::uint32_t> program = ParseProgramDigits(text);
+        const std::optional<std::uint32_t> program = core::ParseProgramDigits(text);
         if (!program) {
             return "three digits, each 1 to 9";
         }

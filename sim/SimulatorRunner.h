@@ -118,7 +118,7 @@ class SimulatorRunner {
     std::optional<TimedBytes> m_replayAhead;  // read, not yet sent
     std::optional<std::chrono::nanoseconds> m_replayFirstTime;
     TimePoint m_replayStart;
-    std::deque<CommandFrame> m_replies;
+    std::deque<core::CommandFrame> m_replies;
     Piece m_piece;
     TimePoint m_nextFrameAt;
     TimePoint m_lineFreeAt;

@@ -7,13 +7,13 @@
 namespace telvix::trend {
 
 struct TrendSample {
-    EventTime time{};
+    core::EventTime time{};
     double value = 0;  // NaN: a gap
 };
 
 // The sample of the series nearest to `time` (the earlier one on a tie), gaps included, so that
 // a cursor over a gap reads "no value"; none when the series has no sample at all.
-inline std::optional<TrendSample> NearestSample(const SeriesView& series, EventTime time) {
+inline std::optional<TrendSample> NearestSample(const SeriesView& series, core::EventTime time) {
     const SampleTable& table = *series.table;
     if (table.Size() == 0) {
         return std::nullopt;

@@ -14,6 +14,6 @@ namespace telvix::trend {
 // or a row of the other sampling: frame series have a row per frame, the CRC error rate one
 // per minute). Returns false when the stream failed.
 bool WriteTrendCsv(std::ostream& out, const TrendHistory& history,
-                   std::span<const TrendSeries> series, EventTime from, EventTime to);
+                   std::span<const TrendSeries> series, core::EventTime from, core::EventTime to);
 
 }  // namespace telvix::trend

@@ -63,13 +63,13 @@ double UnitAxis::ToY(double value, const QRect& plot) const {
     return plot.bottom() + 0.5 - share * (plot.height() - 1);
 }
 
-EventTime TrendPlotLayout::TimeAt(double x) const {
+core::EventTime TrendPlotLayout::TimeAt(double x) const {
     const double share = (x - plot.left()) / std::max(plot.width(), 1);
-    return from +
-           EventTime(static_cast<std::int64_t>(share * static_cast<double>((to - from).count())));
+    return from + core::EventTime(
+                      static_cast<std::int64_t>(share * static_cast<double>((to - from).count())));
 }
 
-double TrendPlotLayout::XAt(EventTime time) const {
+double TrendPlotLayout::XAt(core::EventTime time) const {
     const double span = static_cast<double>(std::max<std::int64_t>((to - from).count(), 1));
     return plot.left() + static_cast<double>((time - from).count()) / span * plot.width();
 }
@@ -95,7 +95,7 @@ TrendPlotLayout LayOutTrendPlot(const trend::TrendHistory& history, const TrendP
     layout.bounds = bounds;
     layout.from = request.from;
     layout.to = std::max(request.to, request.from);
-    layout.origin = history.Origin().value_or(EventTime{});
+    layout.origin = history.Origin().value_or(core::EventTime{});
 
     const std::vector<std::string_view> units = Units(request);
     layout.plot = PlotArea(request, bounds);
@@ -131,7 +131,7 @@ QColor SeriesColor(trend::TrendSeries series) {
     return QColor(kPalette[trend::Index(series)]);
 }
 
-QString FormatElapsed(EventTime sinceOrigin, bool fine) {
+QString FormatElapsed(core::EventTime sinceOrigin, bool fine) {
     const bool negative = sinceOrigin.count() < 0;
     const std::int64_t tenths = std::abs(sinceOrigin.count()) / 100'000'000;
     const std::int64_t seconds = tenths / 10;

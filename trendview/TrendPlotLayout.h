@@ -37,15 +37,15 @@ struct PlottedSeries {
 struct TrendPlotLayout {
     QRect bounds;
     QRect plot;
-    EventTime from{};
-    EventTime to{};
-    EventTime origin{};
+    core::EventTime from{};
+    core::EventTime to{};
+    core::EventTime origin{};
     std::vector<UnitAxis> axes;
     std::vector<PlottedSeries> series;
 
     // The time at a horizontal pixel position, and back.
-    EventTime TimeAt(double x) const;
-    double XAt(EventTime time) const;
+    core::EventTime TimeAt(double x) const;
+    double XAt(core::EventTime time) const;
 };
 
 // Where the plot area lies within `bounds` (what LayOutTrendPlot gives as `plot`), without
@@ -60,6 +60,6 @@ QColor SeriesColor(trend::TrendSeries series);
 
 // A time since the origin as the axis and the read-out show it: "h:mm:ss", with tenths when
 // `fine` is set.
-QString FormatElapsed(EventTime sinceOrigin, bool fine = false);
+QString FormatElapsed(core::EventTime sinceOrigin, bool fine = false);
 
 }  // namespace telvix::trendview

@@ -29,10 +29,10 @@ QString FormatValue(double value) {
 void PaintTimeAxis(QPainter& painter, const TrendPlotLayout& layout) {
     const QRect& plot = layout.plot;
     const int most = std::max(2, plot.width() / 110);
-    const EventTime step = TimeStep(layout.to - layout.from, most);
-    const EventTime sinceOrigin = layout.from - layout.origin;
+    const core::EventTime step = TimeStep(layout.to - layout.from, most);
+    const core::EventTime sinceOrigin = layout.from - layout.origin;
     // The first tick at a whole step since the origin.
-    EventTime tick =
+    core::EventTime tick =
         layout.origin + step * ((sinceOrigin.count() + step.count() - 1) / step.count());
     if (sinceOrigin.count() < 0) {
         tick = layout.origin + step * (sinceOrigin.count() / step.count());
@@ -213,7 +213,7 @@ void PaintLegend(QPainter& painter, const TrendPlotLayout& layout) {
 }  // namespace
 
 void PaintTrendCursor(QPainter& painter, const TrendPlotLayout& layout,
-                      const trend::TrendHistory& history, EventTime cursor) {
+                      const trend::TrendHistory& history, core::EventTime cursor) {
     const QRect& plot = layout.plot;
     const double x = layout.XAt(cursor);
     if (x < plot.left() || x > plot.right()) {
@@ -275,11 +275,11 @@ std::vector<double> ValueTicks(double low, double high, int most) {
     return ticks;
 }
 
-EventTime TimeStep(EventTime span, int most) {
-    static constexpr std::array<EventTime, 21> kSteps{100ms, 200ms, 500ms, 1s,   2s,   5s,    10s,
-                                                      15s,   30s,   1min,  2min, 5min, 10min, 15min,
-                                                      30min, 1h,    2h,    3h,   6h,   12h,   24h};
-    for (EventTime step : kSteps) {
+core::EventTime TimeStep(core::EventTime span, int most) {
+    static constexpr std::array<core::EventTime, 21> kSteps{
+        100ms, 200ms, 500ms, 1s,    2s, 5s, 10s, 15s, 30s, 1min, 2min,
+        5min,  10min, 15min, 30min, 1h, 2h, 3h,  6h,  12h, 24h};
+    for (core::EventTime step : kSteps) {
         if (span / step < most) {
             return step;
         }

@@ -19,7 +19,7 @@ void PaintTrendPlot(QPainter& painter, const TrendPlotLayout& layout,
 
 // Only the cursor at `cursor` with its read-out, over a plot drawn before.
 void PaintTrendCursor(QPainter& painter, const TrendPlotLayout& layout,
-                      const trend::TrendHistory& history, EventTime cursor);
+                      const trend::TrendHistory& history, core::EventTime cursor);
 
 // Lays out and draws in one step.
 TrendPlotLayout PaintTrendPlot(QPainter& painter, const QRect& bounds,
@@ -28,6 +28,6 @@ TrendPlotLayout PaintTrendPlot(QPainter& painter, const QRect& bounds,
 // The value-axis ticks: round numbers (1, 2 or 5 times a power of ten apart) within the range.
 std::vector<double> ValueTicks(double low, double high, int most);
 // The time-axis step: a round duration that puts at most `most` ticks into the span.
-EventTime TimeStep(EventTime span, int most);
+core::EventTime TimeStep(core::EventTime span, int most);
 
 }  // namespace telvix::trendview

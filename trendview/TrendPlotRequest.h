@@ -12,9 +12,9 @@ namespace telvix::trendview {
 // where a cursor reads out the values.
 struct TrendPlotRequest {
     std::vector<trend::TrendSeries> series;
-    EventTime from{};
-    EventTime to{};
-    std::optional<EventTime> cursor;
+    core::EventTime from{};
+    core::EventTime to{};
+    std::optional<core::EventTime> cursor;
 };
 
 }  // namespace telvix::trendview

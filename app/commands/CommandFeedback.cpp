@@ -15,10 +15,11 @@ CommandFeedback::CommandFeedback(const ControlRegistry& controls, std::function<
     m_replyTimer.setInterval(kReplyTime);
     connect(&m_replyTimer, &QTimer::timeout, this,
             [this] { emit Status(QString::fromLatin1(kNoReadProgramReply)); });
-    for (const int id : {ids::kWriteProgramButton, ids::kReadProgramButton, ids::kResetButton,
-                         ids::kClearBButton, ids::kClearFButton, ids::kClearDButton}) {
+    for (const int id :
+         {core::ids::kWriteProgramButton, core::ids::kReadProgramButton, core::ids::kResetButton,
+          core::ids::kClearBButton, core::ids::kClearFButton, core::ids::kClearDButton}) {
         connect(controls.Get<QAbstractButton>(id), &QAbstractButton::clicked, this,
-                [this, id] { OnCommand(id == ids::kReadProgramButton); });
+                [this, id] { OnCommand(id == core::ids::kReadProgramButton); });
     }
 }
 

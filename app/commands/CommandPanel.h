@@ -13,9 +13,9 @@
 
 class QLineEdit;
 
-namespace telvix {
+namespace telvix::core {
 class TelemetryMonitor;
-}  // namespace telvix
+}  // namespace telvix::core
 
 namespace telvix::app {
 
@@ -32,7 +32,7 @@ class CommandPanel : public QObject {
   public:
     // Connects to the controls at once, so the entry's first text is read as it is set.
     CommandPanel(const ControlRegistry& controls, serial::TransmitQueue& link, LogView& txLog,
-                 const TelemetryMonitor& monitor);
+                 const core::TelemetryMonitor& monitor);
 
     // Follows the "Show Log" box.
     void SetShowLog(bool show) { m_sender.SetShowLog(show); }
@@ -48,11 +48,12 @@ class CommandPanel : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    class PaneLog : public TransmitLog {
+    class PaneLog : public core::TransmitLog {
       public:
         explicit PaneLog(LogView& pane) : m_pane(pane) {}
         void Append(std::string_view text) override;
-        void AppendColored(std::string_view text, Color insertColor, Color afterColor) override;
+        void AppendColored(std::string_view text, core::Color insertColor,
+                           core::Color afterColor) override;
 
       private:
         LogView& m_pane;
@@ -68,11 +69,11 @@ class CommandPanel : public QObject {
     void SetEntryText(const std::string& text);
 
     QLineEdit* m_entry = nullptr;
-    SteadyClock m_clock;
+    core::SteadyClock m_clock;
     serial::WakeUpPacer m_pacer;
     PaneLog m_log;
-    CommandSender m_sender;
-    ProgramNumber m_program;
+    core::CommandSender m_sender;
+    core::ProgramNumber m_program;
 };
 
 }  // namespace telvix::app

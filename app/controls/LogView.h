@@ -29,7 +29,8 @@ class LogView : public QPlainTextEdit {
     int LastLineLength() const;
     // Inserts at the caret in `insertColor`; text typed or inserted there afterwards comes
     // out in `afterColor`. Callers that want it at the end move the caret there first.
-    void AppendColored(std::string_view latin1Text, Color insertColor, Color afterColor);
+    void AppendColored(std::string_view latin1Text, core::Color insertColor,
+                       core::Color afterColor);
     void MoveCaretToEnd();
     void Clear();
 };

@@ -20,7 +20,7 @@ class EntryLink {
     virtual std::string RunningEntry() const = 0;
     virtual void Start(const std::string& entry) = 0;
     virtual void Stop() = 0;
-    virtual LinkQueue& Commands() = 0;
+    virtual core::LinkQueue& Commands() = 0;
 };
 
 // The command buttons' queue: the serial link's, or the entry link's while that one runs.

@@ -39,7 +39,7 @@ void SerialLink::ComboPortList::SelectFirst() {
 }
 
 SerialLink::SerialLink(QWidget& window, PortListBox& portList, QWidget& startButton,
-                       TelemetryMonitor& monitor, LinkOptions options)
+                       core::TelemetryMonitor& monitor, LinkOptions options)
     : m_window(window),
       m_portList(portList),
       m_startButton(startButton),
@@ -157,7 +157,7 @@ void SerialLink::OnReconnectTimer() {
     m_reconnectTimer.setInterval(m_reconnector.Waiting() ? kReconnectCheck : kQuietCheck);
 }
 
-void SerialLink::OnLinkEvent(const LinkEvent& event) {
+void SerialLink::OnLinkEvent(const core::LinkEvent& event) {
     if (m_onLinkEvent) {
         m_onLinkEvent(event);
     }

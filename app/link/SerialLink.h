@@ -27,9 +27,9 @@ class QMessageBox;
 class QSocketNotifier;
 class QWidget;
 
-namespace telvix {
+namespace telvix::core {
 class TelemetryMonitor;
-}  // namespace telvix
+}  // namespace telvix::core
 
 namespace telvix::app {
 
@@ -58,12 +58,12 @@ struct LinkOptions {
 // With reconnection on (off unless the owner turns it on), a lost device shows no message box:
 // the link waits for the same device, Stop ending the wait, and reopens it by itself; the
 // caption stays "Stop" and the port list disabled meanwhile.
-class SerialLink : public QObject, public serial::LinkListener, private LinkEventListener {
+class SerialLink : public QObject, public serial::LinkListener, private core::LinkEventListener {
     Q_OBJECT
 
   public:
     SerialLink(QWidget& window, PortListBox& portList, QWidget& startButton,
-               TelemetryMonitor& monitor, LinkOptions options);
+               core::TelemetryMonitor& monitor, LinkOptions options);
     // Shuts the worker down.
     ~SerialLink() override;
 
@@ -95,7 +95,7 @@ class SerialLink : public QObject, public serial::LinkListener, private LinkEven
     // Fed by the reception events (see TelemetryListener) and the link's state.
     serial::LinkHealth& Health() { return m_health; }
     // The link's events (connected, lost, waiting) as they happen, for a status bar.
-    void SetLinkEventHandler(std::function<void(const LinkEvent&)> handler) {
+    void SetLinkEventHandler(std::function<void(const core::LinkEvent&)> handler) {
         m_onLinkEvent = std::move(handler);
     }
     // The close sequence: no notification reaches the window afterwards, and a message box
@@ -110,7 +110,7 @@ class SerialLink : public QObject, public serial::LinkListener, private LinkEven
     using ReceiveTap = std::function<void(std::span<const std::uint8_t>, std::chrono::nanoseconds)>;
     void SetReceiveTap(ReceiveTap tap) { m_receiveTap = std::move(tap); }
     // The clock of the link's times.
-    MonotonicClock& Clock() { return m_clock; }
+    core::MonotonicClock& Clock() { return m_clock; }
     // Every message shown so far, in order, whether dismissed or still shown.
     const std::vector<std::string>& MessagesShown() const { return m_messagesShown; }
 
@@ -135,7 +135,7 @@ class SerialLink : public QObject, public serial::LinkListener, private LinkEven
     std::string ChosenPort();
     void AdoptTypedPort(const std::string& name);
     void ShowMessageBox(const std::string& message);
-    void OnLinkEvent(const LinkEvent& event) override;
+    void OnLinkEvent(const core::LinkEvent& event) override;
     void ShowStopped();
     void OnReconnectTimer();
     bool RebuildPortList();
@@ -147,7 +147,7 @@ class SerialLink : public QObject, public serial::LinkListener, private LinkEven
     QWidget& m_window;
     PortListBox& m_portList;
     QWidget& m_startButton;
-    TelemetryMonitor& m_monitor;
+    core::TelemetryMonitor& m_monitor;
     LinkOptions m_options;
     ComboPortList m_list;
     std::vector<std::string> m_messagesShown;
@@ -157,7 +157,7 @@ class SerialLink : public QObject, public serial::LinkListener, private LinkEven
     // to reach this thread. The message sink, which the worker uses as well, goes first, but
     // only after the destructor has shut the session down.
     WindowThreadCalls m_calls;
-    SteadyClock m_clock;
+    core::SteadyClock m_clock;
     serial::LinkSession m_session;
     TappedQueue m_queue{m_session, m_clock};
     ReceiveTap m_receiveTap;
@@ -166,7 +166,7 @@ class SerialLink : public QObject, public serial::LinkListener, private LinkEven
     serial::LinkMessageGate m_gate{m_messageSink};
     serial::Reconnector m_reconnector;
     serial::LinkHealth m_health{m_clock};
-    std::function<void(const LinkEvent&)> m_onLinkEvent;
+    std::function<void(const core::LinkEvent&)> m_onLinkEvent;
     static constexpr std::chrono::milliseconds kReconnectCheck{250};
     static constexpr std::chrono::milliseconds kQuietCheck{1000};
     QTimer m_reconnectTimer;

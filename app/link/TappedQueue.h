@@ -16,7 +16,7 @@ class TappedQueue : public serial::TransmitQueue {
   public:
     using Tap = std::function<void(std::span<const std::uint8_t>, std::chrono::nanoseconds)>;
 
-    TappedQueue(serial::TransmitQueue& link, MonotonicClock& clock)
+    TappedQueue(serial::TransmitQueue& link, core::MonotonicClock& clock)
         : m_link(link), m_clock(clock) {}
 
     void SetTap(Tap tap) { m_tap = std::move(tap); }
@@ -32,7 +32,7 @@ class TappedQueue : public serial::TransmitQueue {
 
   private:
     serial::TransmitQueue& m_link;
-    MonotonicClock& m_clock;
+    core::MonotonicClock& m_clock;
     Tap m_tap;
 };
 

@@ -21,7 +21,7 @@ class ChunkReception {
     virtual void WarmUp(const session::Chunk& chunk) = 0;
     // Takes on the state at a position and the newest lines of the receive log there, after
     // the chunks before it were warmed up with.
-    virtual void TakeOn(const TelemetrySnapshot& state, std::string_view recentRxLog) = 0;
+    virtual void TakeOn(const core::TelemetrySnapshot& state, std::string_view recentRxLog) = 0;
 };
 
 }  // namespace telvix::app

@@ -23,7 +23,7 @@ class WindowReception final : public ChunkReception {
     void Restart() override;
     void Feed(const session::Chunk& chunk) override;
     void WarmUp(const session::Chunk& chunk) override;
-    void TakeOn(const TelemetrySnapshot& state, std::string_view recentRxLog) override;
+    void TakeOn(const core::TelemetrySnapshot& state, std::string_view recentRxLog) override;
 
   private:
     void Receive(const session::Chunk& chunk);

@@ -22,9 +22,9 @@ namespace telvix::app {
 
 namespace {
 
-constexpr int kCommandButtons[] = {ids::kReadProgramButton, ids::kWriteProgramButton,
-                                   ids::kResetButton,       ids::kClearBButton,
-                                   ids::kClearFButton,      ids::kClearDButton};
+constexpr int kCommandButtons[] = {core::ids::kReadProgramButton, core::ids::kWriteProgramButton,
+                                   core::ids::kResetButton,       core::ids::kClearBButton,
+                                   core::ids::kClearFButton,      core::ids::kClearDButton};
 constexpr int kProblemShownMs = 10000;
 
 }  // namespace
@@ -146,7 +146,7 @@ std::string RemoteFeature::RunningEntry() const {
     return m_running != nullptr ? m_running->EntryName() : std::string();
 }
 
-LinkQueue& RemoteFeature::Commands() {
+core::LinkQueue& RemoteFeature::Commands() {
     return m_running->CommandQueue();
 }
 
@@ -154,7 +154,7 @@ LinkQueue& RemoteFeature::Commands() {
 void RemoteFeature::ShowLink(bool running) {
     MonitorDialog& dialog = m_window.Dialog();
     dialog.PortList().setEnabled(!running);
-    SetControlText(dialog.Control(ids::kStartStopButton),
+    SetControlText(dialog.Control(core::ids::kStartStopButton),
                    QString::fromLatin1(running ? text::kStopCaption : text::kStartCaption));
     m_status->setVisible(true);
     if (!running) {

@@ -50,7 +50,7 @@ class RemoteFeature : public QObject, public EntryLink {
     std::string RunningEntry() const override;
     void Start(const std::string& entry) override;
     void Stop() override;
-    LinkQueue& Commands() override;
+    core::LinkQueue& Commands() override;
 
   private:
     void AskForUrl();

@@ -20,17 +20,17 @@ void LinkStatusView::SetShown(bool shown) {
     m_label.setVisible(shown);
 }
 
-void LinkStatusView::OnFrame(const FrameEvent& event) {
+void LinkStatusView::OnFrame(const core::FrameEvent& event) {
     m_health->OnFrame(event);
     RefreshIfDue();
 }
 
-void LinkStatusView::OnCrcError(const CrcErrorEvent& event) {
+void LinkStatusView::OnCrcError(const core::CrcErrorEvent& event) {
     m_health->OnCrcError(event);
     RefreshIfDue();
 }
 
-void LinkStatusView::OnReply(const ReplyEvent& event) {
+void LinkStatusView::OnReply(const core::ReplyEvent& event) {
     m_health->OnReply(event);
     RefreshIfDue();
 }

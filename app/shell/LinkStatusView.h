@@ -22,7 +22,7 @@ namespace telvix::app {
 // While frames come, the refresh rides on the first frame after the refresh period, so the
 // status bar is repainted with the frame's fields instead of on a wake-up of its own; the
 // timer only refreshes a link that has gone quiet (ages, "no frame", a lost device).
-class LinkStatusView : public QObject, public TelemetryListener {
+class LinkStatusView : public QObject, public core::TelemetryListener {
     Q_OBJECT
 
   public:
@@ -41,9 +41,9 @@ class LinkStatusView : public QObject, public TelemetryListener {
     // Hides the status while the window shows no link (a session replays), and shows it again.
     void SetShown(bool shown);
     // A reception goes to the health, then refreshes the status once the period is over.
-    void OnFrame(const FrameEvent& event) override;
-    void OnCrcError(const CrcErrorEvent& event) override;
-    void OnReply(const ReplyEvent& event) override;
+    void OnFrame(const core::FrameEvent& event) override;
+    void OnCrcError(const core::CrcErrorEvent& event) override;
+    void OnReply(const core::ReplyEvent& event) override;
     // Whether the text is shown in the warning colour.
     bool Warning() const { return m_warning; }
     QString Text() const { return m_label.text(); }

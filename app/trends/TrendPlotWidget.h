@@ -27,19 +27,19 @@ class TrendPlotWidget : public QWidget {
     bool FollowLive() const { return m_followLive; }
     void SetFollowLive(bool follow);
     // Shows the given range and stops following.
-    void SetRange(EventTime from, EventTime to);
+    void SetRange(core::EventTime from, core::EventTime to);
     // Shows everything the history holds and stops following.
     void ShowWholeHistory();
     // Zooms by `factor` (below 1: in) keeping the time under x in place; stops following.
     void ZoomAt(double x, double factor);
     // Moves the range by a number of pixels (positive: to later times); stops following.
     void PanBy(double pixels);
-    void SetCursorTime(std::optional<EventTime> time);
+    void SetCursorTime(std::optional<core::EventTime> time);
     // The time at a horizontal position in the widget.
-    EventTime TimeAtX(double x) const;
+    core::EventTime TimeAtX(double x) const;
 
-    EventTime From() const { return m_from; }
-    EventTime To() const { return m_to; }
+    core::EventTime From() const { return m_from; }
+    core::EventTime To() const { return m_to; }
     // What the plot shows, cursor included.
     trendview::TrendPlotRequest Request() const;
     // The plot as the next paint draws it.
@@ -69,10 +69,10 @@ class TrendPlotWidget : public QWidget {
     const trend::TrendHistory& m_history;
     std::vector<trend::TrendSeries> m_series;
     bool m_followLive = true;
-    EventTime m_liveSpan;
-    EventTime m_from{};
-    EventTime m_to{};
-    std::optional<EventTime> m_cursor;
+    core::EventTime m_liveSpan;
+    core::EventTime m_from{};
+    core::EventTime m_to{};
+    std::optional<core::EventTime> m_cursor;
     std::optional<double> m_dragX;
     // The plot without the cursor as last drawn, so that a moving cursor costs only itself.
     QImage m_frame;

@@ -30,7 +30,7 @@ TrendsFeature::TrendsFeature(MainWindow& window, trend::TrendLimits limits)
 
     // A Start begins a new history; the press comes before the dialog area acts on the click.
     auto* startStop =
-        qobject_cast<QAbstractButton*>(window.Dialog().Control(ids::kStartStopButton));
+        qobject_cast<QAbstractButton*>(window.Dialog().Control(core::ids::kStartStopButton));
     if (startStop != nullptr) {
         connect(startStop, &QAbstractButton::pressed, this, &TrendsFeature::NoteStartPressed);
         connect(startStop, &QAbstractButton::clicked, this, &TrendsFeature::OnStartStopClicked);

@@ -5,7 +5,7 @@
 namespace telvix::serial {
 
 LinkSession::LinkSession(LinkListener& listener, OwnerThreadInvoker::PostFunction post,
-                         MonotonicClock& clock, SerialPort& port)
+                         core::MonotonicClock& clock, SerialPort& port)
     : m_listener(listener), m_clock(clock), m_invoker(std::move(post)), m_thread(port) {}
 
 LinkSession::~LinkSession() {

@@ -24,8 +24,8 @@ namespace telvix::serial {
 class Reconnector {
   public:
     // `ports` lists the present ports for the search; all must outlive this object.
-    Reconnector(LinkSession& session, LinkMessageGate& gate, LinkEventListener& events,
-                MonotonicClock& clock, PortNameSource& ports);
+    Reconnector(LinkSession& session, LinkMessageGate& gate, core::LinkEventListener& events,
+                core::MonotonicClock& clock, PortNameSource& ports);
 
     // On by default. Turning it off ends a wait.
     void SetEnabled(bool enabled);
@@ -50,14 +50,14 @@ class Reconnector {
   private:
     void OnConnected();
     void OnFailed();
-    void Tell(LinkCondition condition, const std::string& detail);
+    void Tell(core::LinkCondition condition, const std::string& detail);
     void UpdateGate();
     std::optional<std::string> Locate();
 
     LinkSession& m_session;
     LinkMessageGate& m_gate;
-    LinkEventListener& m_events;
-    MonotonicClock& m_clock;
+    core::LinkEventListener& m_events;
+    core::MonotonicClock& m_clock;
     PortNameSource& m_ports;
     bool m_enabled = true;
     bool m_connected = false;

@@ -67,7 +67,7 @@ inline void FeedBytes(app::MonitorDialog& dialog, std::string_view bytes) {
 }
 
 inline void FeedFrame(app::MonitorDialog& dialog, std::string_view text) {
-    FeedBytes(dialog, EncodeTelemetryFrame(text));
+    FeedBytes(dialog, core::EncodeTelemetryFrame(text));
 }
 
 // The status bar's message as a person sees it: empty when there is none, or when a part of the

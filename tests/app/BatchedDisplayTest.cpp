@@ -28,6 +28,8 @@
 #include "sim/PtyModule.h"
 #include "tests/app/AppTestSupport.h"
 
+using namespace telvix::core;
+
 namespace telvix::app {
 namespace {
 

@@ -13,6 +13,8 @@
 #include "core/display/ControlIds.h"
 #include "tests/app/AppTestSupport.h"
 
+using namespace telvix::core;
+
 namespace telvix::app {
 namespace {
 

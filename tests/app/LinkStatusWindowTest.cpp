@@ -37,7 +37,7 @@ namespace {
 constexpr int kWait = 10000;  // ms; only guards against a hang
 
 bool WriteFrame(sim::PtyModule& line, const std::string& text) {
-    const std::string frame = EncodeTelemetryFrame(text);
+    const std::string frame = core::EncodeTelemetryFrame(text);
     return write(line.MasterFd(), frame.data(), frame.size()) == static_cast<ssize_t>(frame.size());
 }
 
@@ -56,7 +56,7 @@ class LinkStatusWindowTest : public ::testing::Test {
     // Start pressed, and the status bar saying the link is up.
     static bool StartAndWaitForTheLink(MainWindow& window) {
         QTest::mouseClick(
-            qobject_cast<QAbstractButton*>(window.Dialog().Control(ids::kStartStopButton)),
+            qobject_cast<QAbstractButton*>(window.Dialog().Control(core::ids::kStartStopButton)),
             Qt::LeftButton);
         return test::WaitUntil(
             [&] { return StatusText(window).startsWith("connected, receiving"); }, kWait);
@@ -113,8 +113,8 @@ TEST_F(LinkStatusWindowTest, AFrameAfterTheRefreshPeriodRefreshesTheStatusAtOnce
     ASSERT_FALSE(StatusText(*window).contains("last frame"));
 
     std::this_thread::sleep_for(std::chrono::milliseconds(LinkStatusView::kRefreshMs + 50));
-    const TelemetrySnapshot state;
-    window->Listeners().OnFrame(FrameEvent{{}, "S000000 H1001 ", state});
+    const core::TelemetrySnapshot state;
+    window->Listeners().OnFrame(core::FrameEvent{{}, "S000000 H1001 ", state});
     EXPECT_TRUE(StatusText(*window).contains("last frame 0.0 s ago"))
         << StatusText(*window).toStdString();
 }
@@ -130,7 +130,7 @@ TEST_F(LinkStatusWindowTest, RemembersTheDeviceOfTheLastConnectionAndTheWindowsP
         ASSERT_EQ(window.Dialog().PortList().currentText().toStdString(), link);
         window.move(40, 30);
         QTest::mouseClick(
-            qobject_cast<QAbstractButton*>(window.Dialog().Control(ids::kStartStopButton)),
+            qobject_cast<QAbstractButton*>(window.Dialog().Control(core::ids::kStartStopButton)),
             Qt::LeftButton);
         ASSERT_TRUE(
             test::WaitUntil([&] { return StatusText(window).startsWith("connected"); }, kWait));

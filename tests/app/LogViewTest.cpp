@@ -32,7 +32,7 @@ TEST(LogViewTest, ColouredTextThenPlainAppendComesOutBlack) {
     LogView log;
     log.Append("00 ");
     log.MoveCaretToEnd();
-    log.AppendColored("late\n", kRed, kBlack);
+    log.AppendColored("late\n", core::kRed, core::kBlack);
     log.Append("B6 ");
     const QString text = log.toPlainText();
     EXPECT_EQ(text, "00 late\nB6 ");

@@ -40,10 +40,12 @@ class MainWindowTest : public ::testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
 
-    QString Caption() const { return ControlText(window.Dialog().Control(ids::kStartStopButton)); }
+    QString Caption() const {
+        return ControlText(window.Dialog().Control(core::ids::kStartStopButton));
+    }
     void Connect() {
         QTest::mouseClick(
-            qobject_cast<QAbstractButton*>(window.Dialog().Control(ids::kStartStopButton)),
+            qobject_cast<QAbstractButton*>(window.Dialog().Control(core::ids::kStartStopButton)),
             Qt::LeftButton);
         ASSERT_TRUE(test::WaitUntil([this] { return Caption() == "Stop"; }, kWait));
     }
@@ -88,7 +90,7 @@ TEST_F(MainWindowTest, TheDialogAreaIsReachableWithinTheScreen) {
 }
 
 TEST_F(MainWindowTest, TheDialogAreaKeepsItsKeyboardRules) {
-    auto* entry = qobject_cast<QLineEdit*>(window.Dialog().Control(ids::kProgramEntry));
+    auto* entry = qobject_cast<QLineEdit*>(window.Dialog().Control(core::ids::kProgramEntry));
     entry->setFocus();
     ASSERT_TRUE(test::WaitUntil([entry] { return entry->hasFocus(); }));
     for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Tab, Qt::Key_Backtab}) {

@@ -32,6 +32,8 @@
 #include "tests/process-support/TextLines.h"
 #include "tests/wait-support/WaitFor.h"
 
+using namespace telvix::core;
+
 namespace telvix::app {
 namespace {
 

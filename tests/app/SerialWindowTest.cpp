@@ -22,6 +22,8 @@
 #include "tests/app/LineEnd.h"
 #include "tests/wait-support/MachinePace.h"
 
+using namespace telvix::core;
+
 namespace telvix::app {
 namespace {
 

@@ -89,7 +89,7 @@ class SessionFileDialogTest : public ::testing::Test {
         ASSERT_TRUE(directory.isValid());
         std::string bytes;
         for (int frame = 0; frame < kFrames; ++frame) {
-            bytes += EncodeTelemetryFrame("S000000 J0" + std::to_string(10 + frame) + " ");
+            bytes += core::EncodeTelemetryFrame("S000000 J0" + std::to_string(10 + frame) + " ");
         }
         test::WriteRecordedSession(Session().toStdString(), bytes, 64, std::chrono::milliseconds(5),
                                    std::chrono::seconds(1'797'000'000));

@@ -56,7 +56,7 @@ class SessionRecordWindowTest : public ::testing::Test {
     std::string Send(int first, int count) {
         std::string bytes;
         for (int frame = first; frame < first + count; ++frame) {
-            bytes += EncodeTelemetryFrame(FrameText(frame));
+            bytes += core::EncodeTelemetryFrame(FrameText(frame));
         }
         std::size_t written = 0;
         while (written < bytes.size()) {

@@ -37,6 +37,8 @@
 #include "tests/process-support/TextLines.h"
 #include "tests/window-support/ReceptionCounter.h"
 
+using namespace telvix::core;
+
 namespace telvix::app {
 namespace {
 

@@ -28,6 +28,8 @@
 #include "tests/wait-support/MachinePace.h"
 #include "tests/window-support/ReceptionCounter.h"
 
+using namespace telvix::core;
+
 namespace telvix::app {
 namespace {
 

@@ -57,9 +57,9 @@ TEST_P(ThemeTest, ValueFieldsKeepTheirMeaningWithReadableText) {
         int id;
         QColor ground;
     } fields[] = {
-        {ids::kSpeed, Qt::red},
-        {ids::kTemperature, Qt::white},
-        {ids::kGrainAmount, QColor(0xC8, 0xC8, 0xC8)},
+        {core::ids::kSpeed, Qt::red},
+        {core::ids::kTemperature, Qt::white},
+        {core::ids::kGrainAmount, QColor(0xC8, 0xC8, 0xC8)},
     };
     for (const auto& field : fields) {
         EXPECT_EQ(Ground(field.id), field.ground) << field.id;

@@ -180,14 +180,14 @@ TEST_F(TrendsWindowTest, FollowsLiveUntilZoomedOrPanned) {
     const QPoint middle = plot.rect().center();
     QWheelEvent wheel(middle, plot.mapToGlobal(middle), {}, QPoint(0, 120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
-    const EventTime spanBefore = plot.To() - plot.From();
+    const core::EventTime spanBefore = plot.To() - plot.From();
     QApplication::sendEvent(&plot, &wheel);
     EXPECT_FALSE(plot.FollowLive());
     EXPECT_FALSE(trendsWindow.FollowLiveBox().isChecked());
     EXPECT_LT(plot.To() - plot.From(), spanBefore);
 
     // New frames do not move a held plot.
-    const EventTime heldTo = plot.To();
+    const core::EventTime heldTo = plot.To();
     test::FeedFrame(window.Dialog(), FrameText(1));
     trends.RefreshNow();
     EXPECT_EQ(plot.To(), heldTo);
@@ -196,7 +196,7 @@ TEST_F(TrendsWindowTest, FollowsLiveUntilZoomedOrPanned) {
     trendsWindow.FollowLiveBox().setChecked(true);
     EXPECT_TRUE(plot.FollowLive());
     EXPECT_EQ(plot.To(), trends.History().Latest());
-    const EventTime followedFrom = plot.From();
+    const core::EventTime followedFrom = plot.From();
     QTest::mousePress(&plot, Qt::LeftButton, {}, middle);
     QMouseEvent drag(QEvent::MouseMove, QPointF(middle + QPoint(100, 0)),
                      plot.mapToGlobal(QPointF(middle + QPoint(100, 0))), Qt::NoButton,
@@ -222,7 +222,8 @@ TEST(TrendsStartTest, AStartBeginsANewHistoryAndAStopKeepsIt) {
     }
     ASSERT_EQ(trends.History().Frames().Size(), 5u);
 
-    auto* button = qobject_cast<QAbstractButton*>(window.Dialog().Control(ids::kStartStopButton));
+    auto* button =
+        qobject_cast<QAbstractButton*>(window.Dialog().Control(core::ids::kStartStopButton));
     ASSERT_NE(button, nullptr);
     const auto caption = [button] { return button->text(); };
     QTest::mouseClick(button, Qt::LeftButton);
@@ -231,7 +232,7 @@ TEST(TrendsStartTest, AStartBeginsANewHistoryAndAStopKeepsIt) {
     ASSERT_TRUE(test::WaitUntil([&] { return caption() == "Stop"; }, 10000));
 
     test::LineEnd module(line.MasterFd());
-    module.Send(EncodeTelemetryFrame(FrameText(7)));
+    module.Send(core::EncodeTelemetryFrame(FrameText(7)));
     ASSERT_TRUE(test::WaitUntil([&] { return trends.History().Frames().Size() == 1; }, 10000));
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_TRUE(test::WaitUntil([&] { return caption() == "Start"; }, 10000));
@@ -273,7 +274,7 @@ TEST_F(TrendsWindowTest, ExportsTheVisibleRangeAsCsvThatReadsBackAsTheSamples) {
     const auto rows = ReadCsv(path);
     ASSERT_EQ(rows.size(), 1 + last - first);
     EXPECT_EQ(rows[0], (std::vector<std::string>{"time_s", "speed", "fuel_level_litres"}));
-    const EventTime origin = *trends.History().Origin();
+    const core::EventTime origin = *trends.History().Origin();
     for (std::size_t i = 1; i < rows.size(); ++i) {
         const std::size_t row = first + i - 1;
         ASSERT_EQ(rows[i].size(), 3u);

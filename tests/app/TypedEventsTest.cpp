@@ -19,6 +19,8 @@
 #include "tests/app/LineEnd.h"
 #include "tests/window-support/NoPortNames.h"
 
+using namespace telvix::core;
+
 namespace telvix::app {
 namespace {
 

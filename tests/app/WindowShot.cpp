@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
             return;
         }
         for (const std::string& frame : frames) {
-            for (char byte : telvix::EncodeTelemetryFrame(frame)) {
+            for (char byte : telvix::core::EncodeTelemetryFrame(frame)) {
                 window->Dialog().OnByteReceived(static_cast<std::uint8_t>(byte));
             }
         }

@@ -37,7 +37,7 @@ class WindowTitleTest : public ::testing::Test {
 
     // Start or Stop, and the link's answer to it.
     void PressStartStop(const char* then) {
-        QWidget* button = window.Dialog().Control(ids::kStartStopButton);
+        QWidget* button = window.Dialog().Control(core::ids::kStartStopButton);
         qobject_cast<QAbstractButton*>(button)->click();
         ASSERT_TRUE(test::WaitUntil([&] { return ControlText(button) == then; }));
     }
@@ -53,8 +53,8 @@ TEST_F(WindowTitleTest, NamesWhatTheWindowShowsAfterTheCaption) {
     const QString caption =
         QString::fromLatin1(text::kTitlePrefix) + QString::fromLatin1(text::kVersion);
     const QString session = directory.filePath("drive.telvix");
-    test::WriteRecordedSession(session.toStdString(), EncodeTelemetryFrame("S000000 J045 "), 8, 1s,
-                               0ns);
+    test::WriteRecordedSession(session.toStdString(), core::EncodeTelemetryFrame("S000000 J045 "),
+                               8, 1s, 0ns);
     const QString port = QString::fromStdString(module.DevicePath());
 
     const struct {

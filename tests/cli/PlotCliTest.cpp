@@ -32,7 +32,7 @@ std::string WriteCapture() {
         std::snprintf(text, sizeof text, "S000000 J%s %c%05.1f ",
                       i % 10 == 5 ? "0x0" : (std::to_string(100 + i).substr(0, 3)).c_str(),
                       i < 60 ? 'G' : 'R', 50.0 + i * 0.5);
-        bytes += telvix::EncodeTelemetryFrame(text);
+        bytes += telvix::core::EncodeTelemetryFrame(text);
     }
     const std::string path = TempPath("drive.bin");
     std::ofstream(path, std::ios::binary) << bytes;

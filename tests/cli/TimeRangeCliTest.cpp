@@ -30,7 +30,7 @@ std::string TempPath(const std::string& name) {
 std::string Frame(int second) {
     char text[32];
     std::snprintf(text, sizeof text, "S000000 J%03d ", 100 + second);
-    return EncodeTelemetryFrame(text);
+    return core::EncodeTelemetryFrame(text);
 }
 
 std::string WriteCapture() {

@@ -16,6 +16,8 @@
 #include "encode/JsonEventWriter.h"
 #include "tests/process-support/TextLines.h"
 
+using namespace telvix::core;
+
 namespace telvix::cli {
 namespace {
 

@@ -17,6 +17,8 @@
 #include "encode/JsonState.h"
 #include "encode/UtcTime.h"
 
+using namespace telvix::core;
+
 namespace telvix::encode {
 namespace {
 

@@ -13,6 +13,8 @@
 #include "encode/JsonText.h"
 #include "encode/StateJsonCache.h"
 
+using namespace telvix::core;
+
 namespace telvix::encode {
 namespace {
 

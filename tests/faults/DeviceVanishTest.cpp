@@ -39,11 +39,11 @@ TEST(DeviceVanishTest, HundredCutsMidFrameGiveOneMessageEachAndLeaveNothingBehin
         // A whole frame first: the cut of the last cycle must not have left the receiver
         // inside a frame.
         const std::string text = "S000000 H" + std::to_string(1000 + cycle) + " ";
-        ASSERT_TRUE(WriteAll(line->MasterFd(), EncodeTelemetryFrame(text)));
+        ASSERT_TRUE(WriteAll(line->MasterFd(), core::EncodeTelemetryFrame(text)));
         ASSERT_TRUE(WaitUntil(
             [&] { return test.counter.accepted.size() == static_cast<std::size_t>(cycle); },
             kHangGuardMs));
-        EXPECT_EQ(test.counter.accepted.back(), EncodeTelemetryFrame(text));
+        EXPECT_EQ(test.counter.accepted.back(), core::EncodeTelemetryFrame(text));
 
         ASSERT_TRUE(WriteAll(line->MasterFd(), kHalfFrame));
         ASSERT_TRUE(
@@ -87,11 +87,11 @@ TEST(DeviceVanishTest, HundredCutsWithReconnectionComeBackBySelfWithoutAMessage)
         ASSERT_TRUE(WaitUntil(reconnected, kHangGuardMs));
         // Sent after the device came back: it arrives, whole, the cut frame before it dropped.
         const std::string text = "S000000 H" + std::to_string(1000 + cycle) + " ";
-        ASSERT_TRUE(WriteAll(line->MasterFd(), EncodeTelemetryFrame(text)));
+        ASSERT_TRUE(WriteAll(line->MasterFd(), core::EncodeTelemetryFrame(text)));
         ASSERT_TRUE(WaitUntil(
             [&] { return test.counter.accepted.size() == static_cast<std::size_t>(cycle); },
             kHangGuardMs));
-        EXPECT_EQ(test.counter.accepted.back(), EncodeTelemetryFrame(text));
+        EXPECT_EQ(test.counter.accepted.back(), core::EncodeTelemetryFrame(text));
 
         ASSERT_TRUE(WriteAll(line->MasterFd(), kHalfFrame));
         ASSERT_TRUE(

@@ -205,13 +205,13 @@ class WindowUnderTest {
 
     app::MonitorDialog& Window() { return *dialog; }
     QString TextOf(int id) const { return app::ControlText(dialog->Control(id)); }
-    QString Caption() const { return TextOf(ids::kStartStopButton); }
+    QString Caption() const { return TextOf(core::ids::kStartStopButton); }
     void PressStartStop() {
-        qobject_cast<QAbstractButton*>(dialog->Control(ids::kStartStopButton))->click();
+        qobject_cast<QAbstractButton*>(dialog->Control(core::ids::kStartStopButton))->click();
     }
     bool StoppedLook() const {
         return Caption() == "Start" && dialog->PortList().isEnabled() &&
-               dialog->Control(ids::kStartStopButton)->isEnabled();
+               dialog->Control(core::ids::kStartStopButton)->isEnabled();
     }
     bool ConnectedLook() const { return Caption() == "Stop" && !dialog->PortList().isEnabled(); }
     bool WaitForStopped() {
