@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
         }
         fleet.push_back(std::move(vehicle));
     }
-    telvix::SteadyClock eventClock;
+    telvix::core::SteadyClock eventClock;
     for (auto& vehicle : fleet) {
         vehicle->decoder->Monitor().SetListener(*vehicle->publisher, eventClock);
     }

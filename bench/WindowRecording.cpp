@@ -17,7 +17,7 @@ WindowRecording::~WindowRecording() {
 }
 
 bool WindowRecording::Start() {
-    SerialLink& link = m_rig.Dialog().Link();
+    app::SerialLink& link = m_rig.Dialog().Link();
     if (!m_recording.Start(m_path, {}, 0, link.Clock().Now(), session::ExistingFile::Replace)) {
         return false;
     }

@@ -36,7 +36,7 @@ class WindowRecording : public QObject {
     WindowRig& m_rig;
     std::string m_path;
     session::SessionRecording m_recording;
-    WallStampedListener m_events;
+    app::WallStampedListener m_events;
     int m_commitTimer = 0;
     bool m_failed = false;
 };

@@ -17,8 +17,9 @@
 
 namespace telvix::bench {
 
-LinkOptions WindowRig::OptionsFor(const std::string& devicePath, PortNameSource& names) {
-    LinkOptions options;
+app::LinkOptions WindowRig::OptionsFor(const std::string& devicePath,
+                                       serial::PortNameSource& names) {
+    app::LinkOptions options;
     options.portNames = &names;
     options.extraPorts = {devicePath};
     return options;
@@ -35,7 +36,7 @@ WindowRig::~WindowRig() {
 }
 
 QString WindowRig::FieldText(int id) const {
-    return ControlText(m_dialog.Control(id));
+    return app::ControlText(m_dialog.Control(id));
 }
 
 void WindowRig::Click(int buttonId) {
@@ -43,8 +44,8 @@ void WindowRig::Click(int buttonId) {
 }
 
 bool WindowRig::Connect() {
-    Click(ids::kStartStopButton);
-    return RunUntil([this] { return FieldText(ids::kStartStopButton) == "Stop"; },
+    Click(core::ids::kStartStopButton);
+    return RunUntil([this] { return FieldText(core::ids::kStartStopButton) == "Stop"; },
                     std::chrono::seconds(10));
 }
 
@@ -52,7 +53,7 @@ bool WindowRig::Disconnect() {
     if (!m_dialog.Link().Running()) {
         return true;
     }
-    Click(ids::kStartStopButton);
+    Click(core::ids::kStartStopButton);
     return RunUntil([this] { return !m_dialog.Link().Running(); }, std::chrono::seconds(10));
 }
 

@@ -6,8 +6,8 @@
 
 namespace telvix::cli {
 
-LiveLink::LiveLink(OwnerLoop& loop, std::string portPath, MessageSink& messages,
-                   BytesHandler onBytes, SerialPort& port)
+LiveLink::LiveLink(OwnerLoop& loop, std::string portPath, serial::MessageSink& messages,
+                   BytesHandler onBytes, serial::SerialPort& port)
     : m_loop(loop),
       m_portPath(std::move(portPath)),
       m_onBytes(std::move(onBytes)),
@@ -27,7 +27,7 @@ bool LiveLink::Open() {
         m_failed = true;
         return false;
     }
-    m_session.Start(DevicePathForPort(m_portPath));
+    m_session.Start(serial::DevicePathForPort(m_portPath));
     m_loop.RunUntil([this] { return m_opened || m_failed; });
     return m_opened && !m_failed;
 }
@@ -36,10 +36,10 @@ void LiveLink::Close() {
     m_session.Shutdown();
 }
 
-void LiveLink::OnLinkStateChanged(LinkState state) {
-    if (state == LinkState::Connected) {
+void LiveLink::OnLinkStateChanged(serial::LinkState state) {
+    if (state == serial::LinkState::Connected) {
         m_opened = true;
-    } else if (state == LinkState::Failed) {
+    } else if (state == serial::LinkState::Failed) {
         m_failed = true;
     }
     if (m_observer) {

@@ -43,11 +43,11 @@ namespace {
 constexpr const char* kTool = "telvix-cli monitor";
 constexpr std::chrono::milliseconds kRecordFlushPeriod{1000};
 
-std::unique_ptr<EventWriter> MakeWriter(OutputFormat format, EventTimeStamp stamp) {
+std::unique_ptr<encode::EventWriter> MakeWriter(OutputFormat format, encode::EventTimeStamp stamp) {
     if (format == OutputFormat::Csv) {
-        return std::make_unique<CsvEventWriter>(std::cout, stamp);
+        return std::make_unique<encode::CsvEventWriter>(std::cout, stamp);
     }
-    return std::make_unique<JsonEventWriter>(std::cout, stamp);
+    return std::make_unique<encode::JsonEventWriter>(std::cout, stamp);
 }
 
 // A session that cannot be created ends the monitor before it starts; one that fails later
@@ -61,13 +61,13 @@ int ReportSessionFailure(const session::SessionRecording& session, int status,
 
 // Link events as they happen, each written out at once like the reception events, and told to
 // any others that follow them (the broker).
-class FlushingLinkEvents : public LinkEventListener {
+class FlushingLinkEvents : public core::LinkEventListener {
   public:
-    FlushingLinkEvents(LinkEventListener& inner, std::function<void()> flush)
+    FlushingLinkEvents(core::LinkEventListener& inner, std::function<void()> flush)
         : m_inner(inner), m_flush(std::move(flush)) {}
-    void Also(LinkEventListener& listener) { m_others.push_back(&listener); }
-    void OnLinkEvent(const LinkEvent& event) override {
-        for (LinkEventListener* other : m_others) {
+    void Also(core::LinkEventListener& listener) { m_others.push_back(&listener); }
+    void OnLinkEvent(const core::LinkEvent& event) override {
+        for (core::LinkEventListener* other : m_others) {
             other->OnLinkEvent(event);
         }
         m_inner.OnLinkEvent(event);
@@ -75,9 +75,9 @@ class FlushingLinkEvents : public LinkEventListener {
     }
 
   private:
-    LinkEventListener& m_inner;
+    core::LinkEventListener& m_inner;
     std::function<void()> m_flush;
-    std::vector<LinkEventListener*> m_others;
+    std::vector<core::LinkEventListener*> m_others;
 };
 
 int ReportRecordingFailure(const CaptureRecorder& recorder, int status) {
@@ -140,7 +140,7 @@ int RunMonitor(const MonitorSettings& settings) {
     CaptureRecorder recorder;
     // A flood prints thousands of lines a second, flushed once per batch of received bytes.
     BlockOutput blockOutput(std::cout, STDOUT_FILENO);
-    SteadyClock clock;
+    core::SteadyClock clock;
     const bool recordSession = !settings.sessionPath.empty();
     session::SessionRecording sessionRecording;
 
@@ -148,8 +148,9 @@ int RunMonitor(const MonitorSettings& settings) {
     // Before the serial worker exists, which must inherit the blocked signals.
     StopSignals signals(loop.Queue());
     LiveDecoder decoder(loop.Timers());
-    const std::unique_ptr<EventWriter> writer =
-        MakeWriter(settings.format, recordSession ? EventTimeStamp::Utc : EventTimeStamp::Omitted);
+    const std::unique_ptr<encode::EventWriter> writer =
+        MakeWriter(settings.format,
+                   recordSession ? encode::EventTimeStamp::Utc : encode::EventTimeStamp::Omitted);
     // Events that cannot be written are lost: the monitor ends rather than run on printing
     // nothing, and closes its recording as on any other end.
     int outputError = 0;
@@ -166,12 +167,12 @@ int RunMonitor(const MonitorSettings& settings) {
     };
     FlushingListener listener(*writer, flush);
     FlushingLinkEvents linkEvents(*writer, flush);
-    TelemetryFanOut receptions;
+    core::TelemetryFanOut receptions;
     std::cout.flush();
 
-    PortMessageSink messages(kTool, DevicePathForPort(settings.port));
+    PortMessageSink messages(kTool, serial::DevicePathForPort(settings.port));
     // With reconnection on, a loss is told as a link event rather than as an error.
-    LinkMessageGate gate(messages);
+    serial::LinkMessageGate gate(messages);
     LiveLink link(loop, settings.port, gate, [&](std::span<const std::uint8_t> bytes) {
         listener.BeginBatch();
         for (const std::uint8_t byte : bytes) {

@@ -57,7 +57,7 @@ bool MonitorPublishing::Start() {
     return true;
 }
 
-void MonitorPublishing::ListenTo(TelemetryFanOut& tee) {
+void MonitorPublishing::ListenTo(core::TelemetryFanOut& tee) {
     tee.Add(*m_publisher);
     if (m_runner) {
         tee.Add(*m_runner);

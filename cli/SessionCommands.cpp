@@ -26,7 +26,7 @@ int ReportReadError(const char* tool, const session::SessionReader& reader) {
 }
 
 // Decodes every chunk into `listener` and flushes the output; the exit status.
-int Play(const char* tool, session::SessionReader& reader, TelemetryListener& listener) {
+int Play(const char* tool, session::SessionReader& reader, core::TelemetryListener& listener) {
     replay::SessionPlayback playback;
     playback.SetListener(listener);
     errno = 0;
@@ -68,7 +68,7 @@ int RunSessionDecode(const std::string& path) {
     if (!reader.Open(path)) {
         return ReportReadError("decode", reader);
     }
-    JsonEventWriter writer(std::cout, EventTimeStamp::Utc);
+    encode::JsonEventWriter writer(std::cout, encode::EventTimeStamp::Utc);
     return Play("decode", reader, writer);
 }
 
@@ -113,8 +113,8 @@ int RunInfo(const InfoSettings& settings) {
         std::cout << entry.key << ": " << entry.value << '\n';
     }
     const bool empty = summary->chunks == 0;
-    std::cout << "first_utc: " << (empty ? "" : FormatUtcMillis(summary->firstWall)) << '\n'
-              << "last_utc: " << (empty ? "" : FormatUtcMillis(summary->lastWall)) << '\n'
+    std::cout << "first_utc: " << (empty ? "" : encode::FormatUtcMillis(summary->firstWall)) << '\n'
+              << "last_utc: " << (empty ? "" : encode::FormatUtcMillis(summary->lastWall)) << '\n'
               << "duration: " << Duration(summary->lastMono - summary->firstMono) << '\n'
               << "chunks: " << summary->chunks << '\n'
               << "received_bytes: " << summary->receivedBytes << '\n'

@@ -6,7 +6,7 @@
 
 #include "encode/JsonState.h"
 
-namespace telvix {
+namespace telvix::encode {
 namespace {
 
 // Between these magnitudes a fraction's shortest decimal has no exponent in either writer.
@@ -172,4 +172,4 @@ void JsonText::Value(std::optional<double> value) {
     m_out.append(digits.data(), end);
 }
 
-}  // namespace telvix
+}  // namespace telvix::encode

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace telvix {
+namespace telvix::encode {
 
 // Writes JSON text straight into a string, with the same bytes that nlohmann::json's dump()
 // gives for the same values (compact, keys in the order written, strings escaped alike), but
@@ -42,4 +42,4 @@ class JsonText {
     bool m_needsComma = false;
 };
 
-}  // namespace telvix
+}  // namespace telvix::encode

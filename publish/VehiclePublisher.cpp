@@ -63,27 +63,27 @@ const std::string& VehiclePublisher::Error() const {
     return m_queue && !m_queue->Error().empty() ? m_queue->Error() : m_error;
 }
 
-void VehiclePublisher::OnFrame(const FrameEvent& event) {
+void VehiclePublisher::OnFrame(const core::FrameEvent& event) {
     std::ostringstream line;
-    JsonEventWriter(line).OnFrame(event);
+    encode::JsonEventWriter(line).OnFrame(event);
     Enqueue(line.str(), event.state);
 }
 
-void VehiclePublisher::OnCrcError(const CrcErrorEvent& event) {
+void VehiclePublisher::OnCrcError(const core::CrcErrorEvent& event) {
     std::ostringstream line;
-    JsonEventWriter(line).OnCrcError(event);
+    encode::JsonEventWriter(line).OnCrcError(event);
     Enqueue(line.str(), event.state);
 }
 
-void VehiclePublisher::OnReply(const ReplyEvent& event) {
+void VehiclePublisher::OnReply(const core::ReplyEvent& event) {
     std::ostringstream line;
-    JsonEventWriter(line).OnReply(event);
+    encode::JsonEventWriter(line).OnReply(event);
     Enqueue(line.str(), event.state);
 }
 
-void VehiclePublisher::OnLinkEvent(const LinkEvent& event) {
+void VehiclePublisher::OnLinkEvent(const core::LinkEvent& event) {
     std::ostringstream line;
-    JsonEventWriter(line).OnLinkEvent(event);
+    encode::JsonEventWriter(line).OnLinkEvent(event);
     nlohmann::ordered_json json;
     json["time"] = IsoUtcMillis(std::chrono::system_clock::now());
     json.update(nlohmann::ordered_json::parse(line.str()));
@@ -99,7 +99,7 @@ void VehiclePublisher::PublishLink() {
     }
 }
 
-void VehiclePublisher::Enqueue(const std::string& line, const TelemetrySnapshot& state) {
+void VehiclePublisher::Enqueue(const std::string& line, const core::TelemetrySnapshot& state) {
     if (!m_queue || !m_queue->Error().empty()) {
         return;
     }
@@ -109,7 +109,7 @@ void VehiclePublisher::Enqueue(const std::string& line, const TelemetrySnapshot&
         PublishDropped();
     }
     if (std::optional<std::string> text =
-            m_state.Offer(StateJson(state), StateThrottle::Clock::now())) {
+            m_state.Offer(encode::StateJson(state), StateThrottle::Clock::now())) {
         PublishState(*text);
     }
     SendPending();

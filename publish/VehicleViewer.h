@@ -66,7 +66,7 @@ class VehicleViewer {
     // Sends {"id":N,"command":...}; false (and nothing sent) when commands are not allowed now.
     bool SendCommand(const CommandRequest& request);
     // The command buttons' queue: frames written to it leave as requests.
-    LinkQueue& CommandQueue() { return m_frames; }
+    core::LinkQueue& CommandQueue() { return m_frames; }
 
   private:
     std::string Topic(const char* leaf) const { return m_options.url->prefix + "/" + leaf; }

@@ -10,11 +10,11 @@ namespace telvix::replay {
 
 bool ExportEvents(session::SessionReader& reader, ExportFormat format, TimeRange range,
                   std::ostream& out) {
-    std::unique_ptr<TelemetryListener> writer;
+    std::unique_ptr<core::TelemetryListener> writer;
     if (format == ExportFormat::Csv) {
-        writer = std::make_unique<CsvEventWriter>(out, EventTimeStamp::Utc);
+        writer = std::make_unique<encode::CsvEventWriter>(out, encode::EventTimeStamp::Utc);
     } else {
-        writer = std::make_unique<JsonEventWriter>(out, EventTimeStamp::Utc);
+        writer = std::make_unique<encode::JsonEventWriter>(out, encode::EventTimeStamp::Utc);
     }
     TimeRangeFilter filter(*writer, range);
     SessionPlayback playback;

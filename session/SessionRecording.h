@@ -42,8 +42,8 @@ class SessionRecording {
     bool Close();
 
     // Stamps events with the time of the chunk that completed them.
-    MonotonicClock& EventClock() { return m_clock; }
-    TelemetryListener& EventLog() { return m_eventLog; }
+    core::MonotonicClock& EventClock() { return m_clock; }
+    core::TelemetryListener& EventLog() { return m_eventLog; }
 
     bool Recording() const { return m_writer.Recording(); }
     const std::string& Path() const { return m_writer.Path(); }

@@ -69,7 +69,7 @@ void SessionWriter::AddChunk(Chunk chunk) {
     }
 }
 
-void SessionWriter::AddFrame(std::chrono::nanoseconds mono, const FrameEvent& event) {
+void SessionWriter::AddFrame(std::chrono::nanoseconds mono, const core::FrameEvent& event) {
     if (Recording()) {
         m_pending.AddFrame(mono, event);
     }
@@ -249,7 +249,7 @@ bool SessionWriter::DropOldest(std::int64_t count) {
         std::to_string(untilMono) + ";DELETE FROM chunks WHERE id IN (" + oldest + ");" +
         added(key::kDroppedChunks, droppedChunks) + added(key::kDroppedBytes, droppedBytes) +
         "INSERT OR REPLACE INTO metadata(key, value) VALUES('" + key::kDroppedUntilUtc + "', '" +
-        FormatUtcMillis(std::chrono::nanoseconds(untilWall)) + "');COMMIT;");
+        encode::FormatUtcMillis(std::chrono::nanoseconds(untilWall)) + "');COMMIT;");
 }
 
 bool SessionWriter::Close() {

@@ -45,7 +45,7 @@ class SessionWriter final : public SessionEventSink {
     void SetMaxSize(std::uint64_t bytes) { m_maxSize = bytes; }
 
     void AddChunk(Chunk chunk);
-    void AddFrame(std::chrono::nanoseconds mono, const FrameEvent& event) override;
+    void AddFrame(std::chrono::nanoseconds mono, const core::FrameEvent& event) override;
     void AddEvent(std::chrono::nanoseconds mono, std::chrono::nanoseconds wall,
                   std::string_view kind, std::string json) override;
 

@@ -48,7 +48,7 @@ void SessionWriterThread::AddChunk(Chunk chunk) {
     }
 }
 
-void SessionWriterThread::AddFrame(std::chrono::nanoseconds mono, const FrameEvent& event) {
+void SessionWriterThread::AddFrame(std::chrono::nanoseconds mono, const core::FrameEvent& event) {
     if (m_recording) {
         m_filling.AddFrame(mono, event);
     }

@@ -51,7 +51,7 @@ class SessionWriterThread final : public SessionEventSink {
     bool Refused() const { return m_writer.Refused(); }
 
     void AddChunk(Chunk chunk);
-    void AddFrame(std::chrono::nanoseconds mono, const FrameEvent& event) override;
+    void AddFrame(std::chrono::nanoseconds mono, const core::FrameEvent& event) override;
     void AddEvent(std::chrono::nanoseconds mono, std::chrono::nanoseconds wall,
                   std::string_view kind, std::string json) override;
 

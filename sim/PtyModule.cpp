@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <system_error>
 
-namespace telvix {
+namespace telvix::sim {
 
 namespace {
 
@@ -101,4 +101,4 @@ std::size_t PtyModule::UnreadBytes() const {
     return static_cast<std::size_t>(count);
 }
 
-}  // namespace telvix
+}  // namespace telvix::sim

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-namespace telvix {
+namespace telvix::sim {
 
 // A pseudo-terminal pair standing in for a module's serial port: the master side is the
 // module's end of the line, the slave device is what a program opens as its serial port.
@@ -40,4 +40,4 @@ class PtyModule {
     std::string m_devicePath;
 };
 
-}  // namespace telvix
+}  // namespace telvix::sim

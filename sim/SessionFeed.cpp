@@ -6,7 +6,7 @@
 
 #include "replay/ChunkCursor.h"
 
-namespace telvix {
+namespace telvix::sim {
 
 namespace {
 
@@ -80,4 +80,4 @@ std::unique_ptr<ReplaySource> OpenSessionReplay(const std::string& path, ReplayR
     return stream;
 }
 
-}  // namespace telvix
+}  // namespace telvix::sim

@@ -11,7 +11,7 @@
 
 #include "sim/FrameEndSplitter.h"
 
-namespace telvix {
+namespace telvix::sim {
 
 namespace {
 
@@ -164,7 +164,7 @@ bool SimulatorRunner::ReadCommands(TimePoint now) {
 bool SimulatorRunner::TakeNextPiece(TimePoint now) {
     const Duration lineByteTime = Paced() ? Duration(m_options.byteTime) : Duration::zero();
     if (!m_replies.empty()) {
-        const CommandFrame reply = m_replies.front();
+        const core::CommandFrame reply = m_replies.front();
         m_replies.pop_front();
         BeginPiece(std::string(reply.begin(), reply.end()), now, lineByteTime, false);
         return true;
@@ -331,4 +331,4 @@ void SimulatorRunner::WaitForWork(TimePoint now) {
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::sim

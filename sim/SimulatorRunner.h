@@ -15,7 +15,7 @@
 #include "sim/PtyModule.h"
 #include "sim/ReplaySource.h"
 
-namespace telvix {
+namespace telvix::sim {
 
 // One byte of 8N1 at 9600 baud: ten bit times.
 inline constexpr std::chrono::nanoseconds kLineByteTime{1'041'667};
@@ -118,7 +118,7 @@ class SimulatorRunner {
     std::optional<TimedBytes> m_replayAhead;  // read, not yet sent
     std::optional<std::chrono::nanoseconds> m_replayFirstTime;
     TimePoint m_replayStart;
-    std::deque<CommandFrame> m_replies;
+    std::deque<core::CommandFrame> m_replies;
     Piece m_piece;
     TimePoint m_nextFrameAt;
     TimePoint m_lineFreeAt;
@@ -128,4 +128,4 @@ class SimulatorRunner {
     std::optional<TimePoint> m_seenEmptyAt;
 };
 
-}  // namespace telvix
+}  // namespace telvix::sim

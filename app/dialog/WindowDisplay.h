@@ -12,7 +12,7 @@
 
 class QWidget;
 
-namespace telvix {
+namespace telvix::app {
 
 class ControlRegistry;
 class LogView;
@@ -25,7 +25,7 @@ class LogView;
 // next turn of the event loop, but at most once per screen refresh: a stream of frames costs
 // each field one update per refresh (its latest text and colour), not one per frame. Log text
 // goes through a LogBacklog, which paces the pane's work.
-class WindowDisplay : public DisplayOps {
+class WindowDisplay : public core::DisplayOps {
   public:
     using TimerHandler = std::function<void(int timerId)>;
 
@@ -46,10 +46,10 @@ class WindowDisplay : public DisplayOps {
     void DropPendingRxLog();
 
     void SetText(int controlId, std::string_view text) override;
-    void SetBackColor(int controlId, Color color) override;
+    void SetBackColor(int controlId, core::Color color) override;
     void EnableControl(int controlId, bool enabled) override;
-    Rect ControlRect(int controlId) const override;
-    void InvalidateRect(const Rect& rect) override;
+    core::Rect ControlRect(int controlId) const override;
+    void InvalidateRect(const core::Rect& rect) override;
     void InvalidateAll() override;
     void StartTimer(int timerId, int periodMs) override;
     void StopTimer(int timerId) override;
@@ -68,11 +68,11 @@ class WindowDisplay : public DisplayOps {
     std::map<int, std::unique_ptr<QTimer>> m_timers;
 
     std::map<int, std::string> m_pendingTexts;
-    std::map<int, Color> m_pendingColors;
+    std::map<int, core::Color> m_pendingColors;
     LogBacklog m_rxLogBacklog;
     QTimer m_applyTimer;
     qint64 m_refreshMs;
     QElapsedTimer m_sinceApply;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

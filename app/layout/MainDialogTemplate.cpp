@@ -3,7 +3,7 @@
 #include "app/layout/DialogTemplate.h"
 #include "core/display/ControlIds.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 using K = ControlKind;
@@ -32,24 +32,24 @@ constexpr ControlLayout Value(int id, int y) {
 constexpr std::array<ControlLayout, 116> kMainControls{{
     // Top row: program number and module commands.
     {kNoId, K::CentredGroupBox, 7, 7, 169, 45, ""},
-    {ids::kProgramEntry, K::EntryField, 15, 17, 18, 14, ""},
-    {ids::kProgramSpin, K::UpDown, 35, 17, 11, 14, "Spin1"},
-    {ids::kProgramReadback, K::CentredField, 15, 33, 18, 14, ""},
-    {ids::kWriteProgramButton, K::PushButton, 51, 17, 56, 14, "Write Program"},
-    {ids::kReadProgramButton, K::PushButton, 51, 33, 56, 14, "Read Program"},
-    {ids::kResetButton, K::PushButton, 110, 17, 60, 14, "Reset"},
-    {ids::kClearBButton, K::PushButton, 110, 33, 20, 14, "Clr B"},
-    {ids::kClearDButton, K::PushButton, 130, 33, 20, 14, "Clr D"},
-    {ids::kClearFButton, K::PushButton, 150, 33, 20, 14, "Clr F"},
+    {core::ids::kProgramEntry, K::EntryField, 15, 17, 18, 14, ""},
+    {core::ids::kProgramSpin, K::UpDown, 35, 17, 11, 14, "Spin1"},
+    {core::ids::kProgramReadback, K::CentredField, 15, 33, 18, 14, ""},
+    {core::ids::kWriteProgramButton, K::PushButton, 51, 17, 56, 14, "Write Program"},
+    {core::ids::kReadProgramButton, K::PushButton, 51, 33, 56, 14, "Read Program"},
+    {core::ids::kResetButton, K::PushButton, 110, 17, 60, 14, "Reset"},
+    {core::ids::kClearBButton, K::PushButton, 110, 33, 20, 14, "Clr B"},
+    {core::ids::kClearDButton, K::PushButton, 130, 33, 20, 14, "Clr D"},
+    {core::ids::kClearFButton, K::PushButton, 150, 33, 20, 14, "Clr F"},
     // CRC error counter.
     {kNoId, K::GroupBox, 180, 7, 51, 45, ""},
     {kNoId, K::CentredLabel, 185, 17, 36, 14, "CRC errors"},
-    {ids::kCrcErrors, K::CentredField, 193, 33, 20, 14, ""},
+    {core::ids::kCrcErrors, K::CentredField, 193, 33, 20, 14, ""},
     // Port and link.
     {kNoId, K::GroupBox, 235, 7, 173, 45, ""},
-    {ids::kPortList, K::PortList, 247, 17, 48, 99, ""},
-    {ids::kShowLogCheck, K::CheckBox, 247, 36, 48, 10, "Show Log"},
-    {ids::kStartStopButton, K::PushButton, 320, 17, 68, 30, "Start"},
+    {core::ids::kPortList, K::PortList, 247, 17, 48, 99, ""},
+    {core::ids::kShowLogCheck, K::CheckBox, 247, 36, 48, 10, "Show Log"},
+    {core::ids::kStartStopButton, K::PushButton, 320, 17, 68, 30, "Start"},
     // Status panel.
     {kNoId, K::CentredGroupBox, 7, 54, 133, 305, ""},
     Caption(kNoId, 84, 63, 35, "Ignition"),
@@ -84,35 +84,35 @@ constexpr std::array<ControlLayout, 116> kMainControls{{
     Led(1029, 290),
     Caption(kNoId, 14, 303, 105, "Can Module Go To Sleep"),
     Led(1030, 306),
-    {ids::kTxLog, K::LogPane, 24, 72, 20, 28, "", false},
+    {core::ids::kTxLog, K::LogPane, 24, 72, 20, 28, "", false},
     // Values panel.
-    {ids::kValuesGroup, K::GroupBox, 143, 54, 265, 216, ""},
+    {core::ids::kValuesGroup, K::GroupBox, 143, 54, 265, 216, ""},
     Caption(kNoId, 185, 61, 53, "Speed [km/h]"),
-    Value(ids::kSpeed, 61),
+    Value(core::ids::kSpeed, 61),
     Caption(kNoId, 171, 77, 67, "Fuel Consumption [l]"),
-    Value(ids::kFuelConsumption, 77),
-    Caption(ids::kFuelLevelLabel, 178, 93, 60, "Fuel Level [%]"),
-    Value(ids::kFuelLevel, 93),
+    Value(core::ids::kFuelConsumption, 77),
+    Caption(core::ids::kFuelLevelLabel, 178, 93, 60, "Fuel Level [%]"),
+    Value(core::ids::kFuelLevel, 93),
     Caption(kNoId, 178, 109, 60, "Tacho [rpm/min]"),
-    Value(ids::kTacho, 109),
+    Value(core::ids::kTacho, 109),
     Caption(kNoId, 188, 125, 50, "Life Time [h]"),
-    Value(ids::kLifeTime, 125),
+    Value(core::ids::kLifeTime, 125),
     Caption(kNoId, 178, 141, 60, "Mileage [km]"),
-    Value(ids::kMileage, 141),
+    Value(core::ids::kMileage, 141),
     Caption(kNoId, 178, 157, 60, "Temperature [C]"),
-    Value(ids::kTemperature, 157),
+    Value(core::ids::kTemperature, 157),
     Caption(kNoId, 175, 173, 63, "Axle 1 Weight [kg]"),
-    Value(ids::kAxle1Weight, 173),
+    Value(core::ids::kAxle1Weight, 173),
     Caption(kNoId, 174, 189, 64, "Axle 2 Weight [kg]"),
-    Value(ids::kAxle2Weight, 189),
+    Value(core::ids::kAxle2Weight, 189),
     Caption(kNoId, 176, 205, 62, "Axle 3 Weight [kg]"),
-    Value(ids::kAxle3Weight, 205),
+    Value(core::ids::kAxle3Weight, 205),
     Caption(kNoId, 177, 221, 61, "Axle 4 Weight [kg]"),
-    Value(ids::kAxle4Weight, 221),
+    Value(core::ids::kAxle4Weight, 221),
     Caption(kNoId, 178, 237, 60, "Axle 5 Weight [kg]"),
-    Value(ids::kAxle5Weight, 237),
-    Caption(ids::kAdBlueLevelLabel, 179, 253, 60, "AdBlue Level [%]"),
-    Value(ids::kAdBlueLevel, 253),
+    Value(core::ids::kAxle5Weight, 237),
+    Caption(core::ids::kAdBlueLevelLabel, 179, 253, 60, "AdBlue Level [%]"),
+    Value(core::ids::kAdBlueLevel, 253),
     Lamp(1047, 323, 61),
     Lamp(1039, 351, 61),
     Lamp(1041, 379, 61),
@@ -137,23 +137,23 @@ constexpr std::array<ControlLayout, 116> kMainControls{{
     Lamp(1075, 351, 243),
     Lamp(1076, 379, 243),
     // Harvest panel.
-    {ids::kHarvestGroup, K::GroupBox, 143, 270, 265, 89, ""},
-    Caption(ids::kHarvestTimeLabel, 156, 277, 82, "Time of harvesting (h)"),
-    Value(ids::kHarvestTime, 277),
-    Caption(ids::kHarvestedAreaLabel, 153, 293, 85, "Harvested area (ha)"),
-    Value(ids::kHarvestedArea, 293),
-    Caption(ids::kEfficiencyLabel, 161, 309, 77, "Efficiency (ha/h)"),
-    Value(ids::kEfficiency, 309),
+    {core::ids::kHarvestGroup, K::GroupBox, 143, 270, 265, 89, ""},
+    Caption(core::ids::kHarvestTimeLabel, 156, 277, 82, "Time of harvesting (h)"),
+    Value(core::ids::kHarvestTime, 277),
+    Caption(core::ids::kHarvestedAreaLabel, 153, 293, 85, "Harvested area (ha)"),
+    Value(core::ids::kHarvestedArea, 293),
+    Caption(core::ids::kEfficiencyLabel, 161, 309, 77, "Efficiency (ha/h)"),
+    Value(core::ids::kEfficiency, 309),
     // The longest caption: it reaches into the gap before its field to keep clear of the frame.
-    Caption(ids::kGrainAmountLabel, 147, 325, 95, "The amount of grain mown (t)"),
-    Value(ids::kGrainAmount, 325),
-    Caption(ids::kGrainMoistureLabel, 168, 341, 71, "Grain moisture (%)"),
-    Value(ids::kGrainMoisture, 341),
+    Caption(core::ids::kGrainAmountLabel, 147, 325, 95, "The amount of grain mown (t)"),
+    Value(core::ids::kGrainAmount, 325),
+    Caption(core::ids::kGrainMoistureLabel, 168, 341, 71, "Grain moisture (%)"),
+    Value(core::ids::kGrainMoisture, 341),
     Lamp(1084, 323, 277),
     Lamp(1085, 351, 277),
     // Receive log.
     {kNoId, K::CentredGroupBox, 7, 364, 401, 75, "UART RX Log"},
-    {ids::kRxLog, K::LogPane, 13, 374, 389, 60, ""},
+    {core::ids::kRxLog, K::LogPane, 13, 374, 389, 60, ""},
 }};
 
 }  // namespace
@@ -162,4 +162,4 @@ DialogTemplate MainDialogTemplate() {
     return {415, 446, kMainControls};
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -11,7 +11,7 @@
 #include "app/recordings/SessionReplayFeature.h"
 #include "app/shell/MainWindow.h"
 
-namespace telvix {
+namespace telvix::app {
 
 replay::ExportFormat ExportFormatFor(const QString& path) {
     return path.endsWith(QStringLiteral(".jsonl"), Qt::CaseInsensitive)
@@ -90,4 +90,4 @@ bool EventExportAction::Fail(const QString& message) {
     return false;
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

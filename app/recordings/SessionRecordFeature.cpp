@@ -14,7 +14,7 @@
 #include "app/shell/MainWindow.h"
 #include "session/DeviceMetadata.h"
 
-namespace telvix {
+namespace telvix::app {
 
 namespace {
 
@@ -188,4 +188,4 @@ void SessionRecordFeature::ShowStatus() {
     m_label->setToolTip(m_path);
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

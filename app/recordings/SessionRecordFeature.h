@@ -14,7 +14,7 @@ class QAction;
 class QLabel;
 class QWidget;
 
-namespace telvix {
+namespace telvix::app {
 
 class MainWindow;
 
@@ -72,4 +72,4 @@ class SessionRecordFeature : public QObject {
 // The setting sessions/max_size_mb as bytes (0: unbounded).
 std::uint64_t SessionMaxSizeFromSettings();
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -18,13 +18,13 @@
 #include "app/shell/MainWindow.h"
 #include "core/display/ControlIds.h"
 
-namespace telvix {
+namespace telvix::app {
 
 namespace {
 
-constexpr int kCommandButtons[] = {ids::kReadProgramButton, ids::kWriteProgramButton,
-                                   ids::kResetButton,       ids::kClearBButton,
-                                   ids::kClearFButton,      ids::kClearDButton};
+constexpr int kCommandButtons[] = {core::ids::kReadProgramButton, core::ids::kWriteProgramButton,
+                                   core::ids::kResetButton,       core::ids::kClearBButton,
+                                   core::ids::kClearFButton,      core::ids::kClearDButton};
 constexpr int kProblemShownMs = 10000;
 
 }  // namespace
@@ -123,7 +123,7 @@ void RemoteFeature::Start(const std::string& entry) {
     }
     m_running = vehicle;
     m_healthConnected = false;
-    m_health.OnLinkStateChanged(LinkState::Opening);
+    m_health.OnLinkStateChanged(serial::LinkState::Opening);
     m_window.LinkStatus().Follow(m_health);
     ShowLink(true);
     OnChanged();
@@ -136,7 +136,7 @@ void RemoteFeature::Stop() {
     publish::VehicleViewer* vehicle = m_running;
     m_running = nullptr;
     vehicle->Stop();
-    m_health.OnLinkStateChanged(LinkState::Stopped);
+    m_health.OnLinkStateChanged(serial::LinkState::Stopped);
     m_window.LinkStatus().Follow(m_window.Dialog().Link().Health());
     ShowLink(false);
     m_status->setText(QString::fromStdString(vehicle->StatusText()));
@@ -146,7 +146,7 @@ std::string RemoteFeature::RunningEntry() const {
     return m_running != nullptr ? m_running->EntryName() : std::string();
 }
 
-LinkQueue& RemoteFeature::Commands() {
+core::LinkQueue& RemoteFeature::Commands() {
     return m_running->CommandQueue();
 }
 
@@ -154,7 +154,7 @@ LinkQueue& RemoteFeature::Commands() {
 void RemoteFeature::ShowLink(bool running) {
     MonitorDialog& dialog = m_window.Dialog();
     dialog.PortList().setEnabled(!running);
-    SetControlText(dialog.Control(ids::kStartStopButton),
+    SetControlText(dialog.Control(core::ids::kStartStopButton),
                    QString::fromLatin1(running ? text::kStopCaption : text::kStartCaption));
     m_status->setVisible(true);
     if (!running) {
@@ -176,7 +176,7 @@ void RemoteFeature::OnChanged() {
 void RemoteFeature::FollowHealth() {
     if (m_running->BrokerConnected() && !m_healthConnected) {
         m_healthConnected = true;
-        m_health.OnLinkStateChanged(LinkState::Connected);
+        m_health.OnLinkStateChanged(serial::LinkState::Connected);
     }
     m_window.LinkStatus().Refresh();
 }
@@ -187,4 +187,4 @@ void RemoteFeature::EnableCommandButtons(bool enabled) {
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

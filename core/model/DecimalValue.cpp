@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstddef>
 
-namespace telvix {
+namespace telvix::core {
 
 namespace {
 
@@ -54,4 +54,4 @@ std::optional<double> FieldValue(std::string_view text, FieldLook look) {
     return ReadDecimal(text);
 }
 
-}  // namespace telvix
+}  // namespace telvix::core

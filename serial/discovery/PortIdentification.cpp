@@ -8,7 +8,7 @@
 
 #include "serial/discovery/SortedPortList.h"
 
-namespace telvix {
+namespace telvix::serial {
 namespace {
 
 struct UdevDeleter {
@@ -113,4 +113,4 @@ std::optional<std::string> LocateDevice(const DeviceIdentity& wanted, PortNameSo
     return FindPortOf(wanted, IdentifyPorts(source));
 }
 
-}  // namespace telvix
+}  // namespace telvix::serial

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace telvix {
+namespace telvix::serial {
 namespace {
 
 struct UdevDeleter {
@@ -109,4 +109,4 @@ PortScan UdevPortNameSource::ScanPorts() {
     return scan;
 }
 
-}  // namespace telvix
+}  // namespace telvix::serial

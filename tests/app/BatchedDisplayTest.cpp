@@ -28,7 +28,9 @@
 #include "sim/PtyModule.h"
 #include "tests/app/AppTestSupport.h"
 
-namespace telvix {
+using namespace telvix::core;
+
+namespace telvix::app {
 namespace {
 
 constexpr int kWait = 20000;  // ms; only guards against a hang
@@ -56,14 +58,14 @@ class OneByOneDisplay : public MemoryDisplay {
 // A harvester module with noise between frames and a wrong CRC now and then, and a program
 // read-back reply in the middle.
 std::string ModuleStream(int frames) {
-    SimulatorOptions options;
+    sim::SimulatorOptions options;
     options.harvester = true;
     options.garbage = true;
     options.corruptEvery = 5;
-    ModuleSimulator module(options, {});
+    sim::ModuleSimulator module(options, {});
     std::string stream;
     for (int i = 0; i < frames; ++i) {
-        const FrameOutput out = module.NextFrame({});
+        const sim::FrameOutput out = module.NextFrame({});
         stream += out.noise + out.frame;
         if (i == frames / 2) {
             stream += std::string{static_cast<char>(0xB6), 0x41, 0x04, 0x05, 0x06, 0x06};
@@ -73,7 +75,7 @@ std::string ModuleStream(int frames) {
 }
 
 // Writes the stream `cut` bytes at a time, each cut only once the window has read the last.
-void WriteInCuts(PtyModule& line, const std::string& stream, std::size_t cut) {
+void WriteInCuts(sim::PtyModule& line, const std::string& stream, std::size_t cut) {
     for (std::size_t at = 0; at < stream.size(); at += cut) {
         std::string_view piece = std::string_view(stream).substr(at, cut);
         while (!piece.empty()) {
@@ -113,7 +115,7 @@ class BatchedDisplayTest : public ::testing::TestWithParam<std::size_t> {
         ASSERT_TRUE(test::WaitUntil([this] { return TextOf(ids::kStartStopButton) == "Stop"; }));
     }
 
-    PtyModule line;
+    sim::PtyModule line;
     test::FixedPortNames names;
     Counts counts;
     MonitorDialog dialog;
@@ -189,4 +191,4 @@ TEST(CoalescedFieldTest, ShowLogClickAlsoDropsLogTextNotShownYet) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

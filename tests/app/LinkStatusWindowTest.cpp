@@ -31,13 +31,13 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/process-support/ChildProcess.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 constexpr int kWait = 10000;  // ms; only guards against a hang
 
-bool WriteFrame(PtyModule& line, const std::string& text) {
-    const std::string frame = EncodeTelemetryFrame(text);
+bool WriteFrame(sim::PtyModule& line, const std::string& text) {
+    const std::string frame = core::EncodeTelemetryFrame(text);
     return write(line.MasterFd(), frame.data(), frame.size()) == static_cast<ssize_t>(frame.size());
 }
 
@@ -56,13 +56,13 @@ class LinkStatusWindowTest : public ::testing::Test {
     // Start pressed, and the status bar saying the link is up.
     static bool StartAndWaitForTheLink(MainWindow& window) {
         QTest::mouseClick(
-            qobject_cast<QAbstractButton*>(window.Dialog().Control(ids::kStartStopButton)),
+            qobject_cast<QAbstractButton*>(window.Dialog().Control(core::ids::kStartStopButton)),
             Qt::LeftButton);
         return test::WaitUntil(
             [&] { return StatusText(window).startsWith("connected, receiving"); }, kWait);
     }
 
-    PtyModule line;
+    sim::PtyModule line;
     test::FixedPortNames names;
 };
 
@@ -113,8 +113,8 @@ TEST_F(LinkStatusWindowTest, AFrameAfterTheRefreshPeriodRefreshesTheStatusAtOnce
     ASSERT_FALSE(StatusText(*window).contains("last frame"));
 
     std::this_thread::sleep_for(std::chrono::milliseconds(LinkStatusView::kRefreshMs + 50));
-    const TelemetrySnapshot state;
-    window->Listeners().OnFrame(FrameEvent{{}, "S000000 H1001 ", state});
+    const core::TelemetrySnapshot state;
+    window->Listeners().OnFrame(core::FrameEvent{{}, "S000000 H1001 ", state});
     EXPECT_TRUE(StatusText(*window).contains("last frame 0.0 s ago"))
         << StatusText(*window).toStdString();
 }
@@ -130,15 +130,15 @@ TEST_F(LinkStatusWindowTest, RemembersTheDeviceOfTheLastConnectionAndTheWindowsP
         ASSERT_EQ(window.Dialog().PortList().currentText().toStdString(), link);
         window.move(40, 30);
         QTest::mouseClick(
-            qobject_cast<QAbstractButton*>(window.Dialog().Control(ids::kStartStopButton)),
+            qobject_cast<QAbstractButton*>(window.Dialog().Control(core::ids::kStartStopButton)),
             Qt::LeftButton);
         ASSERT_TRUE(
             test::WaitUntil([&] { return StatusText(window).startsWith("connected"); }, kWait));
         window.close();
     }
-    const std::optional<DeviceIdentity> remembered = RememberedDevice();
+    const std::optional<serial::DeviceIdentity> remembered = RememberedDevice();
     ASSERT_TRUE(remembered);
-    EXPECT_TRUE(remembered->SameDevice(IdentityOfGivenPath(link)));
+    EXPECT_TRUE(remembered->SameDevice(serial::IdentityOfGivenPath(link)));
     EXPECT_EQ(LocateRememberedDevice(names).entry, link);
 
     auto again = OpenWindow();
@@ -148,7 +148,7 @@ TEST_F(LinkStatusWindowTest, RemembersTheDeviceOfTheLastConnectionAndTheWindowsP
 // A pseudo-terminal's name goes to another terminal once it closes: the device remembered
 // before stays the one to look for.
 TEST_F(LinkStatusWindowTest, APseudoTerminalIsNotRememberedAsTheDeviceLastUsed) {
-    const DeviceIdentity before = IdentityOfGivenPath("/dev/telvix");
+    const serial::DeviceIdentity before = serial::IdentityOfGivenPath("/dev/telvix");
     RememberDevice(before);
     {
         auto window = OpenWindow();
@@ -156,7 +156,7 @@ TEST_F(LinkStatusWindowTest, APseudoTerminalIsNotRememberedAsTheDeviceLastUsed) 
         EXPECT_TRUE(window->Dialog().Link().DeviceInUse().IsTemporaryTerminal());
         window->close();
     }
-    const std::optional<DeviceIdentity> remembered = RememberedDevice();
+    const std::optional<serial::DeviceIdentity> remembered = RememberedDevice();
     ASSERT_TRUE(remembered);
     EXPECT_EQ(remembered->path, before.path);
 }
@@ -188,4 +188,4 @@ TEST_F(LinkStatusWindowTest, ConnectOptionStartsTheLinkAtOnce) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

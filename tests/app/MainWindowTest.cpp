@@ -23,7 +23,7 @@
 #include "sim/PtyModule.h"
 #include "tests/app/AppTestSupport.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 constexpr int kWait = 10000;  // ms; only guards against a hang
@@ -40,15 +40,17 @@ class MainWindowTest : public ::testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
 
-    QString Caption() const { return ControlText(window.Dialog().Control(ids::kStartStopButton)); }
+    QString Caption() const {
+        return ControlText(window.Dialog().Control(core::ids::kStartStopButton));
+    }
     void Connect() {
         QTest::mouseClick(
-            qobject_cast<QAbstractButton*>(window.Dialog().Control(ids::kStartStopButton)),
+            qobject_cast<QAbstractButton*>(window.Dialog().Control(core::ids::kStartStopButton)),
             Qt::LeftButton);
         ASSERT_TRUE(test::WaitUntil([this] { return Caption() == "Stop"; }, kWait));
     }
 
-    PtyModule line;
+    sim::PtyModule line;
     test::FixedPortNames names;
     MainWindow window;
 };
@@ -88,7 +90,7 @@ TEST_F(MainWindowTest, TheDialogAreaIsReachableWithinTheScreen) {
 }
 
 TEST_F(MainWindowTest, TheDialogAreaKeepsItsKeyboardRules) {
-    auto* entry = qobject_cast<QLineEdit*>(window.Dialog().Control(ids::kProgramEntry));
+    auto* entry = qobject_cast<QLineEdit*>(window.Dialog().Control(core::ids::kProgramEntry));
     entry->setFocus();
     ASSERT_TRUE(test::WaitUntil([entry] { return entry->hasFocus(); }));
     for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Tab, Qt::Key_Backtab}) {
@@ -172,4 +174,4 @@ INSTANTIATE_TEST_SUITE_P(Endings, ProgramEndTest,
                          });
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

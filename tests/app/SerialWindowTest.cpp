@@ -23,7 +23,9 @@
 #include "tests/app/LineEnd.h"
 #include "tests/wait-support/MachinePace.h"
 
-namespace telvix {
+using namespace telvix::core;
+
+namespace telvix::app {
 namespace {
 
 using namespace std::chrono_literals;
@@ -66,7 +68,7 @@ class SerialWindowTest : public ::testing::Test {
         EXPECT_FALSE(dialog.PortList().isEnabled());
     }
 
-    PtyModule line;
+    sim::PtyModule line;
     test::FixedPortNames names;
     test::MessageBoxOperator boxes;
     MonitorDialog dialog;
@@ -128,7 +130,7 @@ TEST_F(SerialWindowTest, StartPressedAsTheStopIsShownOpensThePortAgain) {
     EXPECT_TRUE(test::WaitUntil(
         [&] {
             return press.Pressed() && Caption() == "Stop" &&
-                   dialog.Link().Session().State() == LinkState::Connected;
+                   dialog.Link().Session().State() == serial::LinkState::Connected;
         },
         kWait));
     EXPECT_FALSE(dialog.PortList().isEnabled());
@@ -252,4 +254,4 @@ TEST(SerialWindowStartUpTest, StartIsEnabledOnceAPortAppears) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

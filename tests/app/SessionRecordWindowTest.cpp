@@ -25,7 +25,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/window-support/ReceptionCounter.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 std::string FrameText(int frame) {
@@ -46,8 +46,9 @@ class SessionRecordWindowTest : public ::testing::Test {
         window.Listeners().Add(counter);
         window.show();
         window.StartLink();
-        ASSERT_TRUE(test::WaitUntil(
-            [this] { return window.Dialog().Link().Session().State() == LinkState::Connected; }));
+        ASSERT_TRUE(test::WaitUntil([this] {
+            return window.Dialog().Link().Session().State() == serial::LinkState::Connected;
+        }));
     }
     void TearDown() override { window.Listeners().Remove(counter); }
 
@@ -55,7 +56,7 @@ class SessionRecordWindowTest : public ::testing::Test {
     std::string Send(int first, int count) {
         std::string bytes;
         for (int frame = first; frame < first + count; ++frame) {
-            bytes += EncodeTelemetryFrame(FrameText(frame));
+            bytes += core::EncodeTelemetryFrame(FrameText(frame));
         }
         std::size_t written = 0;
         while (written < bytes.size()) {
@@ -74,7 +75,7 @@ class SessionRecordWindowTest : public ::testing::Test {
         return test::WaitUntil([this, frames] { return counter.Frames() >= frames; });
     }
 
-    PtyModule module;
+    sim::PtyModule module;
     test::FixedPortNames noPorts;
     QTemporaryDir directory;
     MainWindow window;
@@ -141,7 +142,7 @@ TEST_F(SessionRecordWindowTest, TheMetadataNamesThePortAndItsDeviceAsTheMonitors
         }
     }
     EXPECT_EQ(reader.MetadataValue(session::key::kPort), port);
-    EXPECT_EQ(reader.MetadataValue(session::key::kDevice), DevicePathForPort(port));
+    EXPECT_EQ(reader.MetadataValue(session::key::kDevice), serial::DevicePathForPort(port));
     for (const char* key : {session::key::kDeviceVendorProduct, session::key::kDeviceSerial,
                             session::key::kDeviceModel, session::key::kDeviceIdPath}) {
         EXPECT_EQ(reader.MetadataValue(key), "") << key;
@@ -241,4 +242,4 @@ TEST_F(SessionRecordWindowTest, AFileSizeLimitAtTheStartIsAWriteFailure) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

@@ -37,7 +37,9 @@
 #include "tests/process-support/TextLines.h"
 #include "tests/window-support/ReceptionCounter.h"
 
-namespace telvix {
+using namespace telvix::core;
+
+namespace telvix::app {
 namespace {
 
 std::string FrameText(int frame) {
@@ -82,8 +84,9 @@ class SessionReplayWindowTest : public ::testing::Test {
     // Records three bursts of frames a little apart while the window shows them live.
     void RecordLive() {
         window.StartLink();
-        ASSERT_TRUE(test::WaitUntil(
-            [this] { return window.Dialog().Link().Session().State() == LinkState::Connected; }));
+        ASSERT_TRUE(test::WaitUntil([this] {
+            return window.Dialog().Link().Session().State() == serial::LinkState::Connected;
+        }));
         recorder.RecordAction().trigger();
         ASSERT_TRUE(recorder.IsRecording());
         for (int burst = 0; burst < 3; ++burst) {
@@ -116,7 +119,7 @@ class SessionReplayWindowTest : public ::testing::Test {
             [this] { return replay.Player().AtEnd() && !replay.Player().Playing(); });
     }
 
-    PtyModule module;
+    sim::PtyModule module;
     test::FixedPortNames noPorts;
     QTemporaryDir directory;
     MainWindow window;
@@ -202,7 +205,7 @@ TEST_F(SessionReplayWindowTest, TheTrendsOfAnOpenedSessionAreItsOwnValuesOnTheRe
     // The live values are dropped: what is left is exactly the session's frames.
     ASSERT_TRUE(replay.Open(recorder.FilePath()));
     ASSERT_TRUE(PlayToTheEnd());
-    const SampleTable& frames = trends.History().Frames();
+    const trend::SampleTable& frames = trends.History().Frames();
     ASSERT_EQ(frames.Size(), recorded.times.size());
     for (std::size_t row = 0; row < frames.Size(); ++row) {
         EXPECT_EQ(frames.TimeAt(row), recorded.times[row]) << row;
@@ -306,4 +309,4 @@ TEST_F(SessionReplayWindowTest, AFileThatIsNoSessionIsToldInAMessageBox) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

@@ -27,7 +27,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/WrittenSession.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 using std::chrono::milliseconds;
@@ -51,7 +51,7 @@ std::string DriveBytes() {
                                         : 0,
                       frame * 3 % 200, frame % 2 == 0 ? 'G' : 'R', 30.0 + frame % 500,
                       900 + frame % 1000);
-        std::string encoded = EncodeTelemetryFrame(text);
+        std::string encoded = core::EncodeTelemetryFrame(text);
         if (frame % 97 == 5) {
             encoded.back() = encoded.back() == '0' ? '1' : '0';
         }
@@ -61,11 +61,13 @@ std::string DriveBytes() {
 }
 
 // The events a listener is told: each one's kind and time.
-struct EventTimes final : TelemetryListener {
-    void OnFrame(const FrameEvent& event) override { told.emplace_back('F', event.time); }
-    void OnCrcError(const CrcErrorEvent& event) override { told.emplace_back('C', event.time); }
-    void OnReply(const ReplyEvent& event) override { told.emplace_back('R', event.time); }
-    std::vector<std::pair<char, EventTime>> told;
+struct EventTimes final : core::TelemetryListener {
+    void OnFrame(const core::FrameEvent& event) override { told.emplace_back('F', event.time); }
+    void OnCrcError(const core::CrcErrorEvent& event) override {
+        told.emplace_back('C', event.time);
+    }
+    void OnReply(const core::ReplyEvent& event) override { told.emplace_back('R', event.time); }
+    std::vector<std::pair<char, core::EventTime>> told;
 };
 
 // A receive log's lines, without their line ends.
@@ -131,7 +133,7 @@ class SessionSeekWindowTest : public ::testing::Test {
         for (const auto& [id, control] : reference.Display().Controls()) {
             const QWidget* shown = window.Dialog().Control(id);
             // Controls the display logic never wrote keep their captions.
-            if (shown != nullptr && !control.text.empty() && id != ids::kStartStopButton) {
+            if (shown != nullptr && !control.text.empty() && id != core::ids::kStartStopButton) {
                 EXPECT_EQ(ControlText(shown).toStdString(), control.text) << id << where;
             }
         }
@@ -183,7 +185,7 @@ TEST_F(SessionSeekWindowTest, PlayingOnAfterSeeksTellsAndEndsAsAStraightPlay) {
     ASSERT_TRUE(PlayToTheEnd());
     window.Listeners().Remove(straight);
     ASSERT_TRUE(test::WaitForDisplay(window.Dialog()));
-    const TelemetrySnapshot endState = window.Dialog().Monitor().Snapshot();
+    const core::TelemetrySnapshot endState = window.Dialog().Monitor().Snapshot();
     const std::string endLog = window.Dialog().RxLog().toPlainText().toStdString();
     ASSERT_GT(straight.told.size(), static_cast<std::size_t>(kFrames) / 2);
 
@@ -192,14 +194,14 @@ TEST_F(SessionSeekWindowTest, PlayingOnAfterSeeksTellsAndEndsAsAStraightPlay) {
          {duration * 4 / 5, duration / 5, duration, nanoseconds(milliseconds(700)), duration / 2}) {
         replay.Player().SeekTo(position);
     }
-    const EventTime resumedAt = replay.Player().WallTime();
+    const core::EventTime resumedAt = replay.Player().WallTime();
     EventTimes after;
     window.Listeners().Add(after);
     ASSERT_TRUE(PlayToTheEnd());
     window.Listeners().Remove(after);
 
     // What is told from there is exactly what the straight play told after that time.
-    std::vector<std::pair<char, EventTime>> expected;
+    std::vector<std::pair<char, core::EventTime>> expected;
     std::copy_if(straight.told.begin(), straight.told.end(), std::back_inserter(expected),
                  [&](const auto& event) { return event.second > resumedAt; });
     ASSERT_FALSE(expected.empty());
@@ -212,4 +214,4 @@ TEST_F(SessionSeekWindowTest, PlayingOnAfterSeeksTellsAndEndsAsAStraightPlay) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

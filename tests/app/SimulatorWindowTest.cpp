@@ -28,7 +28,9 @@
 #include "tests/wait-support/MachinePace.h"
 #include "tests/window-support/ReceptionCounter.h"
 
-namespace telvix {
+using namespace telvix::core;
+
+namespace telvix::app {
 namespace {
 
 constexpr int kWait = 20000;  // ms; only guards against a hang
@@ -42,8 +44,8 @@ bool AnyLampLit(const IndicatorTable& table) {
     return false;
 }
 
-RunnerOptions FastModule() {
-    RunnerOptions options;
+sim::RunnerOptions FastModule() {
+    sim::RunnerOptions options;
     options.framesPerSecond = 20;
     return options;
 }
@@ -51,7 +53,7 @@ RunnerOptions FastModule() {
 // The window set up as "telvix --demo" sets it up, on a module with the given options.
 class SimulatorWindowTest : public ::testing::Test {
   protected:
-    explicit SimulatorWindowTest(RunnerOptions module = FastModule()) : simulator(module) {
+    explicit SimulatorWindowTest(sim::RunnerOptions module = FastModule()) : simulator(module) {
         simulator.Start();
         LinkOptions link =
             LinkOptionsFor(AppOptions{.demo = true, .ports = {}}, simulator.DevicePath(), "/");
@@ -78,7 +80,7 @@ class SimulatorWindowTest : public ::testing::Test {
         EXPECT_EQ(TextOf(ids::kStartStopButton), "Stop");
     }
 
-    SimulatorRunner simulator;
+    sim::SimulatorRunner simulator;
     test::NoPortNames noPorts;
     test::MessageBoxOperator boxes;
     test::ReceptionCounter counter;
@@ -124,8 +126,8 @@ TEST_F(SimulatorWindowTest, ClosingMidStreamEndsAtOnceWithTheWorkerGone) {
 
 class CorruptingModuleTest : public SimulatorWindowTest {
   protected:
-    static RunnerOptions Corrupting() {
-        RunnerOptions options = FastModule();
+    static sim::RunnerOptions Corrupting() {
+        sim::RunnerOptions options = FastModule();
         options.module.corruptEvery = 3;
         return options;
     }
@@ -147,8 +149,8 @@ class SleepingModuleTest : public SimulatorWindowTest {
   protected:
     // At a calmer pace: the module drops a command whose bytes stop for 100 ms, and a slow
     // machine (a sanitizer build) repainting after every frame can hold the link that long.
-    static RunnerOptions Sleepy() {
-        RunnerOptions options;
+    static sim::RunnerOptions Sleepy() {
+        sim::RunnerOptions options;
         options.framesPerSecond = 4;
         options.module.commandTiming.sleepAfter = std::chrono::milliseconds(200);
         return options;
@@ -161,7 +163,7 @@ class SleepingModuleTest : public SimulatorWindowTest {
 TEST_F(SleepingModuleTest, WakesOnlyForACommandAfterTheWakeUpByte) {
     Connect();
     ASSERT_TRUE(test::WaitUntil([this] { return dialog->Monitor().ModuleAsleep(); }, kWait));
-    LinkSession& link = dialog->Link().Session();
+    serial::LinkSession& link = dialog->Link().Session();
     for (std::uint8_t byte : {0xB6, 0x41, 0x00, 0x00, 0x00, 0x77}) {
         link.QueueByte(byte);
     }
@@ -195,9 +197,9 @@ TEST(CaptureWindowTest, ACaptureGivenToTheWindowPlaysFromItsFirstFrame) {
     AppOptions options;
     options.recording = capture;
     std::string problem;
-    std::optional<RunnerOptions> module = VirtualModuleFor(options, problem);
+    std::optional<sim::RunnerOptions> module = VirtualModuleFor(options, problem);
     ASSERT_TRUE(module) << problem;
-    SimulatorRunner simulator(*module);
+    sim::SimulatorRunner simulator(*module);
     simulator.Start();
     QTest::qWait(300);  // the window opens a moment after the module has started
     test::NoPortNames noPorts;
@@ -241,4 +243,4 @@ TEST(SimulatorProcessWindowTest, KilledModuleGivesOneReadFailureAndTheStoppedLoo
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

@@ -13,7 +13,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/window-support/DarkPalette.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 // Relative luminance and contrast ratio as accessibility guidelines define them.
@@ -57,9 +57,9 @@ TEST_P(ThemeTest, ValueFieldsKeepTheirMeaningWithReadableText) {
         int id;
         QColor ground;
     } fields[] = {
-        {ids::kSpeed, Qt::red},
-        {ids::kTemperature, Qt::white},
-        {ids::kGrainAmount, QColor(0xC8, 0xC8, 0xC8)},
+        {core::ids::kSpeed, Qt::red},
+        {core::ids::kTemperature, Qt::white},
+        {core::ids::kGrainAmount, QColor(0xC8, 0xC8, 0xC8)},
     };
     for (const auto& field : fields) {
         EXPECT_EQ(Ground(field.id), field.ground) << field.id;
@@ -88,4 +88,4 @@ INSTANTIATE_TEST_SUITE_P(Palettes, ThemeTest, ::testing::Values(Theme::Light, Th
                          });
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

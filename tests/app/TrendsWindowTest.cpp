@@ -31,7 +31,9 @@
 #include "trend/TrendInput.h"
 #include "trendview/TrendPlotLayout.h"
 
-namespace telvix {
+using namespace telvix::trend;
+
+namespace telvix::app {
 namespace {
 
 using namespace std::chrono_literals;
@@ -178,14 +180,14 @@ TEST_F(TrendsWindowTest, FollowsLiveUntilZoomedOrPanned) {
     const QPoint middle = plot.rect().center();
     QWheelEvent wheel(middle, plot.mapToGlobal(middle), {}, QPoint(0, 120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
-    const EventTime spanBefore = plot.To() - plot.From();
+    const core::EventTime spanBefore = plot.To() - plot.From();
     QApplication::sendEvent(&plot, &wheel);
     EXPECT_FALSE(plot.FollowLive());
     EXPECT_FALSE(trendsWindow.FollowLiveBox().isChecked());
     EXPECT_LT(plot.To() - plot.From(), spanBefore);
 
     // New frames do not move a held plot.
-    const EventTime heldTo = plot.To();
+    const core::EventTime heldTo = plot.To();
     test::FeedFrame(window.Dialog(), FrameText(1));
     trends.RefreshNow();
     EXPECT_EQ(plot.To(), heldTo);
@@ -194,7 +196,7 @@ TEST_F(TrendsWindowTest, FollowsLiveUntilZoomedOrPanned) {
     trendsWindow.FollowLiveBox().setChecked(true);
     EXPECT_TRUE(plot.FollowLive());
     EXPECT_EQ(plot.To(), trends.History().Latest());
-    const EventTime followedFrom = plot.From();
+    const core::EventTime followedFrom = plot.From();
     QTest::mousePress(&plot, Qt::LeftButton, {}, middle);
     QMouseEvent drag(QEvent::MouseMove, QPointF(middle + QPoint(100, 0)),
                      plot.mapToGlobal(QPointF(middle + QPoint(100, 0))), Qt::NoButton,
@@ -209,7 +211,7 @@ TEST_F(TrendsWindowTest, FollowsLiveUntilZoomedOrPanned) {
 
 // A Start on a real (pseudo-terminal) line begins a new history; a Stop keeps it.
 TEST(TrendsStartTest, AStartBeginsANewHistoryAndAStopKeepsIt) {
-    PtyModule line;
+    sim::PtyModule line;
     test::FixedPortNames names({line.DevicePath().substr(std::string("/dev/").size())});
     MainWindow window(test::WithPorts(names));
     TrendsFeature trends(window);
@@ -220,7 +222,8 @@ TEST(TrendsStartTest, AStartBeginsANewHistoryAndAStopKeepsIt) {
     }
     ASSERT_EQ(trends.History().Frames().Size(), 5u);
 
-    auto* button = qobject_cast<QAbstractButton*>(window.Dialog().Control(ids::kStartStopButton));
+    auto* button =
+        qobject_cast<QAbstractButton*>(window.Dialog().Control(core::ids::kStartStopButton));
     ASSERT_NE(button, nullptr);
     const auto caption = [button] { return button->text(); };
     QTest::mouseClick(button, Qt::LeftButton);
@@ -229,7 +232,7 @@ TEST(TrendsStartTest, AStartBeginsANewHistoryAndAStopKeepsIt) {
     ASSERT_TRUE(test::WaitUntil([&] { return caption() == "Stop"; }, 10000));
 
     test::LineEnd module(line.MasterFd());
-    module.Send(EncodeTelemetryFrame(FrameText(7)));
+    module.Send(core::EncodeTelemetryFrame(FrameText(7)));
     ASSERT_TRUE(test::WaitUntil([&] { return trends.History().Frames().Size() == 1; }, 10000));
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_TRUE(test::WaitUntil([&] { return caption() == "Start"; }, 10000));
@@ -271,7 +274,7 @@ TEST_F(TrendsWindowTest, ExportsTheVisibleRangeAsCsvThatReadsBackAsTheSamples) {
     const auto rows = ReadCsv(path);
     ASSERT_EQ(rows.size(), 1 + last - first);
     EXPECT_EQ(rows[0], (std::vector<std::string>{"time_s", "speed", "fuel_level_litres"}));
-    const EventTime origin = *trends.History().Origin();
+    const core::EventTime origin = *trends.History().Origin();
     for (std::size_t i = 1; i < rows.size(); ++i) {
         const std::size_t row = first + i - 1;
         ASSERT_EQ(rows[i].size(), 3u);
@@ -301,10 +304,10 @@ TEST_F(TrendsWindowTest, ExportsTheVisibleRangeAsCsvThatReadsBackAsTheSamples) {
 // A simulated drive of 20 minutes (played as a recording, one frame a second) drawn in the
 // window: the picture is not blank but carries each shown series' colour in its plot area.
 TEST_F(TrendsWindowTest, ShowsASimulatedDrive) {
-    ModuleSimulator simulator(SimulatorOptions{}, ModuleSimulator::TimePoint{});
+    sim::ModuleSimulator simulator(sim::SimulatorOptions{}, sim::ModuleSimulator::TimePoint{});
     std::string drive;
     for (int frame = 0; frame < 1200; ++frame) {
-        drive += simulator.NextFrame(ModuleSimulator::TimePoint{} + frame * 1s).frame;
+        drive += simulator.NextFrame(sim::ModuleSimulator::TimePoint{} + frame * 1s).frame;
     }
     std::istringstream in(drive);
     ASSERT_EQ(ReadRawCapture(in, trends.Recorder()), "");
@@ -356,4 +359,4 @@ TEST(TrendSettingsTest, HistoryLengthComesFromTheSettingsFile) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

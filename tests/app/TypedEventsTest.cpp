@@ -19,7 +19,9 @@
 #include "tests/app/LineEnd.h"
 #include "tests/window-support/NoPortNames.h"
 
-namespace telvix {
+using namespace telvix::core;
+
+namespace telvix::app {
 namespace {
 
 using namespace std::string_literals;
@@ -91,7 +93,7 @@ TEST(TypedEventsTest, TheWindowAndTheCommandLineToolSeeTheSameEvents) {
     decoder.Monitor().ClearListener();
     ASSERT_EQ(tool.events.size(), 9u);
 
-    PtyModule line;
+    sim::PtyModule line;
     test::NoPortNames names;
     MonitorDialog dialog(test::WithPorts(names, {line.DevicePath()}));
     EventRecorder window;
@@ -117,4 +119,4 @@ TEST(TypedEventsTest, TheWindowAndTheCommandLineToolSeeTheSameEvents) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

@@ -289,9 +289,9 @@ TEST(CliUsage, RejectsABadProgramNumberWithStatus2) {
 }
 
 TEST(CliPorts, ListsWhatDiscoveryFindsSorted) {
-    UdevPortNameSource source;
-    const PortScan scan = source.ScanPorts();
-    SortedPortList expected;
+    serial::UdevPortNameSource source;
+    const serial::PortScan scan = source.ScanPorts();
+    serial::SortedPortList expected;
     for (const std::string& name : scan.names) {
         expected.Add(name);
     }

@@ -38,7 +38,8 @@ constexpr auto kWriteStep = 5ms;
 // skipped whole).
 std::string NumberedFrame(const std::string& number) {
     const std::string filler(200, '7');
-    return EncodeTelemetryFrame("S000000 H0850 J045 I+021 X#" + number + "# Y" + filler + " ");
+    return core::EncodeTelemetryFrame("S000000 H0850 J045 I+021 X#" + number + "# Y" + filler +
+                                      " ");
 }
 
 std::string Numbered(int sequence) {

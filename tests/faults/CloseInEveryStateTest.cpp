@@ -37,8 +37,8 @@ std::string Name(LinkState state) {
     return "?";
 }
 
-RunnerOptions Flood() {
-    RunnerOptions options;
+sim::RunnerOptions Flood() {
+    sim::RunnerOptions options;
     options.framesPerSecond = 0;
     return options;
 }
@@ -47,7 +47,7 @@ class CloseInEveryStateTest : public ::testing::TestWithParam<LinkState> {
   protected:
     CloseInEveryStateTest()
         : stream(GetParam() == LinkState::ConnectedMidStream
-                     ? std::optional<SimulatorRunner>(std::in_place, Flood())
+                     ? std::optional<sim::SimulatorRunner>(std::in_place, Flood())
                      : std::nullopt),
           port(stream ? stream->DevicePath() : line->DevicePath()),
           test({port}) {
@@ -79,8 +79,8 @@ class CloseInEveryStateTest : public ::testing::TestWithParam<LinkState> {
         EXPECT_FALSE(test.Window().Link().Running());
     }
 
-    std::optional<PtyModule> line{std::in_place};
-    std::optional<SimulatorRunner> stream;
+    std::optional<sim::PtyModule> line{std::in_place};
+    std::optional<sim::SimulatorRunner> stream;
     std::string port;
     WindowUnderTest test;
     qint64 closeMs = -1;

@@ -26,24 +26,24 @@ constexpr const char* kReadFailure = "Reading of serial communication has proble
 TEST(DeviceVanishTest, HundredCutsMidFrameGiveOneMessageEachAndLeaveNothingBehind) {
     PortLink link;
     WindowUnderTest test({link.Path()});
-    MonitorDialog& window = test.Window();
+    app::MonitorDialog& window = test.Window();
     const int threadsBefore = ProgramThreads();
     int fdsAfterFirst = 0;
 
     for (int cycle = 1; cycle <= kCycles; ++cycle) {
         SCOPED_TRACE("cycle " + std::to_string(cycle));
-        std::optional<PtyModule> line(std::in_place);
+        std::optional<sim::PtyModule> line(std::in_place);
         link.PointTo(line->DevicePath());
         ASSERT_TRUE(test.Connect());
 
         // A whole frame first: the cut of the last cycle must not have left the receiver
         // inside a frame.
         const std::string text = "S000000 H" + std::to_string(1000 + cycle) + " ";
-        ASSERT_TRUE(WriteAll(line->MasterFd(), EncodeTelemetryFrame(text)));
+        ASSERT_TRUE(WriteAll(line->MasterFd(), core::EncodeTelemetryFrame(text)));
         ASSERT_TRUE(WaitUntil(
             [&] { return test.counter.accepted.size() == static_cast<std::size_t>(cycle); },
             kHangGuardMs));
-        EXPECT_EQ(test.counter.accepted.back(), EncodeTelemetryFrame(text));
+        EXPECT_EQ(test.counter.accepted.back(), core::EncodeTelemetryFrame(text));
 
         ASSERT_TRUE(WriteAll(line->MasterFd(), kHalfFrame));
         ASSERT_TRUE(
@@ -72,16 +72,16 @@ TEST(DeviceVanishTest, HundredCutsMidFrameGiveOneMessageEachAndLeaveNothingBehin
 TEST(DeviceVanishTest, HundredCutsWithReconnectionComeBackBySelfWithoutAMessage) {
     PortLink link;
     WindowUnderTest test({link.Path()});
-    MonitorDialog& window = test.Window();
+    app::MonitorDialog& window = test.Window();
     window.Link().SetReconnect(true);
     const int threadsBefore = ProgramThreads();
     int fdsAfterFirst = 0;
     const auto reconnected = [&] {
         return test.ConnectedLook() && !window.Link().WaitingForDevice() &&
-               window.Link().Session().State() == LinkState::Connected;
+               window.Link().Session().State() == serial::LinkState::Connected;
     };
 
-    std::optional<PtyModule> line(std::in_place);
+    std::optional<sim::PtyModule> line(std::in_place);
     link.PointTo(line->DevicePath());
     ASSERT_TRUE(test.Connect());
     for (int cycle = 1; cycle <= kCycles; ++cycle) {
@@ -89,11 +89,11 @@ TEST(DeviceVanishTest, HundredCutsWithReconnectionComeBackBySelfWithoutAMessage)
         ASSERT_TRUE(WaitUntil(reconnected, kHangGuardMs));
         // Sent after the device came back: it arrives, whole, the cut frame before it dropped.
         const std::string text = "S000000 H" + std::to_string(1000 + cycle) + " ";
-        ASSERT_TRUE(WriteAll(line->MasterFd(), EncodeTelemetryFrame(text)));
+        ASSERT_TRUE(WriteAll(line->MasterFd(), core::EncodeTelemetryFrame(text)));
         ASSERT_TRUE(WaitUntil(
             [&] { return test.counter.accepted.size() == static_cast<std::size_t>(cycle); },
             kHangGuardMs));
-        EXPECT_EQ(test.counter.accepted.back(), EncodeTelemetryFrame(text));
+        EXPECT_EQ(test.counter.accepted.back(), core::EncodeTelemetryFrame(text));
 
         ASSERT_TRUE(WriteAll(line->MasterFd(), kHalfFrame));
         ASSERT_TRUE(

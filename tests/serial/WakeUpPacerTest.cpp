@@ -16,14 +16,14 @@
 
 #include "core/protocol/CommandSender.h"
 
-namespace telvix {
+namespace telvix::serial {
 namespace {
 
 using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
 using Nanoseconds = std::chrono::nanoseconds;
 
-class FakeClock : public MonotonicClock {
+class FakeClock : public core::MonotonicClock {
   public:
     Nanoseconds Now() override { return now; }
     Nanoseconds now{0};
@@ -159,7 +159,7 @@ TEST_P(WakeUpPacerTest, HoldsOnlyWhatFollowsAWakeUpByteAndOnlyForThePause) {
         // The wake-up byte is on the line for a character time after the worker took it; the
         // module's pause counts from its end.
         const Nanoseconds wakeUpEnds = taken[wakeUp].at + WakeUpPacer::kWakeUpByteOnLine;
-        EXPECT_GE(taken[wakeUp + 1].at - wakeUpEnds, CommandSender::kWakeUpPause)
+        EXPECT_GE(taken[wakeUp + 1].at - wakeUpEnds, core::CommandSender::kWakeUpPause)
             << "after the wake-up byte at " << wakeUp;
     }
 }
@@ -208,4 +208,4 @@ TEST(WakeUpPacerLifetime, AWaitThatEndsAfterThePacerIsGoneDoesNothing) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::serial

@@ -53,7 +53,7 @@ TEST_P(SessionWriterThreadHandOver, TheClosedFileHoldsEveryChunkAndEventInOrder)
     SessionWriter alone;
     ASSERT_TRUE(writer.Create(path, {}, 0)) << writer.Error();
     ASSERT_TRUE(alone.Create(writtenAlone, {})) << alone.Error();
-    TelemetrySnapshot state;
+    core::TelemetrySnapshot state;
     int crcErrors = 0;
     for (int i = 0; i < param.chunks; ++i) {
         const Chunk chunk = NumberedChunk(i, 64);
@@ -62,7 +62,7 @@ TEST_P(SessionWriterThreadHandOver, TheClosedFileHoldsEveryChunkAndEventInOrder)
         state.crcErrors = i;
         state.fields[0].value = i * 0.5;
         const std::string text = "S" + std::to_string(i);
-        const FrameEvent frame{chunk.wall, text, state};
+        const core::FrameEvent frame{chunk.wall, text, state};
         writer.AddFrame(chunk.mono, frame);
         alone.AddFrame(chunk.mono, frame);
         if (i % 5 == 4) {

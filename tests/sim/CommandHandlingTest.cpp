@@ -6,7 +6,7 @@
 
 #include "sim/ModuleSimulator.h"
 
-namespace telvix {
+namespace telvix::sim {
 namespace {
 
 using namespace std::chrono_literals;
@@ -15,12 +15,12 @@ using Bytes = std::vector<std::uint8_t>;
 const ModuleSimulator::TimePoint kStart{};
 
 Bytes Frame(std::uint8_t code, std::uint8_t d1, std::uint8_t d2, std::uint8_t d3) {
-    const CommandFrame frame = MakeCommandFrame(code, d1, d2, d3);
+    const core::CommandFrame frame = core::MakeCommandFrame(code, d1, d2, d3);
     return Bytes(frame.begin(), frame.end());
 }
 
-const Bytes kRead = Frame(kCodeReadProgram, 0, 0, 0);
-const Bytes kWake = {kWakeUpByte};
+const Bytes kRead = Frame(core::kCodeReadProgram, 0, 0, 0);
+const Bytes kWake = {core::kWakeUpByte};
 
 // Bytes that reach the module at one moment, counted from the start.
 struct Arrival {
@@ -149,8 +149,8 @@ TEST(CommandReceiver, SleepsAfterTheIdleTimeAndWakesWithACommand) {
     CommandReceiver receiver(timing, kStart);
     EXPECT_FALSE(receiver.Asleep(kStart + 1999ms));
     EXPECT_TRUE(receiver.Asleep(kStart + 2s));
-    receiver.OnByte(kWakeUpByte, kStart + 3s);
-    std::optional<CommandFrame> command;
+    receiver.OnByte(core::kWakeUpByte, kStart + 3s);
+    std::optional<core::CommandFrame> command;
     for (std::uint8_t byte : kRead) {
         command = receiver.OnByte(byte, kStart + 3s + 5ms);
     }
@@ -166,4 +166,4 @@ TEST(CommandReceiver, NeverSleepsWithoutAnIdleTime) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::sim

@@ -6,7 +6,7 @@
 
 #include "sim/FrameEndSplitter.h"
 
-namespace telvix {
+namespace telvix::sim {
 namespace {
 
 struct Case {
@@ -56,4 +56,4 @@ INSTANTIATE_TEST_SUITE_P(Table, ReplaySplitting, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::sim

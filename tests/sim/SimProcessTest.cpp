@@ -21,7 +21,7 @@
 #include "tests/sim/LineReader.h"
 #include "tests/sim/PtyPort.h"
 
-namespace telvix {
+namespace telvix::sim {
 namespace {
 
 using namespace std::chrono_literals;
@@ -263,4 +263,4 @@ TEST(SimProgram, ReportsAUsageErrorWithStatus2) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::sim

@@ -9,7 +9,7 @@
 #include "trend/SampleTable.h"
 #include "trend/TrendHistory.h"
 
-namespace telvix {
+namespace telvix::trend {
 namespace {
 
 using std::chrono::seconds;
@@ -97,4 +97,4 @@ TEST(SampleTableTest, TwentyFourHoursOfTwelveSeriesStayUnderTwentyMegabytes) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::trend

@@ -13,6 +13,8 @@
 #include "trend/TrendInput.h"
 #include "trend/TrendRecorder.h"
 
+using namespace telvix::trend;
+
 namespace telvix::test {
 namespace {
 
@@ -43,7 +45,7 @@ TEST_P(FrameSamples, TakeEachFieldsNumberOrAGap) {
     feed.Frame(1s, c.text);
 
     ASSERT_EQ(history.Frames().Size(), 2u);
-    EXPECT_EQ(history.Frames().TimeAt(1), EventTime(1s));
+    EXPECT_EQ(history.Frames().TimeAt(1), core::EventTime(1s));
     EXPECT_EQ(Sample(history, c.series, 1), c.expected) << c.what;
 }
 
@@ -99,7 +101,7 @@ TEST(TrendRecorderTest, CountsCrcErrorsPerMinuteWithGapsForSilentMinutes) {
     feed.BadFrame(250s, frame);  // fifth minute after a silent fourth
 
     const SampleTable& minutes = history.Minutes();
-    const std::vector<std::pair<EventTime, std::optional<double>>> expected{
+    const std::vector<std::pair<core::EventTime, std::optional<double>>> expected{
         {10s, 2}, {70s, 1}, {130s, 0}, {190s, kGap}, {250s, 1}};
     ASSERT_EQ(minutes.Size(), expected.size());
     for (std::size_t row = 0; row < expected.size(); ++row) {
@@ -120,22 +122,22 @@ TEST(TrendRecorderTest, RestartForgetsTheHistoryAndTheOrigin) {
     recorder.Restart();
     feed.Frame(100s, "S000000 H0900 ");
     ASSERT_EQ(history.Frames().Size(), 1u);
-    EXPECT_EQ(history.Origin(), EventTime(100s));
+    EXPECT_EQ(history.Origin(), core::EventTime(100s));
     ASSERT_EQ(history.Minutes().Size(), 1u);
     EXPECT_EQ(Sample(history, TrendSeries::CrcErrorsPerMinute, 0), 0);
 }
 
 TEST(TrendRecorderTest, RawCaptureEventsComeOneFramePeriodApart) {
-    std::string capture = EncodeTelemetryFrame("S000000 H0850 ") + "junk" + "S000000 H0851 Z0000" +
-                          EncodeTelemetryFrame("S000000 H0852 ");
+    std::string capture = core::EncodeTelemetryFrame("S000000 H0850 ") + "junk" +
+                          "S000000 H0851 Z0000" + core::EncodeTelemetryFrame("S000000 H0852 ");
     std::istringstream in(capture);
     TrendHistory history;
     TrendRecorder recorder(history);
     EXPECT_EQ(ReadRawCapture(in, recorder), "");
 
     ASSERT_EQ(history.Frames().Size(), 2u);
-    EXPECT_EQ(history.Frames().TimeAt(0), EventTime(0s));
-    EXPECT_EQ(history.Frames().TimeAt(1), EventTime(2s));  // the rejected frame took 1 s
+    EXPECT_EQ(history.Frames().TimeAt(0), core::EventTime(0s));
+    EXPECT_EQ(history.Frames().TimeAt(1), core::EventTime(2s));  // the rejected frame took 1 s
     EXPECT_EQ(Sample(history, TrendSeries::Tacho, 1), 852);
     EXPECT_EQ(Sample(history, TrendSeries::CrcErrorsPerMinute, 0), 1);
 }
