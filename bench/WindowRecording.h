@@ -37,6 +37,7 @@ class WindowRecording : public QObject {
     std::string m_path;
     session::SessionRecording m_recording;
     WallStampedListener m_events;
+    QMetaObject::Connection m_received;
     int m_commitTimer = 0;
     bool m_failed = false;
 };

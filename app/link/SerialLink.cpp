@@ -157,9 +157,7 @@ void SerialLink::OnReconnectTimer() {
 }
 
 void SerialLink::OnLinkEvent(const LinkEvent& event) {
-    if (m_onLinkEvent) {
-        m_onLinkEvent(event);
-    }
+    emit LinkEventHappened(event);
 }
 
 void SerialLink::ShowStopped() {
@@ -205,9 +203,7 @@ void SerialLink::OnLinkStateChanged(LinkState state) {
 
 void SerialLink::OnBytesReceived(std::span<const std::uint8_t> bytes,
                                  std::chrono::nanoseconds readAt) {
-    if (m_receiveTap) {
-        m_receiveTap(bytes, readAt);
-    }
+    emit ChunkReceived(bytes, readAt);
     for (const std::uint8_t byte : bytes) {
         m_monitor.OnByteReceived(byte);
     }

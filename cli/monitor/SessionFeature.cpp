@@ -1,8 +1,6 @@
 #include "cli/monitor/SessionFeature.h"
 
-#include <cstdint>
 #include <iostream>
-#include <span>
 
 #include "cli/ExitStatus.h"
 #include "cli/OwnerTimerIds.h"
@@ -27,10 +25,12 @@ void SessionFeature::Follow(TelemetryFanOut& receptions, LiveLink& link) {
         return;
     }
     receptions.Add(m_recording.EventLog());
-    link.SetReceiveTap(
-        [this](std::span<const std::uint8_t> bytes, std::chrono::nanoseconds readAt) {
-            m_recording.OnReceived(bytes, readAt);
-        });
+    link.AddReceiveTap(*this);
+}
+
+void SessionFeature::OnChunkReceived(std::span<const std::uint8_t> bytes,
+                                     std::chrono::nanoseconds readAt) {
+    m_recording.OnReceived(bytes, readAt);
 }
 
 void SessionFeature::CommitPeriodically(OwnerLoop& loop) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <span>
 
 #include "cli/CommandLine.h"
 #include "cli/LiveLink.h"
@@ -16,7 +18,7 @@ namespace telvix::cli {
 // events decoded from them, committed on a timer. A session that cannot be created ends the
 // monitor before it starts; one that fails later stops recording, told once, while monitoring
 // goes on. Without the option it records nothing.
-class SessionFeature {
+class SessionFeature : private LiveLink::ReceiveTap {
   public:
     explicit SessionFeature(const MonitorSettings& settings);
 
@@ -42,6 +44,8 @@ class SessionFeature {
     int Close();
 
   private:
+    void OnChunkReceived(std::span<const std::uint8_t> bytes,
+                         std::chrono::nanoseconds readAt) override;
     void Commit();
     int ReportFailure(int status, bool whileMonitoring) const;
 
