@@ -21,9 +21,12 @@ bool WindowRecording::Start() {
     if (!m_recording.Start(m_path, {}, 0, link.Clock().Now(), session::ExistingFile::Replace)) {
         return false;
     }
-    link.SetReceiveTap([this](std::span<const std::uint8_t> bytes, std::chrono::nanoseconds at) {
-        m_recording.OnReceived(bytes, at);
-    });
+    m_received = connect(
+        &link, &SerialLink::ChunkReceived, this,
+        [this](std::span<const std::uint8_t> bytes, std::chrono::nanoseconds at) {
+            m_recording.OnReceived(bytes, at);
+        },
+        Qt::DirectConnection);
     m_rig.Forward(&m_events);
     m_commitTimer =
         startTimer(std::chrono::duration_cast<std::chrono::milliseconds>(session::kCommitPeriod));
@@ -34,7 +37,7 @@ bool WindowRecording::Stop() {
     if (m_commitTimer != 0) {
         killTimer(m_commitTimer);
         m_commitTimer = 0;
-        m_rig.Dialog().Link().SetReceiveTap(nullptr);
+        disconnect(m_received);
         m_rig.Forward(nullptr);
     }
     return m_recording.Close() && !m_failed;

@@ -36,7 +36,8 @@ class WindowRecording : public QObject {
     WindowRig& m_rig;
     std::string m_path;
     session::SessionRecording m_recording;
-    app::WallStampedListener m_events;
+    WallStampedListener m_events;
+    QMetaObject::Connection m_received;
     int m_commitTimer = 0;
     bool m_failed = false;
 };

@@ -1,5 +1,6 @@
 #include "cli/LiveLink.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "serial/port/DevicePath.h"
@@ -36,6 +37,16 @@ void LiveLink::Close() {
     m_session.Shutdown();
 }
 
+void LiveLink::AddReceiveTap(ReceiveTap& tap) {
+    if (std::find(m_receiveTaps.begin(), m_receiveTaps.end(), &tap) == m_receiveTaps.end()) {
+        m_receiveTaps.push_back(&tap);
+    }
+}
+
+void LiveLink::RemoveReceiveTap(ReceiveTap& tap) {
+    std::erase(m_receiveTaps, &tap);
+}
+
 void LiveLink::OnLinkStateChanged(serial::LinkState state) {
     if (state == serial::LinkState::Connected) {
         m_opened = true;
@@ -49,8 +60,8 @@ void LiveLink::OnLinkStateChanged(serial::LinkState state) {
 
 void LiveLink::OnBytesReceived(std::span<const std::uint8_t> bytes,
                                std::chrono::nanoseconds readAt) {
-    if (m_receiveTap) {
-        m_receiveTap(bytes, readAt);
+    for (ReceiveTap* tap : m_receiveTaps) {
+        tap->OnChunkReceived(bytes, readAt);
     }
     m_onBytes(bytes);
 }

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "cli/OwnerLoop.h"
 #include "core/protocol/MonotonicClock.h"
@@ -40,11 +41,19 @@ class LiveLink : public serial::LinkListener {
     // The port failed (open or read) and was reported; the link has stopped.
     bool Failed() const { return m_failed; }
     const std::string& PortPath() const { return m_portPath; }
-    // Also called with every received chunk and the link clock's time of its reading, before
-    // `onBytes` (a session records them so).
-    using TimedBytesTap =
-        std::function<void(std::span<const std::uint8_t>, std::chrono::nanoseconds readAt)>;
-    void SetReceiveTap(TimedBytesTap tap) { m_receiveTap = std::move(tap); }
+    // Told of every received chunk and the link clock's time of its reading, before `onBytes`
+    // (a session records them so), on the loop's thread.
+    class ReceiveTap {
+      public:
+        virtual void OnChunkReceived(std::span<const std::uint8_t> bytes,
+                                     std::chrono::nanoseconds readAt) = 0;
+
+      protected:
+        ~ReceiveTap() = default;
+    };
+    // Each tap is added and removed by itself; it must outlive its registration.
+    void AddReceiveTap(ReceiveTap& tap);
+    void RemoveReceiveTap(ReceiveTap& tap);
     // Where commands are queued.
     serial::TransmitQueue& Queue() { return m_session; }
     serial::LinkSession& Session() { return m_session; }
@@ -60,7 +69,7 @@ class LiveLink : public serial::LinkListener {
     std::string m_portPath;
     BytesHandler m_onBytes;
     StateObserver m_observer;
-    TimedBytesTap m_receiveTap;
+    std::vector<ReceiveTap*> m_receiveTaps;
     serial::SerialPort& m_port;
     core::SteadyClock m_clock;
     serial::LinkSession m_session;

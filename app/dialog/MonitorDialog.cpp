@@ -59,11 +59,14 @@ MonitorDialog::MonitorDialog(LinkOptions options, QWidget* parent)
     m_feedback = std::make_unique<CommandFeedback>(m_controls, [this] { return LinkRunning(); });
     connect(m_commands.get(), &CommandPanel::ProgramCorrected, m_feedback.get(),
             &CommandFeedback::OnProgramCorrected);
-    m_display->SetTextWatcher([this](int controlId) {
-        if (controlId == core::ids::kProgramReadback) {
-            m_feedback->OnReadProgramReply();
-        }
-    });
+    connect(
+        m_display.get(), &WindowDisplay::TextSet, this,
+        [this](int controlId) {
+            if (controlId == core::ids::kProgramReadback) {
+                m_feedback->OnReadProgramReply();
+            }
+        },
+        Qt::DirectConnection);
     m_indicatorTips = std::make_unique<IndicatorTips>(*this, m_controls, m_monitor->Indicators());
     DescribeFields(m_controls);
     ConnectControls();

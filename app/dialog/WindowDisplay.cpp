@@ -38,9 +38,7 @@ WindowDisplay::~WindowDisplay() = default;
 void WindowDisplay::SetText(int controlId, std::string_view text) {
     m_pendingTexts[controlId] = text;
     ScheduleApply();
-    if (m_onText) {
-        m_onText(controlId);
-    }
+    emit TextSet(controlId);
 }
 
 void WindowDisplay::SetBackColor(int controlId, core::Color color) {

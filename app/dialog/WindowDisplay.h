@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QObject>
 #include <QTimer>
 #include <functional>
 #include <map>
@@ -25,7 +26,9 @@ class LogView;
 // next turn of the event loop, but at most once per screen refresh: a stream of frames costs
 // each field one update per refresh (its latest text and colour), not one per frame. Log text
 // goes through a LogBacklog, which paces the pane's work.
-class WindowDisplay : public core::DisplayOps {
+class WindowDisplay : public QObject, public core::DisplayOps {
+    Q_OBJECT
+
   public:
     using TimerHandler = std::function<void(int timerId)>;
 
@@ -34,9 +37,6 @@ class WindowDisplay : public core::DisplayOps {
 
     // Where fired timers go; set once the receiver exists.
     void SetTimerHandler(TimerHandler handler) { m_onTimer = std::move(handler); }
-    // Told of every text the logic sets, when it sets it (before it is shown).
-    using TextWatcher = std::function<void(int controlId)>;
-    void SetTextWatcher(TextWatcher watcher) { m_onText = std::move(watcher); }
     bool TimerRunning(int timerId) const;
 
     bool HasPendingUpdates() const;
@@ -55,6 +55,11 @@ class WindowDisplay : public core::DisplayOps {
     void StopTimer(int timerId) override;
     void AppendRxLog(std::string_view text) override;
 
+  signals:
+    // Every text the logic sets, when it sets it (before it is shown); each watcher connects
+    // and disconnects only itself.
+    void TextSet(int controlId);
+
   private:
     QTimer& TimerFor(int timerId);
     void ScheduleApply();
@@ -64,7 +69,6 @@ class WindowDisplay : public core::DisplayOps {
     QWidget& m_dialog;
     const ControlRegistry& m_controls;
     TimerHandler m_onTimer;
-    TextWatcher m_onText;
     std::map<int, std::unique_ptr<QTimer>> m_timers;
 
     std::map<int, std::string> m_pendingTexts;

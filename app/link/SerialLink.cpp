@@ -181,9 +181,7 @@ void SerialLink::StartOnceThePortIsLeft() {
 }
 
 void SerialLink::OnLinkEvent(const core::LinkEvent& event) {
-    if (m_onLinkEvent) {
-        m_onLinkEvent(event);
-    }
+    emit LinkEventHappened(event);
 }
 
 void SerialLink::ShowStopped() {
@@ -230,9 +228,7 @@ void SerialLink::OnLinkStateChanged(serial::LinkState state) {
 
 void SerialLink::OnBytesReceived(std::span<const std::uint8_t> bytes,
                                  std::chrono::nanoseconds readAt) {
-    if (m_receiveTap) {
-        m_receiveTap(bytes, readAt);
-    }
+    emit ChunkReceived(bytes, readAt);
     for (const std::uint8_t byte : bytes) {
         m_monitor.OnByteReceived(byte);
     }

@@ -5,7 +5,6 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -96,12 +95,8 @@ class SerialLink : public QObject, public serial::LinkListener, private core::Li
     // The device's path while the link is connected or waits for the device to come back (a
     // reconnection's new name included); empty otherwise.
     std::string ConnectedDevicePath() const;
-    // Fed by the reception events (see TelemetryListener) and the link's state.
+    // Fed by the reception events (see core::TelemetryListener) and the link's state.
     serial::LinkHealth& Health() { return m_health; }
-    // The link's events (connected, lost, waiting) as they happen, for a status bar.
-    void SetLinkEventHandler(std::function<void(const core::LinkEvent&)> handler) {
-        m_onLinkEvent = std::move(handler);
-    }
     // The close sequence: no notification reaches the window afterwards, and a message box
     // still shown is closed. Idempotent.
     void Shutdown();
@@ -109,10 +104,6 @@ class SerialLink : public QObject, public serial::LinkListener, private core::Li
     serial::LinkSession& Session() { return m_session; }
     // Where commands are queued: the session's queue, seen by the send tap.
     TappedQueue& Queue() { return m_queue; }
-    // Told of every chunk received, with its time on the link clock, before it is decoded
-    // (a session recording stamps the events of the chunk with it).
-    using ReceiveTap = std::function<void(std::span<const std::uint8_t>, std::chrono::nanoseconds)>;
-    void SetReceiveTap(ReceiveTap tap) { m_receiveTap = std::move(tap); }
     // The clock of the link's times.
     core::MonotonicClock& Clock() { return m_clock; }
     // Every message shown so far, in order, whether dismissed or still shown.
@@ -123,6 +114,16 @@ class SerialLink : public QObject, public serial::LinkListener, private core::Li
                          std::chrono::nanoseconds readAt) override;
     // The device-change reaction: rebuilds the list and enables Start by the result.
     void OnDeviceChange();
+
+    // Each consumer connects and disconnects only itself. Both are emitted on the window's
+    // thread, where the worker hands its notifications over; connect directly, as the chunk is
+    // the link's only for the call.
+  signals:
+    // Every chunk received, with its time on the link clock, before it is decoded (a session
+    // recording stamps the events of the chunk with it).
+    void ChunkReceived(std::span<const std::uint8_t> bytes, std::chrono::nanoseconds readAt);
+    // The link's events (connected, lost, waiting) as they happen, for a status bar.
+    void LinkEventHappened(const core::LinkEvent& event);
 
   private:
     class ComboPortList : public serial::PortList {
@@ -166,13 +167,11 @@ class SerialLink : public QObject, public serial::LinkListener, private core::Li
     core::SteadyClock m_clock;
     serial::LinkSession m_session;
     TappedQueue m_queue{m_session, m_clock};
-    ReceiveTap m_receiveTap;
     serial::OwnerThreadMessageSink m_messageSink;
     // Keeps the port's failures from the operator while the link waits for its device.
     serial::LinkMessageGate m_gate{m_messageSink};
     serial::Reconnector m_reconnector;
     serial::LinkHealth m_health{m_clock};
-    std::function<void(const core::LinkEvent&)> m_onLinkEvent;
     static constexpr std::chrono::milliseconds kReconnectCheck{250};
     static constexpr std::chrono::milliseconds kQuietCheck{1000};
     QTimer m_reconnectTimer;

@@ -111,9 +111,12 @@ bool SessionRecordFeature::Start(const QString& path) {
     m_events =
         std::make_unique<WallStampedListener>(m_recording->EventLog(), m_recording->EventClock());
     m_window.Listeners().Add(*m_events);
-    link.SetReceiveTap([this](std::span<const std::uint8_t> bytes, std::chrono::nanoseconds at) {
-        m_recording->OnReceived(bytes, at);
-    });
+    m_received = connect(
+        &link, &SerialLink::ChunkReceived, this,
+        [this](std::span<const std::uint8_t> bytes, std::chrono::nanoseconds at) {
+            m_recording->OnReceived(bytes, at);
+        },
+        Qt::DirectConnection);
     link.Queue().SetTap([this](std::span<const std::uint8_t> bytes, std::chrono::nanoseconds at) {
         m_recording->OnSent(bytes, at);
     });
@@ -147,7 +150,7 @@ void SessionRecordFeature::Stop() {
 void SessionRecordFeature::Detach() {
     m_commit.stop();
     SerialLink& link = m_window.Dialog().Link();
-    link.SetReceiveTap(nullptr);
+    disconnect(m_received);
     link.Queue().SetTap(nullptr);
     m_window.Listeners().Remove(*m_events);
     m_events.reset();

@@ -64,7 +64,7 @@ MainWindow::MainWindow(LinkOptions options, QWidget* parent)
 // The dialog area, a child widget, goes after the members: it must not reach them then.
 MainWindow::~MainWindow() {
     m_dialog->Monitor().ClearListener();
-    m_dialog->Link().SetLinkEventHandler(nullptr);
+    disconnect(m_linkEvents);
 }
 
 // The link's health from the reception events, shown in the status bar; the reconnection switch
@@ -78,19 +78,22 @@ void MainWindow::AddLinkHealth() {
     m_linkStatus = std::make_unique<LinkStatusView>(link.Health(), *label);
     m_listeners.Add(*m_linkStatus);
     m_reconnect = std::make_unique<ReconnectSetting>(link, *m_connectionMenu);
-    link.SetLinkEventHandler([this](const core::LinkEvent& event) {
-        if (event.condition == core::LinkCondition::Connected) {
-            RememberDevice(m_dialog->Link().DeviceInUse());
-            // Perhaps under another name than before it was lost.
-            m_title->Refresh();
-        }
-        if (event.condition == core::LinkCondition::Lost) {
-            statusBar()->showMessage(
-                QStringLiteral("Device lost: ") + QString::fromStdString(std::string(event.detail)),
-                10000);
-        }
-        m_linkStatus->Refresh();
-    });
+    m_linkEvents = connect(
+        &link, &SerialLink::LinkEventHappened, this,
+        [this](const core::LinkEvent& event) {
+            if (event.condition == core::LinkCondition::Connected) {
+                RememberDevice(m_dialog->Link().DeviceInUse());
+                // Perhaps under another name than before it was lost.
+                m_title->Refresh();
+            }
+            if (event.condition == core::LinkCondition::Lost) {
+                statusBar()->showMessage(QStringLiteral("Device lost: ") +
+                                             QString::fromStdString(std::string(event.detail)),
+                                         10000);
+            }
+            m_linkStatus->Refresh();
+        },
+        Qt::DirectConnection);
 }
 
 bool MainWindow::StartedUp() const {

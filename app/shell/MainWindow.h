@@ -95,6 +95,8 @@ class MainWindow : public QMainWindow {
     core::TelemetryFanOut m_listeners;
     std::unique_ptr<LinkStatusView> m_linkStatus;
     std::unique_ptr<ReconnectSetting> m_reconnect;
+    // The link's events reaching the status bar and title; ended before the members go.
+    QMetaObject::Connection m_linkEvents;
     WindowTitle* m_title = nullptr;
     ThemeSetting* m_theme = nullptr;
     // The settings file outlives the placement that stores the window's geometry in it.

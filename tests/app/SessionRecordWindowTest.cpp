@@ -12,7 +12,10 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
 #include <csignal>
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "app/recordings/SessionRecordFeature.h"
@@ -124,6 +127,37 @@ TEST_F(SessionRecordWindowTest, RecordsWhatTheLinkReceivesAndSendsWithItsEvents)
     ASSERT_TRUE(summary);
     EXPECT_EQ(summary->frames, 20);
     EXPECT_EQ(reader.MetadataValue(session::key::kPort), module.DevicePath());
+}
+
+// The link's chunks go to every consumer connected to them: both the recording and another
+// consumer receive them, and stopping the recording unhooks the recording alone.
+TEST_F(SessionRecordWindowTest, AnotherConsumerOfTheChunksKeepsReceivingAfterTheRecordingStops) {
+    std::string tapped;
+    QObject consumer;
+    QObject::connect(
+        &window.Dialog().Link(), &SerialLink::ChunkReceived, &consumer,
+        [&tapped](std::span<const std::uint8_t> bytes, std::chrono::nanoseconds) {
+            tapped.append(bytes.begin(), bytes.end());
+        },
+        Qt::DirectConnection);
+    ASSERT_TRUE(recorder.Start(directory.filePath("shared.telvix")));
+    const std::string whileRecording = Send(0, 5);
+    ASSERT_TRUE(WaitForFrames(5));
+    recorder.Stop();
+    const std::string afterwards = Send(5, 5);
+    ASSERT_TRUE(WaitForFrames(10));
+
+    EXPECT_EQ(tapped, whileRecording + afterwards);
+    session::SessionReader reader;
+    ASSERT_TRUE(reader.Open(recorder.FilePath().toStdString())) << reader.Error();
+    std::string recorded;
+    ASSERT_TRUE(reader.ForEachChunk({}, [&recorded](const session::Chunk& chunk) {
+        if (chunk.direction == session::Direction::Received) {
+            recorded.append(chunk.bytes.begin(), chunk.bytes.end());
+        }
+        return true;
+    }));
+    EXPECT_EQ(recorded, whileRecording);
 }
 
 // The port and the device behind it are named as the command-line monitor names them: for a
