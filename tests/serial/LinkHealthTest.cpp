@@ -16,7 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class FakeClock : public MonotonicClock {
+class HealthClock : public MonotonicClock {
   public:
     std::chrono::nanoseconds Now() override { return now; }
     std::chrono::nanoseconds now = 500s;
@@ -44,7 +44,7 @@ class LinkHealthTest : public ::testing::Test {
     }
     std::string Text() { return HealthStateText(health.Figures()); }
 
-    FakeClock clock;
+    HealthClock clock;
     TelemetrySnapshot state;
     LinkHealth health{clock};
     std::vector<std::string> told;
