@@ -10,9 +10,6 @@ namespace telvix {
 
 namespace {
 
-// Doubles hold every whole number up to 2^53 exactly.
-constexpr double kLargestExactWhole = 9007199254740992.0;
-
 std::string_view LookName(FieldLook look) {
     switch (look) {
         case FieldLook::Malformed:
