@@ -40,7 +40,7 @@
 namespace telvix {
 namespace {
 
-std::string FrameText(int frame) {
+std::string ReplayFrameText(int frame) {
     char text[64];
     std::snprintf(text, sizeof text, "S%06d J%03d %c%05.1f H%04d ", frame % 7 == 0 ? 100 : 0,
                   frame * 3 % 200, frame % 2 == 0 ? 'G' : 'R', 30.0 + frame, 900 + frame * 11);
@@ -69,10 +69,10 @@ class SessionReplayWindowTest : public ::testing::Test {
     void Send(int first, int count) {
         std::string bytes;
         for (int frame = first; frame < first + count; ++frame) {
-            bytes += EncodeTelemetryFrame(FrameText(frame));
+            bytes += EncodeTelemetryFrame(ReplayFrameText(frame));
         }
         // A frame with a broken CRC, so that the error count is part of the state.
-        std::string broken = EncodeTelemetryFrame(FrameText(first));
+        std::string broken = EncodeTelemetryFrame(ReplayFrameText(first));
         broken.back() = broken.back() == '0' ? '1' : '0';
         bytes += broken;
         ASSERT_EQ(::write(module.MasterFd(), bytes.data(), bytes.size()),
@@ -251,7 +251,7 @@ TEST_F(SessionReplayWindowTest, CommandsAreDisabledAndTheStatusBarSaysReplayUnti
     EXPECT_TRUE(window.Dialog().Link().Running());
 }
 
-std::vector<std::string> Lines(const QString& path) {
+std::vector<std::string> ExportedLines(const QString& path) {
     return test::FileLines(path.toStdString());
 }
 
@@ -264,10 +264,10 @@ TEST_F(SessionReplayWindowTest, ExportsTheWholeSessionOrThePartShown) {
     const QString csv = directory.filePath("all.csv");
     ASSERT_TRUE(exporter.Export(recorder.FilePath(), jsonl, replay::ExportFormat::JsonLines));
     ASSERT_TRUE(exporter.Export(recorder.FilePath(), csv, ExportFormatFor(csv)));
-    const std::vector<std::string> whole = Lines(jsonl);
+    const std::vector<std::string> whole = ExportedLines(jsonl);
     ASSERT_EQ(whole.size(), static_cast<std::size_t>(events));
     EXPECT_EQ(whole.front().rfind("{\"time\":", 0), 0u) << whole.front();
-    EXPECT_EQ(Lines(csv).size(), static_cast<std::size_t>(events) + 1);  // with its header
+    EXPECT_EQ(ExportedLines(csv).size(), static_cast<std::size_t>(events) + 1);  // with its header
 
     window.Dialog().Link().Stop();
     ASSERT_TRUE(replay.Open(recorder.FilePath()));
@@ -276,7 +276,7 @@ TEST_F(SessionReplayWindowTest, ExportsTheWholeSessionOrThePartShown) {
     const QString part = directory.filePath("part.jsonl");
     ASSERT_TRUE(exporter.Export(recorder.FilePath(), part, replay::ExportFormat::JsonLines,
                                 replay.Player().WallTime()));
-    const std::vector<std::string> shown = Lines(part);
+    const std::vector<std::string> shown = ExportedLines(part);
     ASSERT_GT(shown.size(), 0u);
     ASSERT_LT(shown.size(), whole.size());
     EXPECT_TRUE(std::equal(shown.begin(), shown.end(), whole.begin()));
