@@ -16,7 +16,7 @@ constexpr int kLedX = 126;
 constexpr int kValueX = 243;
 constexpr int kValueWidth = 78;
 
-constexpr ControlLayout Led(int id, int y) {
+constexpr ControlLayout LedPicture(int id, int y) {
     return {id, K::Picture, kLedX, y, kPictureWidth, kPictureHeight, ""};
 }
 constexpr ControlLayout Lamp(int id, int x, int y) {
@@ -53,37 +53,37 @@ constexpr std::array<ControlLayout, 116> kMainControls{{
     // Status panel.
     {kNoId, K::CentredGroupBox, 7, 54, 133, 305, ""},
     Caption(kNoId, 84, 63, 35, "Ignition"),
-    Led(1014, 66),
+    LedPicture(1014, 66),
     Caption(kNoId, 74, 79, 45, "Key Inserted"),
-    Led(1015, 82),
+    LedPicture(1015, 82),
     Caption(kNoId, 74, 95, 45, "Factory Alarm"),
-    Led(1016, 98),
+    LedPicture(1016, 98),
     Caption(kNoId, 14, 111, 105, "Car Closed Via Factory's Remote"),
-    Led(1017, 114),
+    LedPicture(1017, 114),
     Caption(kNoId, 14, 127, 105, "Driver Door"),
-    Led(1018, 130),
+    LedPicture(1018, 130),
     Caption(kNoId, 14, 143, 105, "Passenger Door And Rear Doors"),
-    Led(1019, 146),
+    LedPicture(1019, 146),
     Caption(kNoId, 14, 159, 105, "Trunk Cover"),
-    Led(1020, 162),
+    LedPicture(1020, 162),
     Caption(kNoId, 14, 175, 105, "Engine Cover"),
-    Led(1025, 178),
+    LedPicture(1025, 178),
     Caption(kNoId, 14, 191, 105, "Hand Brake"),
-    Led(1011, 194),
+    LedPicture(1011, 194),
     Caption(kNoId, 14, 207, 105, "Foot Brake"),
-    Led(1012, 210),
+    LedPicture(1012, 210),
     Caption(kNoId, 14, 223, 105, "Engine Working"),
-    Led(1013, 225),
+    LedPicture(1013, 225),
     Caption(kNoId, 14, 239, 105, "Factory Remote Lock"),
-    Led(1026, 242),
+    LedPicture(1026, 242),
     Caption(kNoId, 14, 255, 105, "Factory Remote Unlock"),
-    Led(1027, 258),
+    LedPicture(1027, 258),
     Caption(kNoId, 14, 271, 105, "Factory Remote Trunk Open"),
-    Led(1028, 274),
+    LedPicture(1028, 274),
     Caption(kNoId, 14, 287, 105, "Rearm Signal"),
-    Led(1029, 290),
+    LedPicture(1029, 290),
     Caption(kNoId, 14, 303, 105, "Can Module Go To Sleep"),
-    Led(1030, 306),
+    LedPicture(1030, 306),
     {ids::kTxLog, K::LogPane, 24, 72, 20, 28, "", false},
     // Values panel.
     {ids::kValuesGroup, K::GroupBox, 143, 54, 265, 216, ""},
