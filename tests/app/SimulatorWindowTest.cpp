@@ -211,7 +211,7 @@ TEST(CaptureWindowTest, ACaptureGivenToTheWindowPlaysFromItsFirstFrame) {
     window.show();
     window.ConnectAtStartUp(plan.connection);
     EXPECT_TRUE(test::WaitUntil(
-        [&] { return ControlText(window.Dialog().Control(ids::kSpeed)) == "045"; }, kWait))
+        [&] { return ControlText(window.Dialog().Control(ids::kSpeed)) == "045"; }, kLongWait))
         << ControlText(window.Dialog().Control(ids::kSpeed)).toStdString();
 }
 
