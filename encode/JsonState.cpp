@@ -10,9 +10,6 @@ namespace telvix::encode {
 
 namespace {
 
-// Doubles hold every whole number up to 2^53 exactly.
-constexpr double kLargestExactWhole = 9007199254740992.0;
-
 std::string_view LookName(core::FieldLook look) {
     switch (look) {
         case core::FieldLook::Malformed:

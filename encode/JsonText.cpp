@@ -12,8 +12,6 @@ namespace {
 // Between these magnitudes a fraction's shortest decimal has no exponent in either writer.
 constexpr double kSmallestFixed = 1e-3;
 constexpr double kLargestFixed = 1e15;
-// Doubles hold every whole number up to 2^53 exactly; the document writes those as integers.
-constexpr double kLargestExactWhole = 9007199254740992.0;
 
 }  // namespace
 

@@ -7,6 +7,9 @@
 
 namespace telvix::encode {
 
+// Doubles hold every whole number up to 2^53 exactly; JSON is written with those as integers.
+inline constexpr double kLargestExactWhole = 9007199254740992.0;
+
 // Writes JSON text straight into a string, with the same bytes that nlohmann::json's dump()
 // gives for the same values (compact, keys in the order written, strings escaped alike), but
 // without building a document first: a frame's line is written thousands of times a second

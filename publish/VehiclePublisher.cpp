@@ -8,17 +8,9 @@
 #include "encode/JsonEventWriter.h"
 #include "encode/JsonState.h"
 #include "publish/EventStamp.h"
+#include "publish/PresenceTexts.h"
 
 namespace telvix::publish {
-
-namespace {
-
-constexpr const char* kOnline = "online";
-constexpr const char* kOffline = "offline";
-constexpr const char* kAllowed = "allowed";
-constexpr const char* kRefused = "refused";
-
-}  // namespace
 
 VehiclePublisher::VehiclePublisher(PublishOptions options, BrokerPassword password,
                                    MqttClient::Post post, Report report)

@@ -3,14 +3,13 @@
 #include <random>
 #include <utility>
 
+#include "publish/PresenceTexts.h"
 #include "publish/ReceptionBytes.h"
 
 namespace telvix::publish {
 
 namespace {
 
-constexpr const char* kOnline = "online";
-constexpr const char* kAllowed = "allowed";
 constexpr const char* kLeaves[] = {"status", "state",    "events",
                                    "link",   "commands", "command/reply"};
 

@@ -7,7 +7,7 @@ namespace telvix::core {
 
 namespace {
 
-bool IsDigit(char c) {
+bool IsDecimalDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
@@ -16,7 +16,7 @@ bool IsUnsignedDecimal(std::string_view text) {
     bool pointSeen = false;
     bool digitSeen = false;
     for (char c : text) {
-        if (IsDigit(c)) {
+        if (IsDecimalDigit(c)) {
             digitSeen = true;
         } else if (c == '.' && !pointSeen) {
             pointSeen = true;

@@ -18,6 +18,11 @@
 
 namespace telvix::test {
 
+// How long (ms) a test waits for the window, the long one where more has to happen first;
+// either is only ever reached when something hangs.
+inline constexpr int kWait = 10000;
+inline constexpr int kLongWait = 20000;
+
 // Port names for the window instead of the machine's; changed names are picked up by the
 // window's rescan as a device change.
 class FixedPortNames : public serial::PortNameSource {

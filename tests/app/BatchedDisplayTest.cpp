@@ -33,7 +33,7 @@ using namespace telvix::core;
 namespace telvix::app {
 namespace {
 
-constexpr int kWait = 20000;  // ms; only guards against a hang
+using test::kLongWait;
 
 struct Counts : TelemetryListener {
     void OnFrame(const FrameEvent&) override { ++frames; }
@@ -137,7 +137,7 @@ TEST_P(BatchedDisplayTest, ShowsWhatByteByByteShows) {
     Connect();
     std::thread module([&] { WriteInCuts(line, stream, GetParam()); });
     const bool allRead =
-        test::WaitUntil([&] { return counts.frames == frames && counts.replies == 1; }, kWait);
+        test::WaitUntil([&] { return counts.frames == frames && counts.replies == 1; }, kLongWait);
     module.join();
     ASSERT_TRUE(allRead) << counts.frames << " of " << frames << " frames";
     ASSERT_TRUE(test::WaitForDisplay(dialog));

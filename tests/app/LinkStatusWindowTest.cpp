@@ -34,7 +34,7 @@
 namespace telvix::app {
 namespace {
 
-constexpr int kWait = 10000;  // ms; only guards against a hang
+using test::kWait;
 
 bool WriteFrame(sim::PtyModule& line, const std::string& text) {
     const std::string frame = core::EncodeTelemetryFrame(text);

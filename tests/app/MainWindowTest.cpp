@@ -26,7 +26,7 @@
 namespace telvix::app {
 namespace {
 
-constexpr int kWait = 10000;  // ms; only guards against a hang
+using test::kWait;
 
 class MainWindowTest : public ::testing::Test {
   protected:

@@ -31,7 +31,7 @@ namespace {
 using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr int kWait = 10000;  // ms; only guards against a hang
+using test::kWait;
 
 // "/dev/pts/7" as discovery would name it: "pts/7".
 std::string PortName(const std::string& devicePath) {

@@ -42,7 +42,7 @@ using namespace telvix::core;
 namespace telvix::app {
 namespace {
 
-std::string FrameText(int frame) {
+std::string ReplayFrameText(int frame) {
     char text[64];
     std::snprintf(text, sizeof text, "S%06d J%03d %c%05.1f H%04d ", frame % 7 == 0 ? 100 : 0,
                   frame * 3 % 200, frame % 2 == 0 ? 'G' : 'R', 30.0 + frame, 900 + frame * 11);
@@ -71,10 +71,10 @@ class SessionReplayWindowTest : public ::testing::Test {
     void Send(int first, int count) {
         std::string bytes;
         for (int frame = first; frame < first + count; ++frame) {
-            bytes += EncodeTelemetryFrame(FrameText(frame));
+            bytes += EncodeTelemetryFrame(ReplayFrameText(frame));
         }
         // A frame with a broken CRC, so that the error count is part of the state.
-        std::string broken = EncodeTelemetryFrame(FrameText(first));
+        std::string broken = EncodeTelemetryFrame(ReplayFrameText(first));
         broken.back() = broken.back() == '0' ? '1' : '0';
         bytes += broken;
         ASSERT_EQ(::write(module.MasterFd(), bytes.data(), bytes.size()),
@@ -218,9 +218,10 @@ TEST_F(SessionReplayWindowTest, TheTrendsOfAnOpenedSessionAreItsOwnValuesOnTheRe
 TEST_F(SessionReplayWindowTest, CommandsAreDisabledAndTheStatusBarSaysReplayUntilClosed) {
     RecordLive();
     ASSERT_TRUE(replay.Open(recorder.FilePath()));
-    EXPECT_TRUE(test::WaitUntil([this] { return !window.Dialog().Link().Running(); }));
+    // Told at once: a short session may have played to its end by the time the link has stopped.
     EXPECT_TRUE(replay.ReplayLabel().isVisible());
     EXPECT_EQ(replay.ReplayLabel().text(), "Replay: playing");
+    EXPECT_TRUE(test::WaitUntil([this] { return !window.Dialog().Link().Running(); }));
     EXPECT_TRUE(replay.Bar().isVisible());
     EXPECT_TRUE(replay.CloseAction().isEnabled());
     QMenu* module = nullptr;
@@ -254,7 +255,7 @@ TEST_F(SessionReplayWindowTest, CommandsAreDisabledAndTheStatusBarSaysReplayUnti
     EXPECT_TRUE(window.Dialog().Link().Running());
 }
 
-std::vector<std::string> Lines(const QString& path) {
+std::vector<std::string> ExportedLines(const QString& path) {
     return test::FileLines(path.toStdString());
 }
 
@@ -267,10 +268,10 @@ TEST_F(SessionReplayWindowTest, ExportsTheWholeSessionOrThePartShown) {
     const QString csv = directory.filePath("all.csv");
     ASSERT_TRUE(exporter.Export(recorder.FilePath(), jsonl, replay::ExportFormat::JsonLines));
     ASSERT_TRUE(exporter.Export(recorder.FilePath(), csv, ExportFormatFor(csv)));
-    const std::vector<std::string> whole = Lines(jsonl);
+    const std::vector<std::string> whole = ExportedLines(jsonl);
     ASSERT_EQ(whole.size(), static_cast<std::size_t>(events));
     EXPECT_EQ(whole.front().rfind("{\"time\":", 0), 0u) << whole.front();
-    EXPECT_EQ(Lines(csv).size(), static_cast<std::size_t>(events) + 1);  // with its header
+    EXPECT_EQ(ExportedLines(csv).size(), static_cast<std::size_t>(events) + 1);  // with its header
 
     window.Dialog().Link().Stop();
     ASSERT_TRUE(replay.Open(recorder.FilePath()));
@@ -279,7 +280,7 @@ TEST_F(SessionReplayWindowTest, ExportsTheWholeSessionOrThePartShown) {
     const QString part = directory.filePath("part.jsonl");
     ASSERT_TRUE(exporter.Export(recorder.FilePath(), part, replay::ExportFormat::JsonLines,
                                 replay.Player().WallTime()));
-    const std::vector<std::string> shown = Lines(part);
+    const std::vector<std::string> shown = ExportedLines(part);
     ASSERT_GT(shown.size(), 0u);
     ASSERT_LT(shown.size(), whole.size());
     EXPECT_TRUE(std::equal(shown.begin(), shown.end(), whole.begin()));

@@ -35,7 +35,7 @@ using std::chrono::nanoseconds;
 
 constexpr nanoseconds kWallStart = std::chrono::seconds(1'797'000'000);
 // More frames than the receive log keeps, over more time than a seek's warm-up.
-constexpr int kFrames = 7000;
+constexpr int kSeekFrames = 7000;
 constexpr std::size_t kChunkBytes = 97;
 constexpr milliseconds kChunkSpacing{2};
 
@@ -43,7 +43,7 @@ constexpr milliseconds kChunkSpacing{2};
 // now and then; cut into chunks that split frames anywhere.
 std::string DriveBytes() {
     std::string bytes;
-    for (int frame = 0; frame < kFrames; ++frame) {
+    for (int frame = 0; frame < kSeekFrames; ++frame) {
         char text[64];
         std::snprintf(text, sizeof text, "S%06d J%03d %c%05.1f H%04d ",
                       frame % 7 == 0    ? 100
@@ -187,7 +187,7 @@ TEST_F(SessionSeekWindowTest, PlayingOnAfterSeeksTellsAndEndsAsAStraightPlay) {
     ASSERT_TRUE(test::WaitForDisplay(window.Dialog()));
     const core::TelemetrySnapshot endState = window.Dialog().Monitor().Snapshot();
     const std::string endLog = window.Dialog().RxLog().toPlainText().toStdString();
-    ASSERT_GT(straight.told.size(), static_cast<std::size_t>(kFrames) / 2);
+    ASSERT_GT(straight.told.size(), static_cast<std::size_t>(kSeekFrames) / 2);
 
     const nanoseconds duration = replay.Player().Duration();
     for (const nanoseconds position :

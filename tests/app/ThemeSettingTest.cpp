@@ -20,23 +20,13 @@
 #include "core/display/ControlIds.h"
 #include "core/display/IndicatorTable.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/ColourContrast.h"
 
 namespace telvix::app {
 namespace {
 
-// Relative luminance and contrast ratio as accessibility guidelines define them.
-double Luminance(const QColor& colour) {
-    const auto channel = [](double value) {
-        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
-           0.0722 * channel(colour.blueF());
-}
-double Contrast(const QColor& a, const QColor& b) {
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using test::Contrast;
+using test::Luminance;
 
 class ThemeSettingTest : public ::testing::Test {
   protected:

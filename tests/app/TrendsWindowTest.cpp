@@ -38,7 +38,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kFrames = 30;
+constexpr int kTrendFrames = 30;
 constexpr int kMalformedFrame = 10;  // its speed is malformed
 constexpr int kSwitchFrame = 15;     // the fuel level is given in litres from here on
 
@@ -49,7 +49,7 @@ double FuelOf(int frame) {
     return 40 + frame * 0.5;
 }
 
-std::string FrameText(int frame) {
+std::string TrendFrameText(int frame) {
     char text[64];
     std::snprintf(text, sizeof text, "S000000 J%03d %c%05.1f H%04d ",
                   static_cast<int>(SpeedOf(frame)), frame < kSwitchFrame ? 'G' : 'R', FuelOf(frame),
@@ -74,12 +74,12 @@ class TrendsWindowTest : public ::testing::Test {
     // each gets a pixel column of its own.
     void FeedKnownStream() {
         auto last = std::chrono::steady_clock::now() - 1s;
-        for (int frame = 0; frame < kFrames; ++frame) {
+        for (int frame = 0; frame < kTrendFrames; ++frame) {
             while (std::chrono::steady_clock::now() - last < 10ms) {
                 QTest::qWait(1);
             }
             last = std::chrono::steady_clock::now();
-            test::FeedFrame(window.Dialog(), FrameText(frame));
+            test::FeedFrame(window.Dialog(), TrendFrameText(frame));
         }
     }
 
@@ -125,8 +125,8 @@ TEST_F(TrendsWindowTest, PlotsTheValuesWithGapsAndTheUnitSwitchAsTwoSeries) {
 
     // The samples: one per frame, the malformed speed a gap, the level split by unit.
     const TrendHistory& history = trends.History();
-    ASSERT_EQ(history.Frames().Size(), static_cast<std::size_t>(kFrames));
-    for (int frame = 0; frame < kFrames; ++frame) {
+    ASSERT_EQ(history.Frames().Size(), static_cast<std::size_t>(kTrendFrames));
+    for (int frame = 0; frame < kTrendFrames; ++frame) {
         const auto row = static_cast<std::size_t>(frame);
         const double speed = history.Series(TrendSeries::Speed).ValueAt(row);
         if (frame == kMalformedFrame) {
@@ -146,7 +146,7 @@ TEST_F(TrendsWindowTest, PlotsTheValuesWithGapsAndTheUnitSwitchAsTwoSeries) {
     // only at the gap, and each level unit on its own series and axis.
     const trendview::TrendPlotLayout layout = trendsWindow.Plot().Layout();
     const trendview::PlottedSeries& speed = Plotted(layout, TrendSeries::Speed);
-    ASSERT_EQ(speed.columns.size(), static_cast<std::size_t>(kFrames - 1));
+    ASSERT_EQ(speed.columns.size(), static_cast<std::size_t>(kTrendFrames - 1));
     for (std::size_t i = 0; i < speed.columns.size(); ++i) {
         const int frame = static_cast<int>(i) + (static_cast<int>(i) >= kMalformedFrame ? 1 : 0);
         const PlotColumn& column = speed.columns[i];
@@ -160,7 +160,7 @@ TEST_F(TrendsWindowTest, PlotsTheValuesWithGapsAndTheUnitSwitchAsTwoSeries) {
     const trendview::PlottedSeries& percent = Plotted(layout, TrendSeries::FuelLevelPercent);
     const trendview::PlottedSeries& litres = Plotted(layout, TrendSeries::FuelLevelLitres);
     ASSERT_EQ(percent.columns.size(), static_cast<std::size_t>(kSwitchFrame));
-    ASSERT_EQ(litres.columns.size(), static_cast<std::size_t>(kFrames - kSwitchFrame));
+    ASSERT_EQ(litres.columns.size(), static_cast<std::size_t>(kTrendFrames - kSwitchFrame));
     EXPECT_EQ(percent.columns.back().max, FuelOf(kSwitchFrame - 1));
     EXPECT_EQ(litres.columns.front().min, FuelOf(kSwitchFrame));
     EXPECT_LT(percent.columns.back().column, litres.columns.front().column);
@@ -187,8 +187,8 @@ TEST_F(TrendsWindowTest, FollowsLiveUntilZoomedOrPanned) {
     EXPECT_LT(plot.To() - plot.From(), spanBefore);
 
     // New frames do not move a held plot.
-    const core::EventTime heldTo = plot.To();
-    test::FeedFrame(window.Dialog(), FrameText(1));
+    const EventTime heldTo = plot.To();
+    test::FeedFrame(window.Dialog(), TrendFrameText(1));
     trends.RefreshNow();
     EXPECT_EQ(plot.To(), heldTo);
 
@@ -218,7 +218,7 @@ TEST(TrendsStartTest, AStartBeginsANewHistoryAndAStopKeepsIt) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     for (int frame = 0; frame < 5; ++frame) {
-        test::FeedFrame(window.Dialog(), FrameText(frame));
+        test::FeedFrame(window.Dialog(), TrendFrameText(frame));
     }
     ASSERT_EQ(trends.History().Frames().Size(), 5u);
 
@@ -232,7 +232,7 @@ TEST(TrendsStartTest, AStartBeginsANewHistoryAndAStopKeepsIt) {
     ASSERT_TRUE(test::WaitUntil([&] { return caption() == "Stop"; }, 10000));
 
     test::LineEnd module(line.MasterFd());
-    module.Send(core::EncodeTelemetryFrame(FrameText(7)));
+    module.Send(EncodeTelemetryFrame(TrendFrameText(7)));
     ASSERT_TRUE(test::WaitUntil([&] { return trends.History().Frames().Size() == 1; }, 10000));
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_TRUE(test::WaitUntil([&] { return caption() == "Start"; }, 10000));

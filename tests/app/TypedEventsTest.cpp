@@ -26,7 +26,7 @@ namespace {
 
 using namespace std::string_literals;
 
-constexpr int kWait = 20000;  // ms; only guards against a hang
+using test::kLongWait;
 
 // One event as plain values; the time is left out, since the two front ends read their clocks
 // at different moments.
@@ -102,11 +102,11 @@ TEST(TypedEventsTest, TheWindowAndTheCommandLineToolSeeTheSameEvents) {
     dialog.show();
     qobject_cast<QAbstractButton*>(dialog.Control(ids::kStartStopButton))->click();
     ASSERT_TRUE(test::WaitUntil(
-        [&] { return ControlText(dialog.Control(ids::kStartStopButton)) == "Stop"; }, kWait));
+        [&] { return ControlText(dialog.Control(ids::kStartStopButton)) == "Stop"; }, kLongWait));
     test::LineEnd module(line.MasterFd());
     module.Send(stream);
     const bool allSeen =
-        test::WaitUntil([&] { return window.events.size() >= tool.events.size(); }, kWait);
+        test::WaitUntil([&] { return window.events.size() >= tool.events.size(); }, kLongWait);
     dialog.Monitor().ClearListener();
     ASSERT_TRUE(allSeen) << window.events.size() << " of " << tool.events.size() << " events";
 

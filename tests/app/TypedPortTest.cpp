@@ -22,7 +22,7 @@
 namespace telvix::app {
 namespace {
 
-constexpr int kWait = 10000;  // ms; only guards against a hang
+using test::kWait;
 
 class TypedPortTest : public ::testing::Test {
   protected:

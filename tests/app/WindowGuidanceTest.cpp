@@ -27,7 +27,7 @@ namespace telvix::app {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-constexpr int kWait = 10000;  // ms; only guards against a hang
+using test::kWait;
 
 // The text a widget last painted, as a person would have seen it.
 class PaintedText : public QObject {

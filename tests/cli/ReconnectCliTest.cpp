@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/protocol/TelemetryFrame.h"
+#include "tests/cli/LiveCli.h"
 #include "tests/process-support/ChildProcess.h"
 #include "tests/serial/PortLink.h"
 #include "tests/serial/PseudoTerminal.h"
@@ -23,7 +24,6 @@ namespace {
 using namespace std::chrono_literals;
 using Json = nlohmann::ordered_json;
 
-constexpr auto kPatience = 30s;  // only ever reached when something hangs
 constexpr const char* kReadFailure =
     "Reading of serial communication has problem. (The device has been disconnected)";
 

@@ -16,7 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class FakeClock : public core::MonotonicClock {
+class HealthClock : public core::MonotonicClock {
   public:
     std::chrono::nanoseconds Now() override { return now; }
     std::chrono::nanoseconds now = 500s;
@@ -45,7 +45,7 @@ class LinkHealthTest : public ::testing::Test {
     }
     std::string Text() { return HealthStateText(health.Figures()); }
 
-    FakeClock clock;
+    HealthClock clock;
     core::TelemetrySnapshot state;
     LinkHealth health{clock};
     std::vector<std::string> told;

@@ -23,7 +23,7 @@ using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
 using Nanoseconds = std::chrono::nanoseconds;
 
-class FakeClock : public core::MonotonicClock {
+class PacerClock : public core::MonotonicClock {
   public:
     Nanoseconds Now() override { return now; }
     Nanoseconds now{0};
@@ -42,7 +42,7 @@ class FakeWorkerQueue : public TransmitQueue {
 
 class FakeDeferral {
   public:
-    explicit FakeDeferral(FakeClock& clock) : m_clock(clock) {}
+    explicit FakeDeferral(PacerClock& clock) : m_clock(clock) {}
 
     WakeUpPacer::Deferral Function() {
         return [this](Nanoseconds delay, WakeUpPacer::Callback callback) {
@@ -74,7 +74,7 @@ class FakeDeferral {
         WakeUpPacer::Callback callback;
     };
 
-    FakeClock& m_clock;
+    PacerClock& m_clock;
     std::vector<Pending> m_pending;
 };
 
@@ -124,7 +124,7 @@ class WakeUpPacerTest : public ::testing::TestWithParam<Case> {
         return taken;
     }
 
-    FakeClock clock;
+    PacerClock clock;
     FakeWorkerQueue queue;
     FakeDeferral deferral{clock};
     WakeUpPacer pacer{queue, clock, deferral.Function()};
@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 TEST(WakeUpPacerLifetime, AWaitThatEndsAfterThePacerIsGoneDoesNothing) {
-    FakeClock clock;
+    PacerClock clock;
     FakeWorkerQueue queue;
     FakeDeferral deferral{clock};
     auto pacer = std::make_unique<WakeUpPacer>(queue, clock, deferral.Function());

@@ -50,7 +50,7 @@ struct DamagedCase {
     OpenFailure expected;
 };
 
-const DamagedCase kCases[] = {
+const DamagedCase kDamagedFiles[] = {
     {"Missing", [](const std::string&) {}, OpenFailure::CannotRead},
     {"Folder", [](const std::string& path) { std::filesystem::create_directory(path); },
      OpenFailure::CannotRead},
@@ -132,7 +132,7 @@ TEST_P(DamagedSession, IsRefusedWithItsReason) {
     EXPECT_NE(reader.Error().find(path), std::string::npos) << reader.Error();
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, DamagedSession, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Files, DamagedSession, ::testing::ValuesIn(kDamagedFiles),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DamagedSession, TheUndamagedMaterialReadsWell) {
