@@ -127,7 +127,10 @@ void BM_SessionRecordOnThread(benchmark::State& state) {
         session::SessionRecording recording;
         replay::SessionPlayback monitor;
         monitor.SetListener(recording.EventLog());
-        recording.Start(path, {}, 0, {}, session::ExistingFile::Replace);
+        if (!recording.Start(path, {}, 0, {}, session::ExistingFile::Replace)) {
+            state.SkipWithError("the session could not be created");
+            break;
+        }
         std::size_t index = 0;
         for (std::size_t at = 0; at < bytes.size(); at += chunkSize, ++index) {
             const auto chunk = bytes.subspan(at, std::min(chunkSize, bytes.size() - at));
@@ -135,8 +138,9 @@ void BM_SessionRecordOnThread(benchmark::State& state) {
             monitor.Play(session::Chunk{std::chrono::microseconds(index),
                                         recording.EventClock().Now(), session::Direction::Received,
                                         std::vector<std::uint8_t>(chunk.begin(), chunk.end())});
+            // A failure to write is kept by the recording and told by Close.
             if (index % chunksACommit == chunksACommit - 1) {
-                recording.Commit();
+                static_cast<void>(recording.Commit());
             }
         }
         if (!recording.Close()) {

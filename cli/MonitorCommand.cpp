@@ -28,6 +28,7 @@
 #include "cli/StopSignals.h"
 #include "core/model/TelemetryFanOut.h"
 #include "core/protocol/MonotonicClock.h"
+#include "core/result/Outcome.h"
 #include "encode/CsvEventWriter.h"
 #include "encode/JsonEventWriter.h"
 #include "serial/link/LinkMessageGate.h"
@@ -52,10 +53,10 @@ std::unique_ptr<EventWriter> MakeWriter(OutputFormat format, EventTimeStamp stam
 
 // A session that cannot be created ends the monitor before it starts; one that fails later
 // stops recording while monitoring goes on.
-int ReportSessionFailure(const session::SessionRecording& session, int status,
-                         bool whileMonitoring) {
+int ReportSessionFailure(const session::SessionRecording& session, const core::Outcome& failure,
+                         int status, bool whileMonitoring) {
     std::cerr << kTool << ": " << (whileMonitoring ? "session recording stopped: " : "")
-              << "cannot write '" << session.Path() << "': " << session.Error() << '\n';
+              << "cannot write '" << session.Path() << "': " << failure.Text() << '\n';
     return status;
 }
 
@@ -114,12 +115,16 @@ int StartRecordings(const MonitorSettings& settings, std::chrono::nanoseconds li
     }
     const session::ExistingFile existing =
         settings.overwrite ? session::ExistingFile::Replace : session::ExistingFile::Refuse;
-    if (!settings.sessionPath.empty() &&
-        !sessionRecording.Start(settings.sessionPath,
-                                session::PortRecordingMetadata(settings.port, wallStart),
-                                settings.maxSize, linkStart, existing)) {
-        return ReportSessionFailure(
-            sessionRecording, sessionRecording.Refused() ? kExitInputError : kExitFailure, false);
+    if (settings.sessionPath.empty()) {
+        return kExitOk;
+    }
+    const core::Outcome started = sessionRecording.Start(
+        settings.sessionPath, session::PortRecordingMetadata(settings.port, wallStart),
+        settings.maxSize, linkStart, existing);
+    if (!started) {
+        return ReportSessionFailure(sessionRecording, started,
+                                    sessionRecording.Refused() ? kExitInputError : kExitFailure,
+                                    false);
     }
     return kExitOk;
 }
@@ -213,13 +218,17 @@ int RunMonitor(const MonitorSettings& settings) {
     bool sessionFailed = false;
     // Only while there is something to keep, so that an idle monitor sleeps.
     if (recordSession) {
-        loop.Timers().Start(kSessionCommitTimer, session::kCommitPeriod, OwnerLoop::Clock::now(),
-                            [&](int) {
-                                if (!sessionFailed && !sessionRecording.Commit()) {
-                                    sessionFailed = true;
-                                    ReportSessionFailure(sessionRecording, kExitFailure, true);
-                                }
-                            });
+        loop.Timers().Start(
+            kSessionCommitTimer, session::kCommitPeriod, OwnerLoop::Clock::now(), [&](int) {
+                if (sessionFailed) {
+                    return;
+                }
+                const core::Outcome committed = sessionRecording.Commit();
+                if (!committed) {
+                    sessionFailed = true;
+                    ReportSessionFailure(sessionRecording, committed, kExitFailure, true);
+                }
+            });
     }
     // Bytes that make no event (noise, a frame cut short) reach the file as well.
     if (!settings.recordPath.empty()) {
@@ -258,8 +267,8 @@ int RunMonitor(const MonitorSettings& settings) {
     if (!recorder.Close()) {
         return ReportRecordingFailure(recorder, kExitFailure);
     }
-    if (!sessionRecording.Close() && !sessionFailed) {
-        return ReportSessionFailure(sessionRecording, kExitFailure, true);
+    if (const core::Outcome closed = sessionRecording.Close(); !closed && !sessionFailed) {
+        return ReportSessionFailure(sessionRecording, closed, kExitFailure, true);
     }
     if (outputError != 0) {
         return ReportOutputFailure(outputError);

@@ -7,8 +7,8 @@
 namespace telvix::core {
 
 // How an operation that can fail reports: success, or the reason, as the system's error number
-// (errno; 0 when the failure is not a system call's) and a text for the user. Not to be ignored:
-// a caller that drops one does not compile (warnings are errors).
+// (errno; 0 when the failure is not a system call's) and a text for the user. One made by default
+// is a success. Not to be ignored: a caller that drops one does not compile (warnings are errors).
 class [[nodiscard]] Outcome {
   public:
     static Outcome Ok() { return Outcome(); }
