@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <stdexcept>
 
 #include "app/layout/ControlText.h"
 #include "core/TelemetryMonitor.h"
@@ -22,6 +23,14 @@ LinkOptions WindowRig::OptionsFor(const std::string& devicePath, PortNameSource&
     options.portNames = &names;
     options.extraPorts = {devicePath};
     return options;
+}
+
+PtyModule WindowRig::OpenLine() {
+    core::OutcomeOf<PtyModule> line = PtyModule::Open();
+    if (!line) {
+        throw std::runtime_error(line.Text());
+    }
+    return std::move(*line);
 }
 
 WindowRig::WindowRig() : m_dialog(OptionsFor(m_line.DevicePath(), m_noPorts)) {

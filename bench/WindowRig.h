@@ -81,7 +81,10 @@ class WindowRig {
     };
     static LinkOptions OptionsFor(const std::string& devicePath, PortNameSource& names);
 
-    PtyModule m_line;
+    // Throws when no pseudo-terminal can be had: the benchmark cannot run without one.
+    static PtyModule OpenLine();
+
+    PtyModule m_line = OpenLine();
     NoPorts m_noPorts;
     ReceptionCounter m_counter;
     MonitorDialog m_dialog;

@@ -27,6 +27,7 @@
 #include "sim/ModuleSimulator.h"
 #include "sim/PtyModule.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/outcome-support/Succeeded.h"
 
 namespace telvix {
 namespace {
@@ -113,7 +114,7 @@ class BatchedDisplayTest : public ::testing::TestWithParam<std::size_t> {
         ASSERT_TRUE(test::WaitUntil([this] { return TextOf(ids::kStartStopButton) == "Stop"; }));
     }
 
-    PtyModule line;
+    PtyModule line = Required(PtyModule::Open());
     test::FixedPortNames names;
     Counts counts;
     MonitorDialog dialog;

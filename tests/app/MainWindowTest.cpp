@@ -22,6 +22,7 @@
 #include "core/display/ControlIds.h"
 #include "sim/PtyModule.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/outcome-support/Succeeded.h"
 
 namespace telvix {
 namespace {
@@ -48,7 +49,7 @@ class MainWindowTest : public ::testing::Test {
         ASSERT_TRUE(test::WaitUntil([this] { return Caption() == "Stop"; }, kWait));
     }
 
-    PtyModule line;
+    PtyModule line = Required(PtyModule::Open());
     test::FixedPortNames names;
     MainWindow window;
 };

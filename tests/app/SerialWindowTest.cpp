@@ -20,6 +20,7 @@
 #include "sim/PtyModule.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/LineEnd.h"
+#include "tests/outcome-support/Succeeded.h"
 #include "tests/wait-support/MachinePace.h"
 
 namespace telvix {
@@ -65,7 +66,7 @@ class SerialWindowTest : public ::testing::Test {
         EXPECT_FALSE(dialog.PortList().isEnabled());
     }
 
-    PtyModule line;
+    PtyModule line = Required(PtyModule::Open());
     test::FixedPortNames names;
     test::MessageBoxOperator boxes;
     MonitorDialog dialog;

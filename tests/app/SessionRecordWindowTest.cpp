@@ -23,6 +23,7 @@
 #include "session/SessionReader.h"
 #include "sim/PtyModule.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/outcome-support/Succeeded.h"
 #include "tests/window-support/ReceptionCounter.h"
 
 namespace telvix {
@@ -74,7 +75,7 @@ class SessionRecordWindowTest : public ::testing::Test {
         return test::WaitUntil([this, frames] { return counter.Frames() >= frames; });
     }
 
-    PtyModule module;
+    PtyModule module = Required(PtyModule::Open());
     test::FixedPortNames noPorts;
     QTemporaryDir directory;
     MainWindow window;

@@ -24,6 +24,7 @@
 #include "core/protocol/TelemetryFrame.h"
 #include "sim/SimulatorRunner.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/outcome-support/Succeeded.h"
 #include "tests/process-support/ChildProcess.h"
 #include "tests/wait-support/MachinePace.h"
 #include "tests/window-support/ReceptionCounter.h"
@@ -51,7 +52,8 @@ RunnerOptions FastModule() {
 // The window set up as "telvix --demo" sets it up, on a module with the given options.
 class SimulatorWindowTest : public ::testing::Test {
   protected:
-    explicit SimulatorWindowTest(RunnerOptions module = FastModule()) : simulator(module) {
+    explicit SimulatorWindowTest(RunnerOptions module = FastModule())
+        : simulatorOwner(Required(SimulatorRunner::Open(module))), simulator(*simulatorOwner) {
         simulator.Start();
         LinkOptions link =
             LinkOptionsFor(AppOptions{.demo = true, .ports = {}}, simulator.DevicePath(), "/");
@@ -78,7 +80,8 @@ class SimulatorWindowTest : public ::testing::Test {
         EXPECT_EQ(TextOf(ids::kStartStopButton), "Stop");
     }
 
-    SimulatorRunner simulator;
+    std::unique_ptr<SimulatorRunner> simulatorOwner;
+    SimulatorRunner& simulator;
     test::NoPortNames noPorts;
     test::MessageBoxOperator boxes;
     test::ReceptionCounter counter;
@@ -197,7 +200,9 @@ TEST(CaptureWindowTest, ACaptureGivenToTheWindowPlaysFromItsFirstFrame) {
     std::string problem;
     std::optional<RunnerOptions> module = VirtualModuleFor(options, problem);
     ASSERT_TRUE(module) << problem;
-    SimulatorRunner simulator(*module);
+    const std::unique_ptr<SimulatorRunner> simulatorOwner =
+        Required(SimulatorRunner::Open(*module));
+    SimulatorRunner& simulator = *simulatorOwner;
     simulator.Start();
     QTest::qWait(300);  // the window opens a moment after the module has started
     test::NoPortNames noPorts;

@@ -17,6 +17,7 @@
 #include "sim/PtyModule.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/LineEnd.h"
+#include "tests/outcome-support/Succeeded.h"
 #include "tests/window-support/NoPortNames.h"
 
 namespace telvix {
@@ -91,7 +92,7 @@ TEST(TypedEventsTest, TheWindowAndTheCommandLineToolSeeTheSameEvents) {
     decoder.Monitor().ClearListener();
     ASSERT_EQ(tool.events.size(), 9u);
 
-    PtyModule line;
+    PtyModule line = Required(PtyModule::Open());
     test::NoPortNames names;
     MonitorDialog dialog(test::WithPorts(names, {line.DevicePath()}));
     EventRecorder window;

@@ -22,6 +22,7 @@
 #include "sim/PtyModule.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/LineEnd.h"
+#include "tests/outcome-support/Succeeded.h"
 
 namespace telvix {
 namespace {
@@ -84,7 +85,7 @@ class WindowGuidanceTest : public ::testing::Test {
         return nullptr;
     }
 
-    PtyModule line;
+    PtyModule line = Required(PtyModule::Open());
     test::FixedPortNames names;
     test::MessageBoxOperator boxes;
     MainWindow window;

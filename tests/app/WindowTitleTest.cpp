@@ -17,6 +17,7 @@
 #include "sim/PtyModule.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/WrittenSession.h"
+#include "tests/outcome-support/Succeeded.h"
 
 namespace telvix {
 namespace {
@@ -42,7 +43,7 @@ class WindowTitleTest : public ::testing::Test {
         ASSERT_TRUE(test::WaitUntil([&] { return ControlText(button) == then; }));
     }
 
-    PtyModule module;
+    PtyModule module = Required(PtyModule::Open());
     test::FixedPortNames names;
     MainWindow window;
     SessionReplayFeature replay;

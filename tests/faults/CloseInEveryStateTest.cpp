@@ -10,6 +10,7 @@
 #include "sim/PtyModule.h"
 #include "sim/SimulatorRunner.h"
 #include "tests/faults/FaultSupport.h"
+#include "tests/outcome-support/Succeeded.h"
 #include "tests/wait-support/MachinePace.h"
 
 namespace telvix::faults {
@@ -47,8 +48,8 @@ class CloseInEveryStateTest : public ::testing::TestWithParam<LinkState> {
   protected:
     CloseInEveryStateTest()
         : stream(GetParam() == LinkState::ConnectedMidStream
-                     ? std::optional<SimulatorRunner>(std::in_place, Flood())
-                     : std::nullopt),
+                     ? Required(SimulatorRunner::Open(Flood()))
+                     : nullptr),
           port(stream ? stream->DevicePath() : line->DevicePath()),
           test({port}) {
         // Running before the window exists, so that only the worker comes and goes; it waits
@@ -79,8 +80,8 @@ class CloseInEveryStateTest : public ::testing::TestWithParam<LinkState> {
         EXPECT_FALSE(test.Window().Link().Running());
     }
 
-    std::optional<PtyModule> line{std::in_place};
-    std::optional<SimulatorRunner> stream;
+    std::optional<PtyModule> line{Required(PtyModule::Open())};
+    std::unique_ptr<SimulatorRunner> stream;
     std::string port;
     WindowUnderTest test;
     qint64 closeMs = -1;

@@ -12,6 +12,7 @@
 #include "core/protocol/TelemetryFrame.h"
 #include "sim/PtyModule.h"
 #include "tests/faults/FaultSupport.h"
+#include "tests/outcome-support/Succeeded.h"
 #include "tests/serial/PortLink.h"
 
 namespace telvix::faults {
@@ -32,7 +33,7 @@ TEST(DeviceVanishTest, HundredCutsMidFrameGiveOneMessageEachAndLeaveNothingBehin
 
     for (int cycle = 1; cycle <= kCycles; ++cycle) {
         SCOPED_TRACE("cycle " + std::to_string(cycle));
-        std::optional<PtyModule> line(std::in_place);
+        std::optional<PtyModule> line(Required(PtyModule::Open()));
         link.PointTo(line->DevicePath());
         ASSERT_TRUE(test.Connect());
 
@@ -79,7 +80,7 @@ TEST(DeviceVanishTest, HundredCutsWithReconnectionComeBackBySelfWithoutAMessage)
                window.Link().Session().State() == LinkState::Connected;
     };
 
-    std::optional<PtyModule> line(std::in_place);
+    std::optional<PtyModule> line(Required(PtyModule::Open()));
     link.PointTo(line->DevicePath());
     ASSERT_TRUE(test.Connect());
     for (int cycle = 1; cycle <= kCycles; ++cycle) {

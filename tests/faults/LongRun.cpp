@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -128,7 +129,13 @@ RunnerOptions Module(const Settings& settings) {
 }
 
 int Run(const Settings& settings) {
-    SimulatorRunner module(Module(settings));
+    core::OutcomeOf<std::unique_ptr<SimulatorRunner>> opened =
+        SimulatorRunner::Open(Module(settings));
+    if (!opened) {
+        std::cerr << "telvix_longrun: " << opened.Text() << '\n';
+        return 1;
+    }
+    SimulatorRunner& module = **opened;
 
     test::NoPortNames noPorts;
     LinkOptions options;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <utility>
+
 #include "core/result/Outcome.h"
 
 namespace telvix::core {
@@ -15,6 +18,16 @@ template <typename OutcomeType>
     }
     return ::testing::AssertionFailure()
            << "failed: " << outcome.Text() << " (error number " << outcome.Error() << ")";
+}
+
+// The value of a set-up the test cannot do without (a pseudo-terminal, a running simulator):
+// its failure ends the test, GoogleTest reporting the reason it is thrown with.
+template <typename T>
+T Required(OutcomeOf<T> outcome) {
+    if (!outcome) {
+        throw std::runtime_error(outcome.Text());
+    }
+    return std::move(*outcome);
 }
 
 }  // namespace telvix::core
