@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/model/TelemetryListener.h"
+#include "core/result/Outcome.h"
 
 namespace telvix {
 
@@ -19,7 +20,7 @@ std::string ReadRawCapture(std::istream& in, TelemetryListener& listener,
                            std::chrono::nanoseconds framePeriod = kCaptureFramePeriod);
 
 // Reads a recorded file into the listener, by the kind its name says; a name of no known kind is
-// read as a raw capture. Returns an error text naming the file, empty on success.
-std::string ReadTrendInput(const std::string& path, TelemetryListener& listener);
+// read as a raw capture. The reason, naming the file, when it cannot be read.
+core::Outcome ReadTrendInput(const std::string& path, TelemetryListener& listener);
 
 }  // namespace telvix

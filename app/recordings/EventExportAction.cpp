@@ -76,8 +76,9 @@ bool EventExportAction::Export(const QString& session, const QString& outPath,
     }
     replay::TimeRange range;
     range.to = until;
-    if (!replay::ExportEvents(reader, format, range, out)) {
-        return Fail(QString::fromStdString(reader.Error()));
+    if (const core::Outcome exported = replay::ExportEvents(reader, format, range, out);
+        !exported) {
+        return Fail(QString::fromStdString(exported.Text()));
     }
     out.flush();
     if (!out) {
