@@ -46,7 +46,7 @@ int MonitorApp::Run(const AppOptions& options) {
     // The demo module outlives the window, so the window never sees it go away.
     std::unique_ptr<SimulatorRunner> demo;
     if (module) {
-        core::OutcomeOf<std::unique_ptr<SimulatorRunner>> opened = SimulatorRunner::Open(*module);
+        OutcomeOf<std::unique_ptr<SimulatorRunner>> opened = SimulatorRunner::Open(*module);
         if (!opened) {
             QMessageBox::critical(nullptr, QString::fromLatin1(text::kMessageCaption),
                                   QString::fromLatin1("The demo module could not be started: ") +

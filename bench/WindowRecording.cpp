@@ -17,9 +17,9 @@ WindowRecording::~WindowRecording() {
     session::RemoveSessionFile(m_path);
 }
 
-core::Outcome WindowRecording::Start() {
+Outcome WindowRecording::Start() {
     SerialLink& link = m_rig.Dialog().Link();
-    const core::Outcome started =
+    const Outcome started =
         m_recording.Start(m_path, {}, 0, link.Clock().Now(), session::ExistingFile::Replace);
     if (!started) {
         return started;
@@ -30,17 +30,17 @@ core::Outcome WindowRecording::Start() {
     m_rig.Forward(&m_events);
     m_commitTimer =
         startTimer(std::chrono::duration_cast<std::chrono::milliseconds>(session::kCommitPeriod));
-    return core::Outcome::Ok();
+    return Outcome::Ok();
 }
 
-core::Outcome WindowRecording::Stop() {
+Outcome WindowRecording::Stop() {
     if (m_commitTimer != 0) {
         killTimer(m_commitTimer);
         m_commitTimer = 0;
         m_rig.Dialog().Link().SetReceiveTap(nullptr);
         m_rig.Forward(nullptr);
     }
-    core::Outcome closed = m_recording.Close();
+    Outcome closed = m_recording.Close();
     return m_failure ? closed : m_failure;
 }
 

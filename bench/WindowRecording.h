@@ -23,9 +23,9 @@ class WindowRecording : public QObject {
     WindowRecording(const WindowRecording&) = delete;
     WindowRecording& operator=(const WindowRecording&) = delete;
 
-    core::Outcome Start();
+    Outcome Start();
     // Detaches and finishes the file; the reason when writing failed.
-    core::Outcome Stop();
+    Outcome Stop();
     // What the finished file holds; nothing when it cannot be read.
     std::optional<session::SessionSummary> Summary() const;
 
@@ -39,7 +39,7 @@ class WindowRecording : public QObject {
     WallStampedListener m_events;
     int m_commitTimer = 0;
     // The first commit's failure, told again by Stop.
-    core::Outcome m_failure;
+    Outcome m_failure;
 };
 
 }  // namespace telvix::bench

@@ -26,7 +26,7 @@ LinkOptions WindowRig::OptionsFor(const std::string& devicePath, PortNameSource&
 }
 
 PtyModule WindowRig::OpenLine() {
-    core::OutcomeOf<PtyModule> line = PtyModule::Open();
+    OutcomeOf<PtyModule> line = PtyModule::Open();
     if (!line) {
         throw std::runtime_error(line.Text());
     }

@@ -53,7 +53,7 @@ std::unique_ptr<EventWriter> MakeWriter(OutputFormat format, EventTimeStamp stam
 
 // A session that cannot be created ends the monitor before it starts; one that fails later
 // stops recording while monitoring goes on.
-int ReportSessionFailure(const session::SessionRecording& session, const core::Outcome& failure,
+int ReportSessionFailure(const session::SessionRecording& session, const Outcome& failure,
                          int status, bool whileMonitoring) {
     std::cerr << kTool << ": " << (whileMonitoring ? "session recording stopped: " : "")
               << "cannot write '" << session.Path() << "': " << failure.Text() << '\n';
@@ -118,7 +118,7 @@ int StartRecordings(const MonitorSettings& settings, std::chrono::nanoseconds li
     if (settings.sessionPath.empty()) {
         return kExitOk;
     }
-    const core::Outcome started = sessionRecording.Start(
+    const Outcome started = sessionRecording.Start(
         settings.sessionPath, session::PortRecordingMetadata(settings.port, wallStart),
         settings.maxSize, linkStart, existing);
     if (!started) {
@@ -223,7 +223,7 @@ int RunMonitor(const MonitorSettings& settings) {
                 if (sessionFailed) {
                     return;
                 }
-                const core::Outcome committed = sessionRecording.Commit();
+                const Outcome committed = sessionRecording.Commit();
                 if (!committed) {
                     sessionFailed = true;
                     ReportSessionFailure(sessionRecording, committed, kExitFailure, true);
@@ -267,7 +267,7 @@ int RunMonitor(const MonitorSettings& settings) {
     if (!recorder.Close()) {
         return ReportRecordingFailure(recorder, kExitFailure);
     }
-    if (const core::Outcome closed = sessionRecording.Close(); !closed && !sessionFailed) {
+    if (const Outcome closed = sessionRecording.Close(); !closed && !sessionFailed) {
         return ReportSessionFailure(sessionRecording, closed, kExitFailure, true);
     }
     if (outputError != 0) {

@@ -49,7 +49,7 @@ bool MonitorPublishing::Start() {
     if (m_passwordUnreadable) {
         return false;
     }
-    if (const core::Outcome started = m_publisher->Start(); !started) {
+    if (const Outcome started = m_publisher->Start(); !started) {
         Print(started.Text());
         return false;
     }

@@ -37,12 +37,12 @@ std::vector<TrendSeries> ChosenSeries(const PlotSettings& settings, const TrendH
 }
 
 // A session plays on its recorded times; a raw capture's frames are taken as a second apart.
-core::Outcome ReadRecording(const std::string& path, bool isSession, TelemetryListener& listener) {
+Outcome ReadRecording(const std::string& path, bool isSession, TelemetryListener& listener) {
     if (!isSession) {
         return ReadTrendInput(path, listener);
     }
     session::SessionReader reader;
-    if (core::Outcome opened = reader.Open(path); !opened) {
+    if (Outcome opened = reader.Open(path); !opened) {
         return opened;
     }
     replay::SessionPlayback playback;
@@ -52,7 +52,7 @@ core::Outcome ReadRecording(const std::string& path, bool isSession, TelemetryLi
                                               playback.Play(chunk);
                                               return true;
                                           });
-    return read ? core::Outcome::Ok() : core::Outcome::Failure(reader.Error());
+    return read ? Outcome::Ok() : Outcome::Failure(reader.Error());
 }
 
 bool HasValueBetween(const SeriesView& series, EventTime from, EventTime to) {
@@ -94,7 +94,7 @@ int RunPlot(const PlotSettings& settings) {
     TrendRecorder recorder(history);
     const bool isSession =
         session::KindOfRecording(settings.file) == session::RecordingKind::Session;
-    if (const core::Outcome read = ReadRecording(settings.file, isSession, recorder); !read) {
+    if (const Outcome read = ReadRecording(settings.file, isSession, recorder); !read) {
         std::cerr << "telvix-cli plot: " << read.Text() << '\n';
         return kExitInputError;
     }

@@ -73,7 +73,7 @@ std::string Duration(std::chrono::nanoseconds span) {
 
 int RunSessionDecode(const std::string& path) {
     session::SessionReader reader;
-    if (const core::Outcome opened = reader.Open(path); !opened) {
+    if (const Outcome opened = reader.Open(path); !opened) {
         return ReportReadError("decode", opened.Text(), reader);
     }
     JsonEventWriter writer(std::cout, EventTimeStamp::Utc);
@@ -82,7 +82,7 @@ int RunSessionDecode(const std::string& path) {
 
 int RunExport(const ExportSettings& settings) {
     session::SessionReader reader;
-    if (const core::Outcome opened = reader.Open(settings.file); !opened) {
+    if (const Outcome opened = reader.Open(settings.file); !opened) {
         return ReportReadError("export", opened.Text(), reader);
     }
     const std::optional<session::SessionSummary> summary = reader.Summary();
@@ -97,7 +97,7 @@ int RunExport(const ExportSettings& settings) {
         return kExitInputError;
     }
     errno = 0;
-    const core::Outcome exported =
+    const Outcome exported =
         replay::ExportEvents(reader,
                              settings.format == OutputFormat::Csv ? replay::ExportFormat::Csv
                                                                   : replay::ExportFormat::JsonLines,
@@ -110,7 +110,7 @@ int RunExport(const ExportSettings& settings) {
 
 int RunInfo(const InfoSettings& settings) {
     session::SessionReader reader;
-    if (const core::Outcome opened = reader.Open(settings.file); !opened) {
+    if (const Outcome opened = reader.Open(settings.file); !opened) {
         return ReportReadError("info", opened.Text(), reader);
     }
     const std::optional<session::SessionSummary> summary = reader.Summary();

@@ -53,14 +53,14 @@ DiskQueue::DiskQueue(fs::path directory, std::uint64_t maxBytes)
       m_maxBytes(maxBytes),
       m_segmentBytes(SegmentBytesFor(maxBytes)) {}
 
-core::Outcome DiskQueue::Open() {
+Outcome DiskQueue::Open() {
     std::error_code error;
     fs::create_directories(m_directory, error);
     if (error) {
-        return core::Outcome::Failure(
-            "cannot create '" + m_directory.string() + "': " + error.message(), error.value());
+        return Outcome::Failure("cannot create '" + m_directory.string() + "': " + error.message(),
+                                error.value());
     }
-    if (core::Outcome loaded = Load(); !loaded) {
+    if (Outcome loaded = Load(); !loaded) {
         return loaded;
     }
     // Never append to a segment of an earlier run: its last line may have been cut short.
@@ -73,7 +73,7 @@ DiskQueue::~DiskQueue() {
     }
 }
 
-core::Outcome DiskQueue::Load() {
+Outcome DiskQueue::Load() {
     ReadMarks(m_delivered);
     m_nextId = m_delivered + 1;
     std::vector<fs::path> files;
@@ -84,8 +84,8 @@ core::Outcome DiskQueue::Load() {
         }
     }
     if (error) {
-        return core::Outcome::Failure(
-            "cannot read '" + m_directory.string() + "': " + error.message(), error.value());
+        return Outcome::Failure("cannot read '" + m_directory.string() + "': " + error.message(),
+                                error.value());
     }
     // Zero-padded names sort by first id.
     std::sort(files.begin(), files.end());
@@ -93,7 +93,7 @@ core::Outcome DiskQueue::Load() {
         LoadSegment(file, m_delivered);
     }
     RemoveDeliveredSegments();
-    return core::Outcome::Ok();
+    return Outcome::Ok();
 }
 
 void DiskQueue::LoadSegment(const fs::path& file, std::uint64_t delivered) {
@@ -139,7 +139,7 @@ void DiskQueue::ReadMarks(std::uint64_t& delivered) {
 }
 
 // Written aside and renamed over the old file, so that a kill leaves one or the other.
-core::Outcome DiskQueue::WriteMarks() {
+Outcome DiskQueue::WriteMarks() {
     const fs::path target = m_directory / kMarksFile;
     const fs::path temporary = m_directory / (std::string(kMarksFile) + ".new");
     {
@@ -152,10 +152,10 @@ core::Outcome DiskQueue::WriteMarks() {
     std::error_code error;
     fs::rename(temporary, target, error);
     if (error) {
-        return core::Outcome::Failure("cannot write '" + target.string() + "': " + error.message(),
-                                      error.value());
+        return Outcome::Failure("cannot write '" + target.string() + "': " + error.message(),
+                                error.value());
     }
-    return core::Outcome::Ok();
+    return Outcome::Ok();
 }
 
 fs::path DiskQueue::SegmentPath(std::uint64_t firstId) const {
@@ -164,7 +164,7 @@ fs::path DiskQueue::SegmentPath(std::uint64_t firstId) const {
     return m_directory / (name + kSegmentSuffix);
 }
 
-core::Outcome DiskQueue::StartSegment() {
+Outcome DiskQueue::StartSegment() {
     if (m_fd >= 0) {
         ::close(m_fd);
     }
@@ -178,18 +178,18 @@ core::Outcome DiskQueue::StartSegment() {
     if (!m_segments.empty() && m_segments.back().firstId == m_nextId) {
         m_diskBytes -= std::min(m_diskBytes, m_segments.back().bytes);
         m_segments.back() = Segment{m_nextId, 0, 0};
-        return core::Outcome::Ok();
+        return Outcome::Ok();
     }
     m_segments.push_back(Segment{m_nextId, 0, 0});
-    return core::Outcome::Ok();
+    return Outcome::Ok();
 }
 
-core::Outcome DiskQueue::Append(std::string_view text) {
+Outcome DiskQueue::Append(std::string_view text) {
     if (m_fd < 0) {
-        return core::Outcome::Failure("the queue in '" + m_directory.string() + "' is not open");
+        return Outcome::Failure("the queue in '" + m_directory.string() + "' is not open");
     }
     if (m_segments.back().bytes >= m_segmentBytes) {
-        if (core::Outcome started = StartSegment(); !started) {
+        if (Outcome started = StartSegment(); !started) {
             return started;
         }
     }
@@ -210,14 +210,14 @@ core::Outcome DiskQueue::Append(std::string_view text) {
     return DropOldestBeyondBound();
 }
 
-core::Outcome DiskQueue::DropOldestBeyondBound() {
+Outcome DiskQueue::DropOldestBeyondBound() {
     if (m_diskBytes <= m_maxBytes) {
-        return core::Outcome::Ok();
+        return Outcome::Ok();
     }
     std::uint64_t droppedNow = 0;
     while (m_diskBytes > m_maxBytes) {
         if (m_segments.size() == 1) {
-            if (core::Outcome started = StartSegment(); !started) {
+            if (Outcome started = StartSegment(); !started) {
                 return started;
             }
         }
@@ -234,15 +234,15 @@ core::Outcome DiskQueue::DropOldestBeyondBound() {
     return WriteMarks();
 }
 
-core::Outcome DiskQueue::MarkDelivered(std::uint64_t id) {
+Outcome DiskQueue::MarkDelivered(std::uint64_t id) {
     if (id <= m_delivered) {
-        return core::Outcome::Ok();
+        return Outcome::Ok();
     }
     m_delivered = id;
     while (!m_pending.empty() && m_pending.front().id <= id) {
         m_pending.pop_front();
     }
-    core::Outcome marked = WriteMarks();
+    Outcome marked = WriteMarks();
     RemoveDeliveredSegments();
     return marked;
 }
@@ -261,9 +261,9 @@ void DiskQueue::RemoveSegment(const Segment& segment) {
     m_diskBytes -= std::min(m_diskBytes, segment.bytes);
 }
 
-core::Outcome DiskQueue::Failure(const std::string& what, int error) {
+Outcome DiskQueue::Failure(const std::string& what, int error) {
     const int reason = error != 0 ? error : EIO;
-    return core::Outcome::Failure(what + ": " + std::strerror(reason), reason);
+    return Outcome::Failure(what + ": " + std::strerror(reason), reason);
 }
 
 }  // namespace telvix::publish

@@ -46,9 +46,9 @@ VehiclePublisher::~VehiclePublisher() {
     m_client->Stop();
 }
 
-core::Outcome VehiclePublisher::Start() {
+Outcome VehiclePublisher::Start() {
     auto queue = std::make_unique<DiskQueue>(QueueDirectoryFor(m_options), m_options.queueBytes);
-    if (core::Outcome opened = queue->Open(); !opened) {
+    if (Outcome opened = queue->Open(); !opened) {
         m_queueFailure = opened;
         return opened;
     }
@@ -65,13 +65,13 @@ const std::string& VehiclePublisher::Error() const {
     return !m_queueFailure ? m_queueFailure.Text() : m_error;
 }
 
-void VehiclePublisher::KeepQueueFailure(core::Outcome outcome) {
+void VehiclePublisher::KeepQueueFailure(Outcome outcome) {
     if (m_queueFailure && !outcome) {
         m_queueFailure = std::move(outcome);
     }
 }
 
-int VehiclePublisher::NoteTopic(const core::OutcomeOf<int>& published, const char* leaf) {
+int VehiclePublisher::NoteTopic(const OutcomeOf<int>& published, const char* leaf) {
     if (!published) {
         return -1;
     }
@@ -166,7 +166,7 @@ void VehiclePublisher::SendPending() {
         pending.begin(), pending.end(), m_nextToSend,
         [](const DiskQueue::Record& record, std::uint64_t id) { return record.id < id; });
     while (m_inFlight.size() < kWindow && next != pending.end()) {
-        const core::OutcomeOf<int> mid = m_client->Publish(Topic("events"), next->text, false);
+        const OutcomeOf<int> mid = m_client->Publish(Topic("events"), next->text, false);
         if (!mid) {
             return;  // the connection went; the disconnect notification follows
         }

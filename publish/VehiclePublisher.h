@@ -46,7 +46,7 @@ class VehiclePublisher : public TelemetryListener, public LinkEventListener {
     ~VehiclePublisher() override;
 
     // Opens the queue and starts connecting; the reason when either is impossible.
-    core::Outcome Start();
+    Outcome Start();
     // Takes requests from PREFIX/command; only called when commands are allowed.
     void SetRequestHandler(RequestHandler handler) { m_requestHandler = std::move(handler); }
     void Reply(const nlohmann::ordered_json& reply);
@@ -88,9 +88,9 @@ class VehiclePublisher : public TelemetryListener, public LinkEventListener {
     void AdvanceDelivered();
     void ReportRefusal(const std::string& topic, int reasonCode);
     // Notes the queue's first failure, which Error() then tells.
-    void KeepQueueFailure(core::Outcome outcome);
+    void KeepQueueFailure(Outcome outcome);
     // Keeps the message id to tell a refusal on `topic` by; the id is -1 when not published.
-    int NoteTopic(const core::OutcomeOf<int>& published, const char* leaf);
+    int NoteTopic(const OutcomeOf<int>& published, const char* leaf);
 
     PublishOptions m_options;
     std::string m_clientId;
@@ -109,7 +109,7 @@ class VehiclePublisher : public TelemetryListener, public LinkEventListener {
     std::set<std::string> m_refusedTopics;
     std::string m_lastLink;  // the latest link event's line, for the broker
     int m_lastMid = -1;      // the last message before the end, until acknowledged
-    core::Outcome m_queueFailure;
+    Outcome m_queueFailure;
     std::string m_error;
 };
 

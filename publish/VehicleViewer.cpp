@@ -42,11 +42,11 @@ std::string VehicleViewer::EntryNameOf(const BrokerUrl& url) {
     return "mqtt: " + url.prefix;
 }
 
-core::Outcome VehicleViewer::Start() {
+Outcome VehicleViewer::Start() {
     Stop();
     BrokerPassword password = ReadBrokerPassword(m_options.passwordFile);
     if (!password.error.empty()) {
-        return core::Outcome::Failure("password file: " + password.error);
+        return Outcome::Failure("password file: " + password.error);
     }
     ConnectionSettings settings = BrokerConnection(m_options, std::move(password));
     settings.clientId = ViewerClientId(settings.url);
@@ -74,13 +74,13 @@ core::Outcome VehicleViewer::Start() {
     };
     m_client =
         std::make_unique<MqttClient>(std::move(settings), std::move(guarded), std::move(handlers));
-    if (core::Outcome started = m_client->Start(); !started) {
+    if (Outcome started = m_client->Start(); !started) {
         m_client.reset();
         m_alive.reset();
         return started;
     }
     Changed();
-    return core::Outcome::Ok();
+    return Outcome::Ok();
 }
 
 void VehicleViewer::Stop() {
@@ -147,7 +147,7 @@ void VehicleViewer::OnConnected() {
     m_connected = true;
     m_disconnectReason.clear();
     for (const char* leaf : kLeaves) {
-        if (const core::OutcomeOf<int> mid = m_client->Subscribe(Topic(leaf))) {
+        if (const OutcomeOf<int> mid = m_client->Subscribe(Topic(leaf))) {
             m_subscriptions[*mid] = Topic(leaf);
         }
     }

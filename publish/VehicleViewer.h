@@ -48,7 +48,7 @@ class VehicleViewer {
     const BrokerUrl& Url() const { return *m_options.url; }
 
     // Reads the password and starts connecting; the reason when that is impossible.
-    core::Outcome Start();
+    Outcome Start();
     // Ends the subscriptions with the connection; nothing is handed on afterwards.
     void Stop();
     bool Running() const { return m_client != nullptr; }

@@ -8,8 +8,8 @@
 
 namespace telvix::replay {
 
-core::Outcome ExportEvents(session::SessionReader& reader, ExportFormat format, TimeRange range,
-                           std::ostream& out) {
+Outcome ExportEvents(session::SessionReader& reader, ExportFormat format, TimeRange range,
+                     std::ostream& out) {
     std::unique_ptr<TelemetryListener> writer;
     if (format == ExportFormat::Csv) {
         writer = std::make_unique<CsvEventWriter>(out, EventTimeStamp::Utc);
@@ -24,7 +24,7 @@ core::Outcome ExportEvents(session::SessionReader& reader, ExportFormat format, 
                                               playback.Play(chunk);
                                               return static_cast<bool>(out);
                                           });
-    return read ? core::Outcome::Ok() : core::Outcome::Failure(reader.Error());
+    return read ? Outcome::Ok() : Outcome::Failure(reader.Error());
 }
 
 }  // namespace telvix::replay

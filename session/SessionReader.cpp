@@ -7,16 +7,16 @@
 
 namespace telvix::session {
 
-core::Outcome SessionReader::Open(const std::string& path) {
+Outcome SessionReader::Open(const std::string& path) {
     m_path = path;
     m_metadata.clear();
     m_failure = OpenFailure::None;
     m_error.clear();
     m_systemError = 0;
     if (!OpenFile()) {
-        return core::Outcome::Failure(m_error, m_systemError);
+        return Outcome::Failure(m_error, m_systemError);
     }
-    return core::Outcome::Ok();
+    return Outcome::Ok();
 }
 
 bool SessionReader::OpenFile() {

@@ -13,10 +13,9 @@ SessionRecording::SessionRecording() : m_eventLog(m_writer, m_clock) {
     m_sent.direction = Direction::Sent;
 }
 
-core::Outcome SessionRecording::Start(const std::string& path,
-                                      const std::vector<MetadataEntry>& metadata,
-                                      std::uint64_t maxSize, std::chrono::nanoseconds now,
-                                      ExistingFile existing) {
+Outcome SessionRecording::Start(const std::string& path, const std::vector<MetadataEntry>& metadata,
+                                std::uint64_t maxSize, std::chrono::nanoseconds now,
+                                ExistingFile existing) {
     m_start = now;
     m_started = true;
     return m_writer.Create(path, metadata, maxSize, existing);
@@ -47,15 +46,15 @@ void SessionRecording::AddPendingSent() {
     }
 }
 
-core::Outcome SessionRecording::Commit() {
+Outcome SessionRecording::Commit() {
     if (!m_started) {
-        return core::Outcome::Ok();
+        return Outcome::Ok();
     }
     AddPendingSent();
     return m_writer.Commit();
 }
 
-core::Outcome SessionRecording::Close() {
+Outcome SessionRecording::Close() {
     AddPendingSent();
     return m_writer.Close();
 }

@@ -27,8 +27,8 @@ class SessionRecording {
     // bounds the file (0: unbounded). A file that is there is replaced only when `existing`
     // says so (the operator was asked). The reason when the file cannot be started; Refused()
     // then tells whether it could not be made at all.
-    core::Outcome Start(const std::string& path, const std::vector<MetadataEntry>& metadata,
-                        std::uint64_t maxSize, std::chrono::nanoseconds now, ExistingFile existing);
+    Outcome Start(const std::string& path, const std::vector<MetadataEntry>& metadata,
+                  std::uint64_t maxSize, std::chrono::nanoseconds now, ExistingFile existing);
     // The wall clock as sessions record it.
     static std::chrono::nanoseconds WallNow();
     // A chunk read at `readAt` on the link clock.
@@ -38,9 +38,9 @@ class SessionRecording {
     void OnSent(std::span<const std::uint8_t> bytes, std::chrono::nanoseconds sentAt);
     // Hands what came since the last commit to the writing thread (every kCommitPeriod). The
     // reason once writing has failed; a success when not recording at all.
-    core::Outcome Commit();
+    Outcome Commit();
     // Writes everything, finishes the file; the reason when it could not be finished.
-    core::Outcome Close();
+    Outcome Close();
 
     // Stamps events with the time of the chunk that completed them.
     MonotonicClock& EventClock() { return m_clock; }

@@ -23,17 +23,16 @@ SessionWriter::~SessionWriter() {
     static_cast<void>(Close());
 }
 
-core::Outcome SessionWriter::Create(const std::string& path,
-                                    const std::vector<MetadataEntry>& metadata,
-                                    ExistingFile existing) {
+Outcome SessionWriter::Create(const std::string& path, const std::vector<MetadataEntry>& metadata,
+                              ExistingFile existing) {
     Finish();
     m_path = path;
-    m_failure = core::Outcome::Ok();
+    m_failure = Outcome::Ok();
     ReportFileSizeLimitAsWriteErrors();
     const int notMade = MakeSessionFile(path, existing);
     m_refused = notMade != 0;
     if (m_refused) {
-        m_failure = core::Outcome::Failure(std::strerror(notMade), notMade);
+        m_failure = Outcome::Failure(std::strerror(notMade), notMade);
         return m_failure;
     }
     // Write-ahead logging: a commit appends to the log, and a reader (or a crash) never sees
@@ -62,7 +61,7 @@ core::Outcome SessionWriter::Create(const std::string& path,
     if (insert.Failed() || !m_db.Execute("COMMIT;") || !FoldLog()) {
         return Discard();
     }
-    return core::Outcome::Ok();
+    return Outcome::Ok();
 }
 
 void SessionWriter::AddChunk(Chunk chunk) {
@@ -84,18 +83,18 @@ void SessionWriter::AddEvent(std::chrono::nanoseconds mono, std::chrono::nanosec
     }
 }
 
-core::Outcome SessionWriter::Commit() {
-    core::Outcome written = Write(m_pending.Finish());
+Outcome SessionWriter::Commit() {
+    Outcome written = Write(m_pending.Finish());
     m_pending.Clear();
     return written;
 }
 
-core::Outcome SessionWriter::Write(const EventBatch& batch) {
+Outcome SessionWriter::Write(const EventBatch& batch) {
     if (!Recording()) {
-        return m_failure ? core::Outcome::Failure("not recording") : m_failure;
+        return m_failure ? Outcome::Failure("not recording") : m_failure;
     }
     if (batch.Empty()) {
-        return core::Outcome::Ok();
+        return Outcome::Ok();
     }
     if (m_maxSize != 0 && !EnforceMaxSize(RowBytes(batch))) {
         return Stop();
@@ -103,7 +102,7 @@ core::Outcome SessionWriter::Write(const EventBatch& batch) {
     if (!m_db.Execute("BEGIN;") || !WriteRows(batch) || !m_db.Execute("COMMIT;") || !FoldLog()) {
         return Stop();
     }
-    return core::Outcome::Ok();
+    return Outcome::Ok();
 }
 
 // Each commit is copied from the log into the file and the log emptied: the log never holds
@@ -254,7 +253,7 @@ bool SessionWriter::DropOldest(std::int64_t count) {
         FormatUtcMillis(std::chrono::nanoseconds(untilWall)) + "');COMMIT;");
 }
 
-core::Outcome SessionWriter::Close() {
+Outcome SessionWriter::Close() {
     if (!m_db.IsOpen()) {
         return m_failure;
     }
@@ -276,14 +275,14 @@ std::uint64_t SessionWriter::FileSize() const {
 
 // The system's reason is the clearer one when there is one ("File too large", "No space left
 // on device"); SQLite's own message otherwise.
-core::Outcome SessionWriter::Stop() {
+Outcome SessionWriter::Stop() {
     if (m_failure) {
         const int systemError = m_db.SystemError();
         std::string reason = systemError != 0 ? std::strerror(systemError) : m_db.Error();
         if (reason.empty()) {
             reason = "write failed";
         }
-        m_failure = core::Outcome::Failure(std::move(reason), systemError);
+        m_failure = Outcome::Failure(std::move(reason), systemError);
     }
     if (m_db.IsOpen()) {
         m_db.Execute("ROLLBACK;");
@@ -293,8 +292,8 @@ core::Outcome SessionWriter::Stop() {
 }
 
 // A file made by Create that never held a session goes again: no reader would take it.
-core::Outcome SessionWriter::Discard() {
-    core::Outcome failure = Stop();
+Outcome SessionWriter::Discard() {
+    Outcome failure = Stop();
     RemoveSessionFile(m_path);
     return failure;
 }

@@ -16,11 +16,11 @@ namespace telvix {
 namespace {
 
 // The call that failed and the system's reason, as the user is told it.
-core::Outcome CallFailed(const char* what, int error) {
-    return core::Outcome::Failure(std::string(what) + ": " + std::strerror(error), error);
+Outcome CallFailed(const char* what, int error) {
+    return Outcome::Failure(std::string(what) + ": " + std::strerror(error), error);
 }
 
-core::Outcome MakeRaw(int fd) {
+Outcome MakeRaw(int fd) {
     termios settings{};
     if (tcgetattr(fd, &settings) != 0) {
         return CallFailed("tcgetattr", errno);
@@ -32,24 +32,24 @@ core::Outcome MakeRaw(int fd) {
     if (tcsetattr(fd, TCSANOW, &settings) != 0) {
         return CallFailed("tcsetattr", errno);
     }
-    return core::Outcome::Ok();
+    return Outcome::Ok();
 }
 
 }  // namespace
 
-core::OutcomeOf<PtyModule> PtyModule::Open() {
+OutcomeOf<PtyModule> PtyModule::Open() {
     PtyModule pty;
     pty.m_master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (pty.m_master < 0) {
         return CallFailed("posix_openpt", errno);
     }
-    if (core::Outcome opened = pty.OpenSlave(); !opened) {
+    if (Outcome opened = pty.OpenSlave(); !opened) {
         return opened;
     }
     return pty;
 }
 
-core::Outcome PtyModule::OpenSlave() {
+Outcome PtyModule::OpenSlave() {
     if (grantpt(m_master) != 0) {
         return CallFailed("grantpt", errno);
     }
@@ -99,9 +99,9 @@ void PtyModule::Close() {
     }
 }
 
-core::Outcome PtyModule::WatchOpens() {
+Outcome PtyModule::WatchOpens() {
     if (m_opens >= 0) {
-        return core::Outcome::Ok();
+        return Outcome::Ok();
     }
     m_opens = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (m_opens < 0) {
@@ -112,7 +112,7 @@ core::Outcome PtyModule::WatchOpens() {
         StopWatchingOpens();
         return CallFailed("inotify_add_watch", error);
     }
-    return core::Outcome::Ok();
+    return Outcome::Ok();
 }
 
 void PtyModule::StopWatchingOpens() {

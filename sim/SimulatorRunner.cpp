@@ -28,14 +28,14 @@ std::string Describe(const char* what, int error) {
 
 }  // namespace
 
-core::OutcomeOf<std::unique_ptr<SimulatorRunner>> SimulatorRunner::Open(RunnerOptions options) {
-    core::OutcomeOf<PtyModule> pty = PtyModule::Open();
+OutcomeOf<std::unique_ptr<SimulatorRunner>> SimulatorRunner::Open(RunnerOptions options) {
+    OutcomeOf<PtyModule> pty = PtyModule::Open();
     if (!pty) {
         return pty.Reason();
     }
     std::unique_ptr<SimulatorRunner> runner(
         new SimulatorRunner(std::move(options), std::move(*pty)));
-    if (core::Outcome setUp = runner->SetUp(); !setUp) {
+    if (Outcome setUp = runner->SetUp(); !setUp) {
         return setUp;
     }
     return runner;
@@ -49,16 +49,16 @@ SimulatorRunner::SimulatorRunner(RunnerOptions options, PtyModule pty)
     }
 }
 
-core::Outcome SimulatorRunner::SetUp() {
+Outcome SimulatorRunner::SetUp() {
     if (pipe2(m_stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         const int error = errno;
-        return core::Outcome::Failure(std::string("pipe2: ") + std::strerror(error), error);
+        return Outcome::Failure(std::string("pipe2: ") + std::strerror(error), error);
     }
     if (m_options.waitForReader) {
         // Watched from now on: a program may open the port as soon as its path is known.
         return m_pty.WatchOpens();
     }
-    return core::Outcome::Ok();
+    return Outcome::Ok();
 }
 
 SimulatorRunner::~SimulatorRunner() {

@@ -49,7 +49,7 @@ class SimulatorRunner {
 
     // Opens the pseudo-terminal at once, so its path is known before the thread runs; the
     // reason when that, or what the runner needs beside it, cannot be had.
-    static core::OutcomeOf<std::unique_ptr<SimulatorRunner>> Open(RunnerOptions options);
+    static OutcomeOf<std::unique_ptr<SimulatorRunner>> Open(RunnerOptions options);
     ~SimulatorRunner();
     SimulatorRunner(const SimulatorRunner&) = delete;
     SimulatorRunner& operator=(const SimulatorRunner&) = delete;
@@ -73,7 +73,7 @@ class SimulatorRunner {
     using Duration = Clock::duration;
 
     SimulatorRunner(RunnerOptions options, PtyModule pty);
-    core::Outcome SetUp();
+    Outcome SetUp();
 
     struct Piece {
         std::string bytes;

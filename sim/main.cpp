@@ -63,7 +63,7 @@ int Run(telvix::SimSettings settings) {
         return *refused;
     }
     const sigset_t signals = BlockStopSignals();
-    telvix::core::OutcomeOf<std::unique_ptr<telvix::SimulatorRunner>> opened =
+    telvix::OutcomeOf<std::unique_ptr<telvix::SimulatorRunner>> opened =
         telvix::SimulatorRunner::Open(settings.runner);
     if (!opened) {
         std::cerr << "telvix-sim: " << opened.Text() << '\n';

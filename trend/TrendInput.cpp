@@ -91,17 +91,17 @@ std::string ReadRawCapture(std::istream& in, TelemetryListener& listener,
     return in.bad() ? "read error" : "";
 }
 
-core::Outcome ReadTrendInput(const std::string& path, TelemetryListener& listener) {
+Outcome ReadTrendInput(const std::string& path, TelemetryListener& listener) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         const int error = errno;
-        return core::Outcome::Failure("cannot read '" + path + "': " + std::strerror(error), error);
+        return Outcome::Failure("cannot read '" + path + "': " + std::strerror(error), error);
     }
     const std::string error = KindOf(path).read(in, listener);
     if (!error.empty()) {
-        return core::Outcome::Failure("cannot read '" + path + "': " + error);
+        return Outcome::Failure("cannot read '" + path + "': " + error);
     }
-    return core::Outcome::Ok();
+    return Outcome::Ok();
 }
 
 }  // namespace telvix

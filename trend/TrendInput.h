@@ -21,6 +21,6 @@ std::string ReadRawCapture(std::istream& in, TelemetryListener& listener,
 
 // Reads a recorded file into the listener, by the kind its name says; a name of no known kind is
 // read as a raw capture. The reason, naming the file, when it cannot be read.
-core::Outcome ReadTrendInput(const std::string& path, TelemetryListener& listener);
+Outcome ReadTrendInput(const std::string& path, TelemetryListener& listener);
 
 }  // namespace telvix

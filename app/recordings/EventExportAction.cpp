@@ -67,7 +67,7 @@ bool EventExportAction::Export(const QString& session, const QString& outPath,
                                replay::ExportFormat format,
                                std::optional<std::chrono::nanoseconds> until) {
     session::SessionReader reader;
-    if (const core::Outcome opened = reader.Open(session.toStdString()); !opened) {
+    if (const Outcome opened = reader.Open(session.toStdString()); !opened) {
         return Fail(QString::fromStdString(opened.Text()));
     }
     std::ofstream out(outPath.toStdString(), std::ios::binary | std::ios::trunc);
@@ -76,8 +76,7 @@ bool EventExportAction::Export(const QString& session, const QString& outPath,
     }
     replay::TimeRange range;
     range.to = until;
-    if (const core::Outcome exported = replay::ExportEvents(reader, format, range, out);
-        !exported) {
+    if (const Outcome exported = replay::ExportEvents(reader, format, range, out); !exported) {
         return Fail(QString::fromStdString(exported.Text()));
     }
     out.flush();

@@ -101,7 +101,7 @@ bool SessionRecordFeature::Start(const QString& path) {
     // the ending was added here was never asked about, so it stays.
     const session::ExistingFile existing =
         m_path == path ? session::ExistingFile::Replace : session::ExistingFile::Refuse;
-    const core::Outcome started = recording->Start(
+    const Outcome started = recording->Start(
         m_path.toStdString(), metadata, SessionMaxSizeFromSettings(), link.Clock().Now(), existing);
     if (!started) {
         m_window.statusBar()->showMessage(QStringLiteral("Cannot record to '%1': %2")
@@ -135,7 +135,7 @@ void SessionRecordFeature::Stop() {
         return;
     }
     Detach();
-    if (const core::Outcome closed = m_recording->Close(); !closed) {
+    if (const Outcome closed = m_recording->Close(); !closed) {
         m_window.statusBar()->showMessage(
             QStringLiteral("Session recording stopped: cannot write '%1': %2")
                 .arg(m_path, QString::fromStdString(closed.Text())));
@@ -159,7 +159,7 @@ void SessionRecordFeature::Detach() {
 }
 
 void SessionRecordFeature::OnCommitTick() {
-    const core::Outcome committed = m_recording->Commit();
+    const Outcome committed = m_recording->Commit();
     if (committed) {
         ShowStatus();
         return;

@@ -117,7 +117,7 @@ void RemoteFeature::Start(const std::string& entry) {
     if (vehicle == nullptr) {
         return;
     }
-    if (const core::Outcome started = vehicle->Start(); !started) {
+    if (const Outcome started = vehicle->Start(); !started) {
         m_window.statusBar()->showMessage(QString::fromStdString(entry + ": " + started.Text()),
                                           kProblemShownMs);
         return;

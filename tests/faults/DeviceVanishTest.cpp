@@ -108,7 +108,7 @@ TEST(DeviceVanishTest, HundredCutsWithReconnectionComeBackBySelfWithoutAMessage)
         if (cycle == 1) {
             fdsAfterFirst = OpenDescriptors();
         }
-        line.emplace();
+        line.emplace(Required(PtyModule::Open()));
         link.PointTo(line->DevicePath());
     }
     ASSERT_TRUE(WaitUntil(reconnected, kHangGuardMs));

@@ -129,8 +129,7 @@ RunnerOptions Module(const Settings& settings) {
 }
 
 int Run(const Settings& settings) {
-    core::OutcomeOf<std::unique_ptr<SimulatorRunner>> opened =
-        SimulatorRunner::Open(Module(settings));
+    OutcomeOf<std::unique_ptr<SimulatorRunner>> opened = SimulatorRunner::Open(Module(settings));
     if (!opened) {
         std::cerr << "telvix_longrun: " << opened.Text() << '\n';
         return 1;

@@ -122,7 +122,7 @@ TEST_P(DamagedSession, IsRefusedWithItsReason) {
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
 
     SessionReader reader;
-    const core::Outcome opened = reader.Open(path);
+    const Outcome opened = reader.Open(path);
     bool ok = static_cast<bool>(opened);
     if (ok) {
         ok = reader.Summary().has_value() &&

@@ -122,7 +122,7 @@ TEST(SessionWriterThread, AFailureOnTheThreadStopsTheRecordingWithItsReason) {
     const std::string path = folder.File("full.telvix");
     const ChildOutcome outcome = RunWithFileSizeLimit(256 * 1024, [&] {
         SessionWriterThread writer;
-        core::Outcome told = writer.Create(path, {}, 0);
+        Outcome told = writer.Create(path, {}, 0);
         const bool created = static_cast<bool>(told);
         // The thread's failure is seen by a Commit after it; the bound only keeps a broken
         // writer from running forever.
@@ -132,7 +132,7 @@ TEST(SessionWriterThread, AFailureOnTheThreadStopsTheRecordingWithItsReason) {
                 told = writer.Commit();
             }
         }
-        const core::Outcome closed = writer.Close();
+        const Outcome closed = writer.Close();
         return ChildOutcome{created && !told && !closed && !writer.Recording() &&
                                 told.Error() == EFBIG && closed.Error() == EFBIG &&
                                 closed.Text() == told.Text(),
