@@ -85,7 +85,10 @@ void BM_SessionRecord(benchmark::State& state) {
         session::SessionEventLog eventLog(writer, clock);
         replay::SessionPlayback monitor;
         monitor.SetListener(eventLog);
-        writer.Create(path, {}, session::ExistingFile::Replace);
+        if (!writer.Create(path, {}, session::ExistingFile::Replace)) {
+            state.SkipWithError("the session could not be created");
+            break;
+        }
         std::size_t index = 0;
         for (std::size_t at = 0; at < stream.bytes.size(); at += chunkSize, ++index) {
             const std::size_t end = std::min(stream.bytes.size(), at + chunkSize);
@@ -96,8 +99,9 @@ void BM_SessionRecord(benchmark::State& state) {
             clock.Set(chunk);
             monitor.Play(chunk);
             writer.AddChunk(chunk);
+            // A failure to write is kept by the writer and told by Close.
             if (index % chunksACommit == chunksACommit - 1) {
-                writer.Commit();
+                static_cast<void>(writer.Commit());
             }
         }
         if (!writer.Close()) {
