@@ -25,7 +25,7 @@
 #include "sim/CaptureFile.h"
 #include "sim/SimulatorRunner.h"
 
-namespace telvix {
+namespace telvix::app {
 
 MonitorApp::MonitorApp(int& argc, char** argv) : QApplication(argc, argv) {
     // Lets the desktop match the window to its installed menu entry and icon.
@@ -35,7 +35,7 @@ MonitorApp::MonitorApp(int& argc, char** argv) : QApplication(argc, argv) {
 
 int MonitorApp::Run(const AppOptions& options) {
     std::string problem;
-    const std::optional<RunnerOptions> module = VirtualModuleFor(options, problem);
+    const std::optional<sim::RunnerOptions> module = VirtualModuleFor(options, problem);
     if (!problem.empty()) {
         QMessageBox::critical(nullptr, QString::fromLatin1(text::kMessageCaption),
                               QString::fromLatin1("The capture could not be played: ") +
@@ -44,9 +44,10 @@ int MonitorApp::Run(const AppOptions& options) {
     }
     const bool playsCapture = module && module->replay;
     // The demo module outlives the window, so the window never sees it go away.
-    std::unique_ptr<SimulatorRunner> demo;
+    std::unique_ptr<sim::SimulatorRunner> demo;
     if (module) {
-        OutcomeOf<std::unique_ptr<SimulatorRunner>> opened = SimulatorRunner::Open(*module);
+        core::OutcomeOf<std::unique_ptr<sim::SimulatorRunner>> opened =
+            sim::SimulatorRunner::Open(*module);
         if (!opened) {
             QMessageBox::critical(nullptr, QString::fromLatin1(text::kMessageCaption),
                                   QString::fromLatin1("The demo module could not be started: ") +
@@ -56,7 +57,7 @@ int MonitorApp::Run(const AppOptions& options) {
         demo = std::move(*opened);
         demo->Start();
     }
-    UdevPortNameSource ports;
+    serial::UdevPortNameSource ports;
     StartUpPlan plan = PlanStartUp(options, demo ? demo->DevicePath() : std::string(),
                                    QDir::currentPath().toStdString(), ports);
     MainWindow window(std::move(plan.link));
@@ -80,16 +81,17 @@ int MonitorApp::Run(const AppOptions& options) {
     return 0;
 }
 
-std::optional<RunnerOptions> VirtualModuleFor(const AppOptions& options, std::string& problem) {
+std::optional<sim::RunnerOptions> VirtualModuleFor(const AppOptions& options,
+                                                   std::string& problem) {
     const bool capture =
         !options.recording.empty() &&
         session::KindOfRecording(options.recording) == session::RecordingKind::RawCapture;
     if (!capture) {
-        return options.demo ? std::optional(RunnerOptions{}) : std::nullopt;
+        return options.demo ? std::optional(sim::RunnerOptions{}) : std::nullopt;
     }
-    ReplayRefusal refusal;
-    RunnerOptions module;
-    module.replay = OpenCaptureFile(options.recording, refusal);
+    sim::ReplayRefusal refusal;
+    sim::RunnerOptions module;
+    module.replay = sim::OpenCaptureFile(options.recording, refusal);
     if (!module.replay) {
         problem = refusal.reason;
         return std::nullopt;
@@ -118,7 +120,7 @@ LinkOptions LinkOptionsFor(const AppOptions& options, const std::string& demoPor
 // port before the first --port, as the list selects them); otherwise the device used last where
 // it is now, listed like a given port when discovery does not find it (a socat link).
 StartUpPlan PlanStartUp(const AppOptions& options, const std::string& demoPort,
-                        const std::string& workingDirectory, PortNameSource& ports) {
+                        const std::string& workingDirectory, serial::PortNameSource& ports) {
     StartUpPlan plan{LinkOptionsFor(options, demoPort, workingDirectory), {}};
     // The vehicle's entry is added, and selected, once the window has its remote feature.
     if (options.remote.url) {
@@ -137,4 +139,4 @@ StartUpPlan PlanStartUp(const AppOptions& options, const std::string& demoPort,
     return plan;
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -10,7 +10,7 @@
 #include "serial/discovery/PortNameSource.h"
 #include "sim/SimulatorRunner.h"
 
-namespace telvix {
+namespace telvix::app {
 
 // The application: runs the main window; the process ends when it closes, whatever other window
 // of the program is still open.
@@ -28,7 +28,7 @@ class MonitorApp : public QApplication {
 // as the recording (told by its content, as telvix-cli tells it), played as telvix-sim --replay
 // plays it once the window opens the port. Nothing when there is none, or when the capture
 // cannot be opened (then `problem` says why).
-std::optional<RunnerOptions> VirtualModuleFor(const AppOptions& options, std::string& problem);
+std::optional<sim::RunnerOptions> VirtualModuleFor(const AppOptions& options, std::string& problem);
 
 // The window's ports for the given options: the --port entries (relative paths taken from
 // `workingDirectory`), the first of them selected, and, when `demoPort` is not empty, the demo
@@ -44,6 +44,6 @@ struct StartUpPlan {
     StartUpConnection connection;
 };
 StartUpPlan PlanStartUp(const AppOptions& options, const std::string& demoPort,
-                        const std::string& workingDirectory, PortNameSource& ports);
+                        const std::string& workingDirectory, serial::PortNameSource& ports);
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -15,7 +15,7 @@ static void RegisterTelvixResources() {
     Q_INIT_RESOURCE(telvix);
 }
 
-namespace telvix {
+namespace telvix::app {
 
 void LoadResources() {
     static const bool registered = [] {
@@ -48,12 +48,12 @@ qreal HighestDevicePixelRatio() {
     return highest;
 }
 
-}  // namespace telvix
+}  // namespace telvix::app
 
-namespace telvix {
+namespace telvix::app {
 
 void UseDialogStyle() {
     QApplication::setStyle(new GrooveCacheStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

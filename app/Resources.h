@@ -3,7 +3,7 @@
 #include <QFont>
 #include <QIcon>
 
-namespace telvix {
+namespace telvix::app {
 
 // Registers the artwork built into the program; safe to call more than once.
 void LoadResources();
@@ -20,4 +20,4 @@ void UseDialogStyle();
 // The highest device pixel ratio of the screens, so that images stay crisp on every one.
 qreal HighestDevicePixelRatio();
 
-}  // namespace telvix
+}  // namespace telvix::app

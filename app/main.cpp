@@ -9,10 +9,10 @@
 #include "app/process/StartupProbe.h"
 
 int main(int argc, char** argv) {
-    telvix::StartClock();
+    telvix::app::StartClock();
     // Parsed before the toolkit starts, so --help and --version work without a display.
-    const telvix::AppCommandLine commandLine =
-        telvix::ParseAppCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    const telvix::app::AppCommandLine commandLine =
+        telvix::app::ParseAppCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     std::cout << commandLine.output;
     std::cerr << commandLine.error;
     if (!commandLine.options) {
@@ -20,8 +20,8 @@ int main(int argc, char** argv) {
     }
     // The toolkit gets no arguments: every one of them was ours.
     int toolkitArgc = 1;
-    telvix::ReturnLargeBuffersAtOnce();
-    telvix::CopyRepaintsToTheDisplay();
-    telvix::MonitorApp app(toolkitArgc, argv);
+    telvix::app::ReturnLargeBuffersAtOnce();
+    telvix::app::CopyRepaintsToTheDisplay();
+    telvix::app::MonitorApp app(toolkitArgc, argv);
     return app.Run(*commandLine.options);
 }

@@ -11,14 +11,14 @@
 namespace telvix::bench {
 
 Stream SimulatorStream(std::size_t frames, bool harvester) {
-    SimulatorOptions options;
+    sim::SimulatorOptions options;
     options.harvester = harvester;
     options.garbage = true;
     const auto start = std::chrono::steady_clock::time_point{};
-    ModuleSimulator module(options, start);
+    sim::ModuleSimulator module(options, start);
     Stream stream;
     for (std::size_t i = 0; i < frames; ++i) {
-        const FrameOutput out = module.NextFrame(start + std::chrono::seconds(i));
+        const sim::FrameOutput out = module.NextFrame(start + std::chrono::seconds(i));
         stream.bytes += out.noise;
         stream.bytes += out.frame;
     }
@@ -36,7 +36,7 @@ std::string NumberedFrame(int number) {
     const std::string text = "S000000 P00000000 H" + NumberedTacho(number) +
                              " J045 I+021 G045.5 U050.0 B000123.45 D0012345.678 K01234.5 "
                              "L01234.5 ";
-    return EncodeTelemetryFrame(text);
+    return core::EncodeTelemetryFrame(text);
 }
 
 double ThreadCpuSeconds() {

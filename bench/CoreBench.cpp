@@ -15,24 +15,25 @@ namespace telvix::bench {
 namespace {
 
 // Takes the events as a reporting front end would, keeping only what it needs to look at them.
-class EventSink : public TelemetryListener {
+class EventSink : public core::TelemetryListener {
   public:
-    void OnFrame(const FrameEvent& event) override {
-        benchmark::DoNotOptimize(event.state.Field(TelemetryField::Speed).value);
+    void OnFrame(const core::FrameEvent& event) override {
+        benchmark::DoNotOptimize(event.state.Field(core::TelemetryField::Speed).value);
     }
-    void OnCrcError(const CrcErrorEvent& event) override {
+    void OnCrcError(const core::CrcErrorEvent& event) override {
         benchmark::DoNotOptimize(event.crcErrors);
     }
-    void OnReply(const ReplyEvent& event) override { benchmark::DoNotOptimize(event.reply); }
+    void OnReply(const core::ReplyEvent& event) override { benchmark::DoNotOptimize(event.reply); }
 };
 
-void FeedStream(benchmark::State& state, bool harvester, TelemetryListener* listener = nullptr) {
+void FeedStream(benchmark::State& state, bool harvester,
+                core::TelemetryListener* listener = nullptr) {
     const Stream stream = SimulatorStream(2000, harvester);
-    MemoryDisplay display;
-    TelemetryMonitor monitor(display);
+    core::MemoryDisplay display;
+    core::TelemetryMonitor monitor(display);
     monitor.ResetDisplay();
     monitor.ResetReceivePosition();
-    ZeroClock clock;
+    core::ZeroClock clock;
     if (listener != nullptr) {
         monitor.SetListener(*listener, clock);
     }

@@ -97,13 +97,13 @@ int main(int argc, char** argv) {
                     std::cerr << message << '\n';
                 }
             });
-        if (const telvix::Outcome started = vehicle->publisher->Start(); !started) {
+        if (const telvix::core::Outcome started = vehicle->publisher->Start(); !started) {
             std::cerr << started.Text() << '\n';
             return 1;
         }
         fleet.push_back(std::move(vehicle));
     }
-    telvix::SteadyClock eventClock;
+    telvix::core::SteadyClock eventClock;
     for (auto& vehicle : fleet) {
         vehicle->decoder->Monitor().SetListener(*vehicle->publisher, eventClock);
     }

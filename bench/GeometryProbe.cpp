@@ -11,9 +11,9 @@
 
 namespace {
 
-class NoPorts : public telvix::PortNameSource {
+class NoPorts : public telvix::serial::PortNameSource {
   public:
-    telvix::PortScan ScanPorts() override { return {}; }
+    telvix::serial::PortScan ScanPorts() override { return {}; }
 };
 
 }  // namespace
@@ -21,10 +21,10 @@ class NoPorts : public telvix::PortNameSource {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     NoPorts noPorts;
-    telvix::LinkOptions options;
+    telvix::app::LinkOptions options;
     options.portNames = &noPorts;
-    telvix::MonitorDialog dialog(options);
-    const QRect area = dialog.Control(telvix::ids::kStartStopButton)->geometry();
+    telvix::app::MonitorDialog dialog(options);
+    const QRect area = dialog.Control(telvix::core::ids::kStartStopButton)->geometry();
     std::printf("%d %d %d %d\n", area.x(), area.y(), area.width(), area.height());
     return 0;
 }

@@ -28,19 +28,19 @@ namespace {
 
 using std::chrono::nanoseconds;
 
-class EventSink : public TelemetryListener {
+class EventSink : public core::TelemetryListener {
   public:
-    void OnFrame(const FrameEvent& event) override {
-        benchmark::DoNotOptimize(event.state.Field(TelemetryField::Speed).value);
+    void OnFrame(const core::FrameEvent& event) override {
+        benchmark::DoNotOptimize(event.state.Field(core::TelemetryField::Speed).value);
     }
-    void OnCrcError(const CrcErrorEvent& event) override {
+    void OnCrcError(const core::CrcErrorEvent& event) override {
         benchmark::DoNotOptimize(event.crcErrors);
     }
-    void OnReply(const ReplyEvent& event) override { benchmark::DoNotOptimize(event.reply); }
+    void OnReply(const core::ReplyEvent& event) override { benchmark::DoNotOptimize(event.reply); }
 };
 
 // Opens the session and decodes it from its start up to `until` (its whole length by default).
-bool DecodeUntil(const std::string& path, nanoseconds until, TelemetryListener& sink) {
+bool DecodeUntil(const std::string& path, nanoseconds until, core::TelemetryListener& sink) {
     session::SessionReader reader;
     if (!reader.Open(path) || !reader.TimeSpan()) {
         return false;

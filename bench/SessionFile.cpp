@@ -21,7 +21,7 @@ namespace telvix::bench {
 namespace {
 
 // The benchmarks cannot run on a file that was not written: that ends the program, with why.
-void Require(const Outcome& outcome) {
+void Require(const core::Outcome& outcome) {
     if (!outcome) {
         throw std::runtime_error("the benchmark's session could not be written: " + outcome.Text());
     }

@@ -12,22 +12,23 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const TrendHistory& Day() {
-    static const TrendHistory history = [] {
-        TrendHistory filled;
+const trend::TrendHistory& Day() {
+    static const trend::TrendHistory history = [] {
+        trend::TrendHistory filled;
         FillDay(filled);
         return filled;
     }();
     return history;
 }
 
-void DecimateSeries(benchmark::State& state, EventTime t0, EventTime t1) {
-    const TrendHistory& history = Day();
+void DecimateSeries(benchmark::State& state, core::EventTime t0, core::EventTime t1) {
+    const trend::TrendHistory& history = Day();
     const int columns = static_cast<int>(state.range(0));
-    std::vector<PlotColumn> out;
+    std::vector<trend::PlotColumn> out;
     for (auto _ : state) {
         for (int series = 0; series < kTrendSeries; ++series) {
-            Decimate(history.Series(static_cast<TrendSeries>(series)), t0, t1, columns, out);
+            trend::Decimate(history.Series(static_cast<trend::TrendSeries>(series)), t0, t1,
+                            columns, out);
             benchmark::DoNotOptimize(out.data());
         }
     }
@@ -49,7 +50,7 @@ BENCHMARK(BM_TrendDecimateHour)->Arg(1920)->Unit(benchmark::kMillisecond);
 void BM_TrendHistoryMemory(benchmark::State& state) {
     std::size_t bytes = 0;
     for (auto _ : state) {
-        TrendHistory history;
+        trend::TrendHistory history;
         FillDay(history);
         bytes = history.MemoryBytes();
         benchmark::DoNotOptimize(bytes);

@@ -16,24 +16,25 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const TrendHistory& Day() {
-    static const TrendHistory history = [] {
-        TrendHistory filled;
+const trend::TrendHistory& Day() {
+    static const trend::TrendHistory history = [] {
+        trend::TrendHistory filled;
         FillDay(filled);
         return filled;
     }();
     return history;
 }
 
-std::vector<TrendSeries> TwelveSeries() {
-    std::vector<TrendSeries> series;
+std::vector<trend::TrendSeries> TwelveSeries() {
+    std::vector<trend::TrendSeries> series;
     for (int i = 0; i < kTrendSeries; ++i) {
-        series.push_back(static_cast<TrendSeries>(i));
+        series.push_back(static_cast<trend::TrendSeries>(i));
     }
     return series;
 }
 
-void Redraw(benchmark::State& state, EventTime from, EventTime to, EventTime stepPerRedraw) {
+void Redraw(benchmark::State& state, core::EventTime from, core::EventTime to,
+            core::EventTime stepPerRedraw) {
     QImage image(1920, 1080, QImage::Format_RGB32);
     trendview::TrendPlotRequest request{TwelveSeries(), from, to, (from + to) / 2};
     const bool antialiased = state.range(0) != 0;
@@ -80,10 +81,10 @@ BENCHMARK(BM_TrendRedrawLive)->ArgName("antialiased")->Arg(0)->Unit(benchmark::k
 
 // The recorder's share of a frame: a sample for every frame series from the snapshot.
 void BM_TrendRecordFrame(benchmark::State& state) {
-    TrendHistory history;
-    TrendRecorder recorder(history);
-    TelemetrySnapshot snapshot;
-    for (std::size_t i = 0; i < kTelemetryFieldCount; ++i) {
+    trend::TrendHistory history;
+    trend::TrendRecorder recorder(history);
+    core::TelemetrySnapshot snapshot;
+    for (std::size_t i = 0; i < core::kTelemetryFieldCount; ++i) {
         snapshot.fields[i].value = static_cast<double>(i);
     }
     std::int64_t frame = 0;

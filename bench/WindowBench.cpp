@@ -214,7 +214,7 @@ void BM_FrameToScreen(benchmark::State& state) {
         state.SkipWithError("the link did not open");
         return;
     }
-    auto* field = qobject_cast<QLineEdit*>(rig.Dialog().Control(ids::kTacho));
+    auto* field = qobject_cast<QLineEdit*>(rig.Dialog().Control(core::ids::kTacho));
     for (auto _ : state) {
         std::vector<Clock::time_point> lastByte(frames), painted(frames), textSet(frames);
         std::atomic<std::size_t> written{0};
@@ -314,7 +314,7 @@ void BM_CommandLatency(benchmark::State& state) {
             WindowRig::RunUntil([] { return false; }, 20ms);
             reader.Arm();
             const auto clicked = Clock::now();
-            rig.Click(ids::kReadProgramButton);
+            rig.Click(core::ids::kReadProgramButton);
             if (!WindowRig::RunUntil([&] { return reader.Count() >= 6; }, 5s)) {
                 state.SkipWithError("a command did not reach the line");
                 return;

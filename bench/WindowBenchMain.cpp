@@ -10,7 +10,7 @@
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     int qtArgc = 1;
-    telvix::ReturnLargeBuffersAtOnce();
+    telvix::app::ReturnLargeBuffersAtOnce();
     QApplication app(qtArgc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {

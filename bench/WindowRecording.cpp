@@ -17,30 +17,33 @@ WindowRecording::~WindowRecording() {
     session::RemoveSessionFile(m_path);
 }
 
-Outcome WindowRecording::Start() {
-    SerialLink& link = m_rig.Dialog().Link();
-    const Outcome started =
+core::Outcome WindowRecording::Start() {
+    app::SerialLink& link = m_rig.Dialog().Link();
+    const core::Outcome started =
         m_recording.Start(m_path, {}, 0, link.Clock().Now(), session::ExistingFile::Replace);
     if (!started) {
         return started;
     }
-    link.SetReceiveTap([this](std::span<const std::uint8_t> bytes, std::chrono::nanoseconds at) {
-        m_recording.OnReceived(bytes, at);
-    });
+    m_received = connect(
+        &link, &app::SerialLink::ChunkReceived, this,
+        [this](std::span<const std::uint8_t> bytes, std::chrono::nanoseconds at) {
+            m_recording.OnReceived(bytes, at);
+        },
+        Qt::DirectConnection);
     m_rig.Forward(&m_events);
     m_commitTimer =
         startTimer(std::chrono::duration_cast<std::chrono::milliseconds>(session::kCommitPeriod));
-    return Outcome::Ok();
+    return core::Outcome::Ok();
 }
 
-Outcome WindowRecording::Stop() {
+core::Outcome WindowRecording::Stop() {
     if (m_commitTimer != 0) {
         killTimer(m_commitTimer);
         m_commitTimer = 0;
-        m_rig.Dialog().Link().SetReceiveTap(nullptr);
+        disconnect(m_received);
         m_rig.Forward(nullptr);
     }
-    Outcome closed = m_recording.Close();
+    core::Outcome closed = m_recording.Close();
     return m_failure ? closed : m_failure;
 }
 

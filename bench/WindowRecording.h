@@ -23,9 +23,9 @@ class WindowRecording : public QObject {
     WindowRecording(const WindowRecording&) = delete;
     WindowRecording& operator=(const WindowRecording&) = delete;
 
-    Outcome Start();
+    core::Outcome Start();
     // Detaches and finishes the file; the reason when writing failed.
-    Outcome Stop();
+    core::Outcome Stop();
     // What the finished file holds; nothing when it cannot be read.
     std::optional<session::SessionSummary> Summary() const;
 
@@ -36,10 +36,11 @@ class WindowRecording : public QObject {
     WindowRig& m_rig;
     std::string m_path;
     session::SessionRecording m_recording;
-    WallStampedListener m_events;
+    app::WallStampedListener m_events;
+    QMetaObject::Connection m_received;
     int m_commitTimer = 0;
     // The first commit's failure, told again by Stop.
-    Outcome m_failure;
+    core::Outcome m_failure;
 };
 
 }  // namespace telvix::bench

@@ -18,15 +18,16 @@
 
 namespace telvix::bench {
 
-LinkOptions WindowRig::OptionsFor(const std::string& devicePath, PortNameSource& names) {
-    LinkOptions options;
+app::LinkOptions WindowRig::OptionsFor(const std::string& devicePath,
+                                       serial::PortNameSource& names) {
+    app::LinkOptions options;
     options.portNames = &names;
     options.extraPorts = {devicePath};
     return options;
 }
 
-PtyModule WindowRig::OpenLine() {
-    OutcomeOf<PtyModule> line = PtyModule::Open();
+sim::PtyModule WindowRig::OpenLine() {
+    core::OutcomeOf<sim::PtyModule> line = sim::PtyModule::Open();
     if (!line) {
         throw std::runtime_error(line.Text());
     }
@@ -44,7 +45,7 @@ WindowRig::~WindowRig() {
 }
 
 QString WindowRig::FieldText(int id) const {
-    return ControlText(m_dialog.Control(id));
+    return app::ControlText(m_dialog.Control(id));
 }
 
 void WindowRig::Click(int buttonId) {
@@ -52,8 +53,8 @@ void WindowRig::Click(int buttonId) {
 }
 
 bool WindowRig::Connect() {
-    Click(ids::kStartStopButton);
-    return RunUntil([this] { return FieldText(ids::kStartStopButton) == "Stop"; },
+    Click(core::ids::kStartStopButton);
+    return RunUntil([this] { return FieldText(core::ids::kStartStopButton) == "Stop"; },
                     std::chrono::seconds(10));
 }
 
@@ -61,7 +62,7 @@ bool WindowRig::Disconnect() {
     if (!m_dialog.Link().Running()) {
         return true;
     }
-    Click(ids::kStartStopButton);
+    Click(core::ids::kStartStopButton);
     return RunUntil([this] { return !m_dialog.Link().Running(); }, std::chrono::seconds(10));
 }
 

@@ -21,21 +21,21 @@ using Clock = std::chrono::steady_clock;
 
 // Counts what reception completes; read on the window's thread.
 // Also passes every event on to `forward` when there is one (a session recording's log).
-class ReceptionCounter : public TelemetryListener {
+class ReceptionCounter : public core::TelemetryListener {
   public:
-    void OnFrame(const FrameEvent& event) override {
+    void OnFrame(const core::FrameEvent& event) override {
         ++accepted;
         if (forward != nullptr) {
             forward->OnFrame(event);
         }
     }
-    void OnCrcError(const CrcErrorEvent& event) override {
+    void OnCrcError(const core::CrcErrorEvent& event) override {
         ++rejected;
         if (forward != nullptr) {
             forward->OnCrcError(event);
         }
     }
-    void OnReply(const ReplyEvent& event) override {
+    void OnReply(const core::ReplyEvent& event) override {
         ++replies;
         if (forward != nullptr) {
             forward->OnReply(event);
@@ -46,9 +46,9 @@ class ReceptionCounter : public TelemetryListener {
     std::uint64_t accepted = 0;
     std::uint64_t rejected = 0;
     std::uint64_t replies = 0;
-    TelemetryListener* forward = nullptr;
+    core::TelemetryListener* forward = nullptr;
     // Event times are not looked at.
-    ZeroClock eventClock;
+    core::ZeroClock eventClock;
 };
 
 // The window, shown offscreen, on a pseudo-terminal whose master end the benchmark plays, with
@@ -62,11 +62,11 @@ class WindowRig {
     bool Connect();
     bool Disconnect();
 
-    MonitorDialog& Dialog() { return m_dialog; }
+    app::MonitorDialog& Dialog() { return m_dialog; }
     int MasterFd() const { return m_line.MasterFd(); }
     const ReceptionCounter& Counter() const { return m_counter; }
     // Every event is also told to `listener` (none: nullptr).
-    void Forward(TelemetryListener* listener) { m_counter.forward = listener; }
+    void Forward(core::TelemetryListener* listener) { m_counter.forward = listener; }
     QString FieldText(int id) const;
     void Click(int buttonId);
 
@@ -75,19 +75,20 @@ class WindowRig {
     static bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 
   private:
-    class NoPorts : public PortNameSource {
+    class NoPorts : public serial::PortNameSource {
       public:
-        PortScan ScanPorts() override { return {}; }
+        serial::PortScan ScanPorts() override { return {}; }
     };
-    static LinkOptions OptionsFor(const std::string& devicePath, PortNameSource& names);
+    static app::LinkOptions OptionsFor(const std::string& devicePath,
+                                       serial::PortNameSource& names);
 
     // Throws when no pseudo-terminal can be had: the benchmark cannot run without one.
-    static PtyModule OpenLine();
+    static sim::PtyModule OpenLine();
 
-    PtyModule m_line = OpenLine();
+    sim::PtyModule m_line = OpenLine();
     NoPorts m_noPorts;
     ReceptionCounter m_counter;
-    MonitorDialog m_dialog;
+    app::MonitorDialog m_dialog;
 };
 
 // Writes all of `bytes` to a non-blocking descriptor, waiting while it is full. False when the

@@ -24,9 +24,9 @@ namespace {
 using std::chrono::nanoseconds;
 
 // The machine's own ports stay out of the window's list.
-class NoPortNames : public PortNameSource {
+class NoPortNames : public serial::PortNameSource {
   public:
-    PortScan ScanPorts() override { return {}; }
+    serial::PortScan ScanPorts() override { return {}; }
 };
 
 const SessionFile& DaySession() {
@@ -44,17 +44,17 @@ struct ReplayWindow {
     ReplayWindow() : window(Options()), replay(window, [](QWidget&) { return QString(); }) {
         window.show();
     }
-    static LinkOptions Options() {
+    static app::LinkOptions Options() {
         static NoPortNames names;
-        LinkOptions options;
+        app::LinkOptions options;
         options.portNames = &names;
         return options;
     }
     // Shows the position's state now, receive log included, as the next paint would.
     void Show() { window.Dialog().Display().ApplyPendingUpdates(); }
 
-    MainWindow window;
-    SessionReplayFeature replay;
+    app::MainWindow window;
+    app::SessionReplayFeature replay;
 };
 
 // Opens the session in a fresh window and seeks to a share of it (the argument, in per cent).

@@ -86,7 +86,7 @@ constexpr std::array<CommandEntry, 6> kCommands{{
 
 args::Reader ProgramReader(std::uint32_t& program) {
     return [&program](const std::string& text) -> std::string {
-        const std::optional<std::uint32_t> number = ParseProgramDigits(text);
+        const std::optional<std::uint32_t> number = core::ParseProgramDigits(text);
         if (!number) {
             return kProgramDigitsNeeded;
         }

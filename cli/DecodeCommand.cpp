@@ -45,13 +45,13 @@ int RunDecode(const DecodeSettings& settings) {
         return ReportInputError(name, errno);
     }
 
-    MemoryDisplay display;
-    TelemetryMonitor monitor(display);
+    core::MemoryDisplay display;
+    core::TelemetryMonitor monitor(display);
     monitor.ResetDisplay();
     monitor.ResetReceivePosition();
-    JsonEventWriter writer(std::cout);
+    encode::JsonEventWriter writer(std::cout);
     // A file carries no times of its own.
-    ZeroClock clock;
+    core::ZeroClock clock;
     monitor.SetListener(writer, clock);
 
     std::array<unsigned char, 4096> chunk{};

@@ -11,20 +11,20 @@ namespace telvix::cli {
 // recording) has each event as soon as it happened. Events of one batch of received bytes
 // (between BeginBatch and EndBatch) are flushed together at its end: a stream costs one write
 // per batch rather than one per frame, and the batch arrived at once anyway.
-class FlushingListener : public TelemetryListener {
+class FlushingListener : public core::TelemetryListener {
   public:
-    FlushingListener(TelemetryListener& inner, std::function<void()> flush)
+    FlushingListener(core::TelemetryListener& inner, std::function<void()> flush)
         : m_inner(inner), m_flush(std::move(flush)) {}
 
-    void OnFrame(const FrameEvent& event) override {
+    void OnFrame(const core::FrameEvent& event) override {
         m_inner.OnFrame(event);
         Flush();
     }
-    void OnCrcError(const CrcErrorEvent& event) override {
+    void OnCrcError(const core::CrcErrorEvent& event) override {
         m_inner.OnCrcError(event);
         Flush();
     }
-    void OnReply(const ReplyEvent& event) override {
+    void OnReply(const core::ReplyEvent& event) override {
         m_inner.OnReply(event);
         Flush();
     }
@@ -47,7 +47,7 @@ class FlushingListener : public TelemetryListener {
         m_flush();
     }
 
-    TelemetryListener& m_inner;
+    core::TelemetryListener& m_inner;
     std::function<void()> m_flush;
     bool m_inBatch = false;
     bool m_unflushed = false;

@@ -4,19 +4,19 @@
 
 namespace telvix::cli {
 
-LinkWatch::LinkWatch(OwnerLoop& loop, LiveLink& link, LinkMessageGate& gate,
-                     LinkEventListener& events, MonotonicClock& clock, bool reconnect)
+LinkWatch::LinkWatch(OwnerLoop& loop, LiveLink& link, serial::LinkMessageGate& gate,
+                     core::LinkEventListener& events, core::MonotonicClock& clock, bool reconnect)
     : m_loop(loop),
       m_events(events),
       m_clock(clock),
       m_reconnector(link.Session(), gate, events, clock, m_ports),
       m_health(clock) {
     m_reconnector.SetEnabled(reconnect);
-    m_health.SetConditionHandler([this](LinkCondition condition, const std::string& detail) {
+    m_health.SetConditionHandler([this](core::LinkCondition condition, const std::string& detail) {
         m_events.OnLinkEvent(
-            LinkEvent{m_clock.Now(), condition, m_reconnector.DevicePath(), detail});
+            core::LinkEvent{m_clock.Now(), condition, m_reconnector.DevicePath(), detail});
     });
-    link.SetStateObserver([this](LinkState state) { OnState(state); });
+    link.SetStateObserver([this](serial::LinkState state) { OnState(state); });
     ScheduleChecks();
 }
 
@@ -28,11 +28,11 @@ void LinkWatch::Started(const std::string& portName) {
     m_reconnector.Started(portName);
 }
 
-void LinkWatch::OnState(LinkState state) {
+void LinkWatch::OnState(serial::LinkState state) {
     m_reconnector.OnLinkStateChanged(state);
     m_health.OnLinkStateChanged(state);
     m_health.SetWaiting(m_reconnector.Waiting());
-    if (state == LinkState::Connected && m_onConnected) {
+    if (state == serial::LinkState::Connected && m_onConnected) {
         m_onConnected();
     }
     ScheduleChecks();

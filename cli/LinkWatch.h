@@ -27,8 +27,8 @@ class LinkWatch {
     // wakes once a second for it.
     static constexpr std::chrono::milliseconds kQuietCheckPeriod{1000};
 
-    LinkWatch(OwnerLoop& loop, LiveLink& link, LinkMessageGate& gate, LinkEventListener& events,
-              MonotonicClock& clock, bool reconnect);
+    LinkWatch(OwnerLoop& loop, LiveLink& link, serial::LinkMessageGate& gate,
+              core::LinkEventListener& events, core::MonotonicClock& clock, bool reconnect);
     ~LinkWatch();
     LinkWatch(const LinkWatch&) = delete;
     LinkWatch& operator=(const LinkWatch&) = delete;
@@ -39,23 +39,23 @@ class LinkWatch {
     void SetOnConnected(std::function<void()> onConnected) {
         m_onConnected = std::move(onConnected);
     }
-    TelemetryListener& Health() { return m_health; }
+    core::TelemetryListener& Health() { return m_health; }
 
     // The device went away and nothing waits for it: the monitor is done.
     bool DeviceGone() const { return m_reconnector.Gone(); }
 
   private:
-    void OnState(LinkState state);
+    void OnState(serial::LinkState state);
     void OnCheck();
     // Checks at the period the link's state asks for.
     void ScheduleChecks();
 
     OwnerLoop& m_loop;
-    LinkEventListener& m_events;
-    MonotonicClock& m_clock;
-    UdevPortNameSource m_ports;
-    Reconnector m_reconnector;
-    LinkHealth m_health;
+    core::LinkEventListener& m_events;
+    core::MonotonicClock& m_clock;
+    serial::UdevPortNameSource m_ports;
+    serial::Reconnector m_reconnector;
+    serial::LinkHealth m_health;
     std::function<void()> m_onConnected;
     std::chrono::milliseconds m_checkPeriod{0};
 };

@@ -21,13 +21,13 @@ class LiveDecoder {
     // One byte from the port.
     void OnByte(std::uint8_t byte);
 
-    TelemetryMonitor& Monitor() { return m_monitor; }
-    const TelemetryMonitor& Monitor() const { return m_monitor; }
-    const MemoryDisplay& Display() const { return m_display; }
+    core::TelemetryMonitor& Monitor() { return m_monitor; }
+    const core::TelemetryMonitor& Monitor() const { return m_monitor; }
+    const core::MemoryDisplay& Display() const { return m_display; }
 
   private:
     replay::TimedDisplay m_display;
-    TelemetryMonitor m_monitor;
+    core::TelemetryMonitor m_monitor;
 };
 
 }  // namespace telvix::cli

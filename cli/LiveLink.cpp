@@ -1,13 +1,14 @@
 #include "cli/LiveLink.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "serial/port/DevicePath.h"
 
 namespace telvix::cli {
 
-LiveLink::LiveLink(OwnerLoop& loop, std::string portPath, MessageSink& messages,
-                   BytesHandler onBytes, SerialPort& port)
+LiveLink::LiveLink(OwnerLoop& loop, std::string portPath, serial::MessageSink& messages,
+                   BytesHandler onBytes, serial::SerialPort& port)
     : m_loop(loop),
       m_portPath(std::move(portPath)),
       m_onBytes(std::move(onBytes)),
@@ -27,7 +28,7 @@ bool LiveLink::Open() {
         m_failed = true;
         return false;
     }
-    m_session.Start(DevicePathForPort(m_portPath));
+    m_session.Start(serial::DevicePathForPort(m_portPath));
     m_loop.RunUntil([this] { return m_opened || m_failed; });
     return m_opened && !m_failed;
 }
@@ -36,10 +37,20 @@ void LiveLink::Close() {
     m_session.Shutdown();
 }
 
-void LiveLink::OnLinkStateChanged(LinkState state) {
-    if (state == LinkState::Connected) {
+void LiveLink::AddReceiveTap(ReceiveTap& tap) {
+    if (std::find(m_receiveTaps.begin(), m_receiveTaps.end(), &tap) == m_receiveTaps.end()) {
+        m_receiveTaps.push_back(&tap);
+    }
+}
+
+void LiveLink::RemoveReceiveTap(ReceiveTap& tap) {
+    std::erase(m_receiveTaps, &tap);
+}
+
+void LiveLink::OnLinkStateChanged(serial::LinkState state) {
+    if (state == serial::LinkState::Connected) {
         m_opened = true;
-    } else if (state == LinkState::Failed) {
+    } else if (state == serial::LinkState::Failed) {
         m_failed = true;
     }
     if (m_observer) {
@@ -49,8 +60,8 @@ void LiveLink::OnLinkStateChanged(LinkState state) {
 
 void LiveLink::OnBytesReceived(std::span<const std::uint8_t> bytes,
                                std::chrono::nanoseconds readAt) {
-    if (m_receiveTap) {
-        m_receiveTap(bytes, readAt);
+    for (ReceiveTap* tap : m_receiveTaps) {
+        tap->OnChunkReceived(bytes, readAt);
     }
     m_onBytes(bytes);
 }

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "cli/OwnerLoop.h"
 #include "core/protocol/MonotonicClock.h"
@@ -19,13 +20,13 @@ namespace telvix::cli {
 // The serial link as the command-line tool uses it: one session on one port for the life of
 // the command, its notifications handled on the OwnerLoop's thread, received bytes handed to
 // `onBytes` there. Failures are shown through `messages`.
-class LiveLink : public LinkListener {
+class LiveLink : public serial::LinkListener {
   public:
     using BytesHandler = std::function<void(std::span<const std::uint8_t>)>;
-    using StateObserver = std::function<void(LinkState)>;
+    using StateObserver = std::function<void(serial::LinkState)>;
 
-    LiveLink(OwnerLoop& loop, std::string portPath, MessageSink& messages, BytesHandler onBytes,
-             SerialPort& port = SerialPort::Instance());
+    LiveLink(OwnerLoop& loop, std::string portPath, serial::MessageSink& messages,
+             BytesHandler onBytes, serial::SerialPort& port = serial::SerialPort::Instance());
     // Shuts the worker down, which closes the port.
     ~LiveLink() override;
     LiveLink(const LiveLink&) = delete;
@@ -40,18 +41,26 @@ class LiveLink : public LinkListener {
     // The port failed (open or read) and was reported; the link has stopped.
     bool Failed() const { return m_failed; }
     const std::string& PortPath() const { return m_portPath; }
-    // Also called with every received chunk and the link clock's time of its reading, before
-    // `onBytes` (a session records them so).
-    using TimedBytesTap =
-        std::function<void(std::span<const std::uint8_t>, std::chrono::nanoseconds readAt)>;
-    void SetReceiveTap(TimedBytesTap tap) { m_receiveTap = std::move(tap); }
+    // Told of every received chunk and the link clock's time of its reading, before `onBytes`
+    // (a session records them so), on the loop's thread.
+    class ReceiveTap {
+      public:
+        virtual void OnChunkReceived(std::span<const std::uint8_t> bytes,
+                                     std::chrono::nanoseconds readAt) = 0;
+
+      protected:
+        ~ReceiveTap() = default;
+    };
+    // Each tap is added and removed by itself; it must outlive its registration.
+    void AddReceiveTap(ReceiveTap& tap);
+    void RemoveReceiveTap(ReceiveTap& tap);
     // Where commands are queued.
-    TransmitQueue& Queue() { return m_session; }
-    LinkSession& Session() { return m_session; }
+    serial::TransmitQueue& Queue() { return m_session; }
+    serial::LinkSession& Session() { return m_session; }
     // Also told of every state the session enters, after the link has noted it.
     void SetStateObserver(StateObserver observer) { m_observer = std::move(observer); }
 
-    void OnLinkStateChanged(LinkState state) override;
+    void OnLinkStateChanged(serial::LinkState state) override;
     void OnBytesReceived(std::span<const std::uint8_t> bytes,
                          std::chrono::nanoseconds readAt) override;
 
@@ -60,10 +69,10 @@ class LiveLink : public LinkListener {
     std::string m_portPath;
     BytesHandler m_onBytes;
     StateObserver m_observer;
-    TimedBytesTap m_receiveTap;
-    SerialPort& m_port;
-    SteadyClock m_clock;
-    LinkSession m_session;
+    std::vector<ReceiveTap*> m_receiveTaps;
+    serial::SerialPort& m_port;
+    core::SteadyClock m_clock;
+    serial::LinkSession m_session;
     bool m_opened = false;
     bool m_failed = false;
 };

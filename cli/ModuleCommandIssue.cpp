@@ -2,7 +2,7 @@
 
 namespace telvix::cli {
 
-void IssueModuleCommand(CommandSender& sender, ModuleCommand command, std::uint32_t program) {
+void IssueModuleCommand(core::CommandSender& sender, ModuleCommand command, std::uint32_t program) {
     switch (command) {
         case ModuleCommand::ReadProgram:
             return sender.OnReadProgram();
@@ -19,8 +19,8 @@ void IssueModuleCommand(CommandSender& sender, ModuleCommand command, std::uint3
     }
 }
 
-std::string ReplyText(const CommandReply& reply) {
-    std::string text = ReplyLogText(reply);
+std::string ReplyText(const core::CommandReply& reply) {
+    std::string text = core::ReplyLogText(reply);
     while (!text.empty() && text.back() == ' ') {
         text.pop_back();
     }

@@ -11,9 +11,9 @@
 namespace telvix::cli {
 
 // Sends a module command the way its button in the window does.
-void IssueModuleCommand(CommandSender& sender, ModuleCommand command, std::uint32_t program);
+void IssueModuleCommand(core::CommandSender& sender, ModuleCommand command, std::uint32_t program);
 
 // The reply's bytes as the receive log shows them, without the log's trailing blanks.
-std::string ReplyText(const CommandReply& reply);
+std::string ReplyText(const core::CommandReply& reply);
 
 }  // namespace telvix::cli

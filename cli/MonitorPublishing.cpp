@@ -49,7 +49,7 @@ bool MonitorPublishing::Start() {
     if (m_passwordUnreadable) {
         return false;
     }
-    if (const Outcome started = m_publisher->Start(); !started) {
+    if (const core::Outcome started = m_publisher->Start(); !started) {
         Print(started.Text());
         return false;
     }
@@ -58,7 +58,7 @@ bool MonitorPublishing::Start() {
     return true;
 }
 
-void MonitorPublishing::ListenTo(TelemetryFanOut& tee) {
+void MonitorPublishing::ListenTo(core::TelemetryFanOut& tee) {
     tee.Add(*m_publisher);
     if (m_runner) {
         tee.Add(*m_runner);

@@ -24,9 +24,9 @@ class MonitorPublishing {
     // Opens the queue and starts connecting; false after printing why not.
     bool Start();
     // Adds the listeners that must hear every event.
-    void ListenTo(TelemetryFanOut& tee);
+    void ListenTo(core::TelemetryFanOut& tee);
     // Publishes the link's events as they happen.
-    LinkEventListener& LinkEvents() { return *m_publisher; }
+    core::LinkEventListener& LinkEvents() { return *m_publisher; }
     // A queue that cannot be written: the monitor should end.
     bool Failed() const { return !m_publisher->Error().empty(); }
     const std::string& Error() const { return m_publisher->Error(); }

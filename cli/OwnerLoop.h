@@ -15,7 +15,7 @@ class OwnerLoop {
   public:
     using Clock = replay::TimerWheel::Clock;
 
-    EventQueue& Queue() { return m_queue; }
+    serial::EventQueue& Queue() { return m_queue; }
     replay::TimerWheel& Timers() { return m_timers; }
 
     // Runs posted closures and due timers until `done` holds (checked after each) or the
@@ -33,7 +33,7 @@ class OwnerLoop {
     std::chrono::milliseconds WaitBefore(Clock::time_point now,
                                          std::optional<Clock::time_point> deadline) const;
 
-    EventQueue m_queue;
+    serial::EventQueue m_queue;
     replay::TimerWheel m_timers;
     // Deferred callbacks are one-shot timers with identifiers of their own, counting down from
     // here, clear of the display's (positive) and the commands' (small negative) ones.

@@ -14,7 +14,7 @@ namespace {
 
 std::string SeriesNames() {
     std::string names;
-    for (const TrendSeriesInfo& info : kTrendSeriesInfo) {
+    for (const trend::TrendSeriesInfo& info : trend::kTrendSeriesInfo) {
         names += names.empty() ? "" : ", ";
         names += info.name;
     }
@@ -28,7 +28,7 @@ args::Reader SeriesReader(std::vector<std::string>& target) {
         while (true) {
             const std::size_t comma = rest.find(',');
             const std::string_view name = rest.substr(0, comma);
-            if (!FindTrendSeries(name)) {
+            if (!trend::FindTrendSeries(name)) {
                 return "one of " + SeriesNames();
             }
             target.emplace_back(name);

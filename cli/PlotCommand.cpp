@@ -20,14 +20,15 @@ namespace telvix::cli {
 
 namespace {
 
-std::vector<TrendSeries> ChosenSeries(const PlotSettings& settings, const TrendHistory& history) {
-    std::vector<TrendSeries> chosen;
+std::vector<trend::TrendSeries> ChosenSeries(const PlotSettings& settings,
+                                             const trend::TrendHistory& history) {
+    std::vector<trend::TrendSeries> chosen;
     for (const std::string& name : settings.series) {
-        chosen.push_back(*FindTrendSeries(name));
+        chosen.push_back(*trend::FindTrendSeries(name));
     }
     if (chosen.empty()) {
-        for (std::size_t i = 0; i < kTrendSeriesCount; ++i) {
-            const auto series = static_cast<TrendSeries>(i);
+        for (std::size_t i = 0; i < trend::kTrendSeriesCount; ++i) {
+            const auto series = static_cast<trend::TrendSeries>(i);
             if (history.Series(series).Used()) {
                 chosen.push_back(series);
             }
@@ -37,12 +38,13 @@ std::vector<TrendSeries> ChosenSeries(const PlotSettings& settings, const TrendH
 }
 
 // A session plays on its recorded times; a raw capture's frames are taken as a second apart.
-Outcome ReadRecording(const std::string& path, bool isSession, TelemetryListener& listener) {
+core::Outcome ReadRecording(const std::string& path, bool isSession,
+                            core::TelemetryListener& listener) {
     if (!isSession) {
-        return ReadTrendInput(path, listener);
+        return trend::ReadTrendInput(path, listener);
     }
     session::SessionReader reader;
-    if (Outcome opened = reader.Open(path); !opened) {
+    if (core::Outcome opened = reader.Open(path); !opened) {
         return opened;
     }
     replay::SessionPlayback playback;
@@ -52,10 +54,10 @@ Outcome ReadRecording(const std::string& path, bool isSession, TelemetryListener
                                               playback.Play(chunk);
                                               return true;
                                           });
-    return read ? Outcome::Ok() : Outcome::Failure(reader.Error());
+    return read ? core::Outcome::Ok() : core::Outcome::Failure(reader.Error());
 }
 
-bool HasValueBetween(const SeriesView& series, EventTime from, EventTime to) {
+bool HasValueBetween(const trend::SeriesView& series, core::EventTime from, core::EventTime to) {
     if (!series.Used()) {
         return false;
     }
@@ -69,14 +71,14 @@ bool HasValueBetween(const SeriesView& series, EventTime from, EventTime to) {
 }
 
 // Why the request would draw an empty chart, or empty when some series has a value to draw.
-std::string NothingToPlot(const TrendHistory& history, const trendview::TrendPlotRequest& request,
-                          bool rangeGiven) {
+std::string NothingToPlot(const trend::TrendHistory& history,
+                          const trendview::TrendPlotRequest& request, bool rangeGiven) {
     std::string names;
-    for (const TrendSeries series : request.series) {
+    for (const trend::TrendSeries series : request.series) {
         if (HasValueBetween(history.Series(series), request.from, request.to)) {
             return {};
         }
-        names += (names.empty() ? "" : ", ") + std::string(Info(series).name);
+        names += (names.empty() ? "" : ", ") + std::string(trend::Info(series).name);
     }
     const std::string where = rangeGiven ? " in the range" : "";
     if (names.empty()) {
@@ -90,11 +92,11 @@ std::string NothingToPlot(const TrendHistory& history, const trendview::TrendPlo
 
 int RunPlot(const PlotSettings& settings) {
     // A whole recording is plotted, however long.
-    TrendHistory history(TrendLimits{SIZE_MAX / 2, SIZE_MAX / 2});
-    TrendRecorder recorder(history);
+    trend::TrendHistory history(trend::TrendLimits{SIZE_MAX / 2, SIZE_MAX / 2});
+    trend::TrendRecorder recorder(history);
     const bool isSession =
         session::KindOfRecording(settings.file) == session::RecordingKind::Session;
-    if (const Outcome read = ReadRecording(settings.file, isSession, recorder); !read) {
+    if (const core::Outcome read = ReadRecording(settings.file, isSession, recorder); !read) {
         std::cerr << "telvix-cli plot: " << read.Text() << '\n';
         return kExitInputError;
     }

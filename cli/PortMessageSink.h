@@ -13,7 +13,7 @@ namespace telvix::cli {
 //   has been disconnected)
 // (without a port, for discovery, the port is left out). Nothing waits to be dismissed. Safe
 // to call from any thread.
-class PortMessageSink : public MessageSink {
+class PortMessageSink : public serial::MessageSink {
   public:
     PortMessageSink(std::string toolName, std::string portPath);
 

@@ -15,7 +15,7 @@ namespace telvix::cli {
 namespace {
 
 void PrintLong(const std::string& name) {
-    const DeviceIdentity identity = IdentifyPort(name);
+    const serial::DeviceIdentity identity = serial::IdentifyPort(name);
     std::cout << name << '\t' << identity.VendorProduct() << '\t' << identity.serial << '\t'
               << identity.Description() << '\n';
 }
@@ -23,10 +23,10 @@ void PrintLong(const std::string& name) {
 }  // namespace
 
 int RunPorts(const PortsSettings& settings) {
-    UdevPortNameSource source;
-    SortedPortList list;
+    serial::UdevPortNameSource source;
+    serial::SortedPortList list;
     PortMessageSink messages("telvix-cli ports", "");
-    EnumeratePorts(list, source, messages);
+    serial::EnumeratePorts(list, source, messages);
     for (const std::string& name : list.Entries()) {
         if (settings.longListing) {
             PrintLong(name);

@@ -13,7 +13,7 @@ RemoteCommandRunner::RemoteCommandRunner(OwnerLoop& loop, LiveLink& link, LiveDe
     : m_loop(loop),
       m_reply(std::move(reply)),
       m_pacer(link.Queue(), m_clock,
-              [&loop](std::chrono::nanoseconds delay, WakeUpPacer::Callback callback) {
+              [&loop](std::chrono::nanoseconds delay, serial::WakeUpPacer::Callback callback) {
                   loop.Defer(delay, std::move(callback));
               }),
       m_sender(m_pacer, m_log, m_clock, decoder.Monitor().Indicators()) {
@@ -30,7 +30,7 @@ std::string RemoteCommandRunner::Refusal(const publish::RemoteRequest& request,
     command = *named;
     if (command == ModuleCommand::WriteProgram) {
         const std::optional<std::uint32_t> digits =
-            request.program ? ParseProgramDigits(*request.program) : std::nullopt;
+            request.program ? core::ParseProgramDigits(*request.program) : std::nullopt;
         if (!digits) {
             return std::string("write-program needs \"program\": ") + kProgramDigitsNeeded;
         }
@@ -59,7 +59,7 @@ void RemoteCommandRunner::OnRequest(const publish::RemoteRequest& request) {
     m_loop.Defer(kReplyTime, [this, serial] { OnTimeout(serial); });
 }
 
-void RemoteCommandRunner::OnReply(const ReplyEvent& event) {
+void RemoteCommandRunner::OnReply(const core::ReplyEvent& event) {
     if (!m_waiting) {
         return;
     }
@@ -69,7 +69,7 @@ void RemoteCommandRunner::OnReply(const ReplyEvent& event) {
     reply["reply"] = ReplyText(event.reply);
     // Only a Read Program reply carries the number.
     if (m_waiting->command == ModuleCommand::ReadProgram && event.reply.IsReadProgram()) {
-        reply["program_readback"] = Latin1ToUtf8(event.state.programReadback.View());
+        reply["program_readback"] = encode::Latin1ToUtf8(event.state.programReadback.View());
     }
     m_waiting.reset();
     m_reply(reply);

@@ -22,7 +22,7 @@ namespace telvix::cli {
 // Runs module commands that came from the broker on the monitored link, as `send` would: the
 // same names and program check, one command at a time, at most one a second, and answers each
 // with its reply (and the read-back for read-program), or with why it was not sent.
-class RemoteCommandRunner : public TelemetryListener {
+class RemoteCommandRunner : public core::TelemetryListener {
   public:
     using Reply = std::function<void(const nlohmann::ordered_json& reply)>;
     static constexpr std::chrono::milliseconds kReplyTime{1000};
@@ -32,15 +32,15 @@ class RemoteCommandRunner : public TelemetryListener {
 
     void OnRequest(const publish::RemoteRequest& request);
 
-    void OnFrame(const FrameEvent&) override {}
-    void OnCrcError(const CrcErrorEvent&) override {}
-    void OnReply(const ReplyEvent& event) override;
+    void OnFrame(const core::FrameEvent&) override {}
+    void OnCrcError(const core::CrcErrorEvent&) override {}
+    void OnReply(const core::ReplyEvent& event) override;
 
   private:
-    class SilentLog : public TransmitLog {
+    class SilentLog : public core::TransmitLog {
       public:
         void Append(std::string_view) override {}
-        void AppendColored(std::string_view, Color, Color) override {}
+        void AppendColored(std::string_view, core::Color, core::Color) override {}
     };
     struct Waiting {
         nlohmann::ordered_json id;
@@ -55,10 +55,10 @@ class RemoteCommandRunner : public TelemetryListener {
 
     OwnerLoop& m_loop;
     Reply m_reply;
-    SteadyClock m_clock;
-    WakeUpPacer m_pacer;
+    core::SteadyClock m_clock;
+    serial::WakeUpPacer m_pacer;
     SilentLog m_log;
-    CommandSender m_sender;
+    core::CommandSender m_sender;
     std::optional<Waiting> m_waiting;
     std::optional<OwnerLoop::Clock::time_point> m_lastSent;
     unsigned m_serial = 0;

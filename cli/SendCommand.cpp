@@ -36,11 +36,11 @@ constexpr std::chrono::milliseconds kListenTime = 1500ms;
 constexpr std::chrono::milliseconds kReplyTime = 1000ms;
 
 // What send needs to know of the reception: whether a frame has been heard, and the replies.
-class SendObserver : public TelemetryListener {
+class SendObserver : public core::TelemetryListener {
   public:
-    void OnFrame(const FrameEvent&) override { m_frameHeard = true; }
-    void OnCrcError(const CrcErrorEvent&) override {}
-    void OnReply(const ReplyEvent& event) override {
+    void OnFrame(const core::FrameEvent&) override { m_frameHeard = true; }
+    void OnCrcError(const core::CrcErrorEvent&) override {}
+    void OnReply(const core::ReplyEvent& event) override {
         if (!m_replied) {
             m_replied = true;
             m_reply = event.reply;
@@ -53,29 +53,31 @@ class SendObserver : public TelemetryListener {
 
     bool FrameHeard() const { return m_frameHeard; }
     bool Replied() const { return m_replied; }
-    const CommandReply& Reply() const { return m_reply; }
+    const core::CommandReply& Reply() const { return m_reply; }
     std::string_view Readback() const { return m_readback.View(); }
 
   private:
     bool m_frameHeard = false;
     bool m_replied = false;
-    CommandReply m_reply;
-    ReadbackText m_readback;
+    core::CommandReply m_reply;
+    core::ReadbackText m_readback;
 };
 
 // The transmit log pane of the window, as text on standard error.
-class StderrTransmitLog : public TransmitLog {
+class StderrTransmitLog : public core::TransmitLog {
   public:
     void Append(std::string_view text) override { std::cerr << text; }
-    void AppendColored(std::string_view text, Color, Color) override { std::cerr << text; }
+    void AppendColored(std::string_view text, core::Color, core::Color) override {
+        std::cerr << text;
+    }
 };
 
 // The reply's bytes as the sent ones are logged: two hexadecimal digits each, blank-separated,
 // so that a command and its answer read alike.
-std::string ReplyBytesText(const CommandReply& reply) {
+std::string ReplyBytesText(const core::CommandReply& reply) {
     std::string text;
     for (const std::uint8_t byte : reply.bytes) {
-        text += (text.empty() ? "" : " ") + ByteToHex(byte);
+        text += (text.empty() ? "" : " ") + core::ByteToHex(byte);
     }
     return text;
 }
@@ -103,12 +105,13 @@ bool ListenForAFrame(OwnerLoop& loop, const LiveLink& link, const SendObserver& 
 // Sends the command as the window's button does and waits for the reply; the exit status.
 int SendAndAwaitReply(OwnerLoop& loop, LiveLink& link, LiveDecoder& decoder, SendObserver& observer,
                       const SendSettings& settings) {
-    SteadyClock clock;
-    WakeUpPacer pacer(link.Queue(), clock, [&loop](std::chrono::nanoseconds delay, auto callback) {
-        loop.Defer(delay, std::move(callback));
-    });
+    core::SteadyClock clock;
+    serial::WakeUpPacer pacer(link.Queue(), clock,
+                              [&loop](std::chrono::nanoseconds delay, auto callback) {
+                                  loop.Defer(delay, std::move(callback));
+                              });
     StderrTransmitLog transmitLog;
-    CommandSender sender(pacer, transmitLog, clock, decoder.Monitor().Indicators());
+    core::CommandSender sender(pacer, transmitLog, clock, decoder.Monitor().Indicators());
     sender.SetShowLog(settings.verbose);
     observer.ExpectReply();
     IssueModuleCommand(sender, settings.command, settings.program);
@@ -129,11 +132,11 @@ int SendAndAwaitReply(OwnerLoop& loop, LiveLink& link, LiveDecoder& decoder, Sen
 }  // namespace
 
 int RunSend(const SendSettings& settings) {
-    const std::string devicePath = DevicePathForPort(settings.port);
+    const std::string devicePath = serial::DevicePathForPort(settings.port);
     OwnerLoop loop;
     LiveDecoder decoder(loop.Timers());
     SendObserver observer;
-    SteadyClock eventClock;
+    core::SteadyClock eventClock;
     decoder.Monitor().SetListener(observer, eventClock);
     PortMessageSink messages(kTool, devicePath);
     LiveLink link(loop, devicePath, messages, [&decoder](std::span<const std::uint8_t> bytes) {

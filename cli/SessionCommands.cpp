@@ -34,7 +34,7 @@ int ReportReadError(const char* tool, const session::SessionReader& reader) {
 }
 
 // Decodes every chunk into `listener` and flushes the output; the exit status.
-int Play(const char* tool, session::SessionReader& reader, TelemetryListener& listener) {
+int Play(const char* tool, session::SessionReader& reader, core::TelemetryListener& listener) {
     replay::SessionPlayback playback;
     playback.SetListener(listener);
     errno = 0;
@@ -73,16 +73,16 @@ std::string Duration(std::chrono::nanoseconds span) {
 
 int RunSessionDecode(const std::string& path) {
     session::SessionReader reader;
-    if (const Outcome opened = reader.Open(path); !opened) {
+    if (const core::Outcome opened = reader.Open(path); !opened) {
         return ReportReadError("decode", opened.Text(), reader);
     }
-    JsonEventWriter writer(std::cout, EventTimeStamp::Utc);
+    encode::JsonEventWriter writer(std::cout, encode::EventTimeStamp::Utc);
     return Play("decode", reader, writer);
 }
 
 int RunExport(const ExportSettings& settings) {
     session::SessionReader reader;
-    if (const Outcome opened = reader.Open(settings.file); !opened) {
+    if (const core::Outcome opened = reader.Open(settings.file); !opened) {
         return ReportReadError("export", opened.Text(), reader);
     }
     const std::optional<session::SessionSummary> summary = reader.Summary();
@@ -97,7 +97,7 @@ int RunExport(const ExportSettings& settings) {
         return kExitInputError;
     }
     errno = 0;
-    const Outcome exported =
+    const core::Outcome exported =
         replay::ExportEvents(reader,
                              settings.format == OutputFormat::Csv ? replay::ExportFormat::Csv
                                                                   : replay::ExportFormat::JsonLines,
@@ -110,7 +110,7 @@ int RunExport(const ExportSettings& settings) {
 
 int RunInfo(const InfoSettings& settings) {
     session::SessionReader reader;
-    if (const Outcome opened = reader.Open(settings.file); !opened) {
+    if (const core::Outcome opened = reader.Open(settings.file); !opened) {
         return ReportReadError("info", opened.Text(), reader);
     }
     const std::optional<session::SessionSummary> summary = reader.Summary();
@@ -121,8 +121,8 @@ int RunInfo(const InfoSettings& settings) {
         std::cout << entry.key << ": " << entry.value << '\n';
     }
     const bool empty = summary->chunks == 0;
-    std::cout << "first_utc: " << (empty ? "" : FormatUtcMillis(summary->firstWall)) << '\n'
-              << "last_utc: " << (empty ? "" : FormatUtcMillis(summary->lastWall)) << '\n'
+    std::cout << "first_utc: " << (empty ? "" : encode::FormatUtcMillis(summary->firstWall)) << '\n'
+              << "last_utc: " << (empty ? "" : encode::FormatUtcMillis(summary->lastWall)) << '\n'
               << "duration: " << Duration(summary->lastMono - summary->firstMono) << '\n'
               << "chunks: " << summary->chunks << '\n'
               << "received_bytes: " << summary->receivedBytes << '\n'

@@ -4,7 +4,7 @@
 
 namespace telvix::cli {
 
-StopSignals::StopSignals(EventQueue& queue) {
+StopSignals::StopSignals(serial::EventQueue& queue) {
     sigemptyset(&m_signals);
     sigaddset(&m_signals, SIGINT);
     sigaddset(&m_signals, SIGTERM);
@@ -21,7 +21,7 @@ StopSignals::~StopSignals() {
     m_waiter.join();
 }
 
-void StopSignals::Wait(EventQueue& queue) {
+void StopSignals::Wait(serial::EventQueue& queue) {
     int signal = 0;
     while (sigwait(&m_signals, &signal) == 0 && !m_closing) {
         queue.Post([this] { m_requested = true; });

@@ -17,7 +17,7 @@ namespace telvix::cli {
 // to the loop. They stay blocked after it is destroyed; the process is about to end then.
 class StopSignals {
   public:
-    explicit StopSignals(EventQueue& queue);
+    explicit StopSignals(serial::EventQueue& queue);
     ~StopSignals();
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
@@ -26,7 +26,7 @@ class StopSignals {
     bool Requested() const { return m_requested; }
 
   private:
-    void Wait(EventQueue& queue);
+    void Wait(serial::EventQueue& queue);
 
     sigset_t m_signals{};
     std::atomic<bool> m_closing{false};

@@ -67,7 +67,8 @@ std::string Named(const char* option, const TimeArgument& time) {
 std::string Recording(const RecordingSpan& span) {
     std::string text = "the " + span.noun + ", which lasts " + Seconds(span.end - span.start);
     if (span.timesOfDay) {
-        text += " (" + FormatUtcMillis(span.start) + " to " + FormatUtcMillis(span.end) + ")";
+        text += " (" + encode::FormatUtcMillis(span.start) + " to " +
+                encode::FormatUtcMillis(span.end) + ")";
     }
     return text;
 }
@@ -75,7 +76,7 @@ std::string Recording(const RecordingSpan& span) {
 }  // namespace
 
 std::optional<TimeArgument> ParseTimeArgument(std::string_view text) {
-    if (const std::optional<nanoseconds> utc = ParseUtcTime(text)) {
+    if (const std::optional<nanoseconds> utc = encode::ParseUtcTime(text)) {
         return TimeArgument{std::string(text), utc, {}};
     }
     const std::optional<double> seconds = ReadElapsed(text);

@@ -5,7 +5,7 @@
 #include "core/display/TelemetryDecoder.h"
 #include "core/protocol/FrameReceiver.h"
 
-namespace telvix {
+namespace telvix::core {
 
 // Reception feeding the display state: accepted frames go to the decoder, rejected ones to the
 // CRC-error count, Read Program replies to the read-back field; each completed event then goes
@@ -122,4 +122,4 @@ std::size_t TelemetryMonitor::ReceiveWriteOffset() const {
     return m_pipeline->receiver.WriteOffset();
 }
 
-}  // namespace telvix
+}  // namespace telvix::core

@@ -10,7 +10,7 @@
 #include "core/model/TelemetrySnapshot.h"
 #include "core/protocol/MonotonicClock.h"
 
-namespace telvix {
+namespace telvix::core {
 
 // The protocol and display logic behind the main window: frame reception with its CRC check,
 // the display state, the telemetry decoder and the indicator flags with their pulse timers.
@@ -56,4 +56,4 @@ class TelemetryMonitor {
     std::unique_ptr<Pipeline> m_pipeline;
 };
 
-}  // namespace telvix
+}  // namespace telvix::core

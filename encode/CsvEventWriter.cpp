@@ -7,7 +7,7 @@
 #include "encode/JsonState.h"
 #include "encode/UtcTime.h"
 
-namespace telvix {
+namespace telvix::encode {
 
 namespace {
 
@@ -43,7 +43,7 @@ CsvEventWriter::CsvEventWriter(std::ostream& out, EventTimeStamp stamp)
     : m_out(out), m_stamp(stamp) {
     std::string header = m_stamp == EventTimeStamp::Utc ? "time," : "";
     header += "event,text,log";
-    for (const std::string& name : StateColumnNames(StateJson(TelemetrySnapshot{}))) {
+    for (const std::string& name : StateColumnNames(StateJson(core::TelemetrySnapshot{}))) {
         header += ',';
         header += CsvValue(name);
         ++m_stateColumns;
@@ -51,20 +51,21 @@ CsvEventWriter::CsvEventWriter(std::ostream& out, EventTimeStamp stamp)
     m_out << header << ",link_state,link_port,link_detail\n";
 }
 
-void CsvEventWriter::OnFrame(const FrameEvent& event) {
+void CsvEventWriter::OnFrame(const core::FrameEvent& event) {
     WriteRow(event.time, "frame", event.text, "", event.state);
 }
 
-void CsvEventWriter::OnCrcError(const CrcErrorEvent& event) {
+void CsvEventWriter::OnCrcError(const core::CrcErrorEvent& event) {
     WriteRow(event.time, "crc_error", "", "", event.state);
 }
 
-void CsvEventWriter::OnReply(const ReplyEvent& event) {
-    WriteRow(event.time, "reply", "", ReplyLogText(event.reply), event.state);
+void CsvEventWriter::OnReply(const core::ReplyEvent& event) {
+    WriteRow(event.time, "reply", "", core::ReplyLogText(event.reply), event.state);
 }
 
-void CsvEventWriter::WriteRow(EventTime time, std::string_view event, std::string_view latin1Text,
-                              std::string_view log, const TelemetrySnapshot& state) {
+void CsvEventWriter::WriteRow(core::EventTime time, std::string_view event,
+                              std::string_view latin1Text, std::string_view log,
+                              const core::TelemetrySnapshot& state) {
     m_row.clear();
     if (m_stamp == EventTimeStamp::Utc) {
         m_row += m_time.Of(time);
@@ -80,7 +81,7 @@ void CsvEventWriter::WriteRow(EventTime time, std::string_view event, std::strin
     EndRow();
 }
 
-void CsvEventWriter::OnLinkEvent(const LinkEvent& event) {
+void CsvEventWriter::OnLinkEvent(const core::LinkEvent& event) {
     m_row.clear();
     // A link event's time is the wall clock's as it is written (see JsonEventWriter).
     if (m_stamp == EventTimeStamp::Utc) {
@@ -93,13 +94,13 @@ void CsvEventWriter::OnLinkEvent(const LinkEvent& event) {
     EndRow();
 }
 
-void CsvEventWriter::WriteLinkColumns(const LinkEvent* event) {
+void CsvEventWriter::WriteLinkColumns(const core::LinkEvent* event) {
     if (event == nullptr) {
         m_row += ",,,";
         return;
     }
     m_row += ',';
-    AppendCsvValue(m_row, LinkConditionName(event->condition));
+    AppendCsvValue(m_row, core::LinkConditionName(event->condition));
     m_row += ',';
     AppendCsvValue(m_row, event->port);
     m_row += ',';
@@ -111,4 +112,4 @@ void CsvEventWriter::EndRow() {
     m_out.write(m_row.data(), static_cast<std::streamsize>(m_row.size()));
 }
 
-}  // namespace telvix
+}  // namespace telvix::encode

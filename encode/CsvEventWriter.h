@@ -9,7 +9,7 @@
 #include "encode/EventWriter.h"
 #include "encode/UtcTime.h"
 
-namespace telvix {
+namespace telvix::encode {
 
 // Writes reception events as CSV: a header line when constructed, then one row per event with
 // the whole display state after it (the columns are listed in the monitor's help). The header
@@ -22,16 +22,16 @@ class CsvEventWriter : public EventWriter {
   public:
     explicit CsvEventWriter(std::ostream& out, EventTimeStamp stamp = EventTimeStamp::Omitted);
 
-    void OnFrame(const FrameEvent& event) override;
-    void OnCrcError(const CrcErrorEvent& event) override;
-    void OnReply(const ReplyEvent& event) override;
-    void OnLinkEvent(const LinkEvent& event) override;
+    void OnFrame(const core::FrameEvent& event) override;
+    void OnCrcError(const core::CrcErrorEvent& event) override;
+    void OnReply(const core::ReplyEvent& event) override;
+    void OnLinkEvent(const core::LinkEvent& event) override;
 
   private:
     // `latin1Text`: the frame's bytes as received (ISO-8859-1).
-    void WriteRow(EventTime time, std::string_view event, std::string_view latin1Text,
-                  std::string_view log, const TelemetrySnapshot& state);
-    void WriteLinkColumns(const LinkEvent* event);
+    void WriteRow(core::EventTime time, std::string_view event, std::string_view latin1Text,
+                  std::string_view log, const core::TelemetrySnapshot& state);
+    void WriteLinkColumns(const core::LinkEvent* event);
     void EndRow();
 
     std::size_t m_stateColumns = 0;
@@ -43,4 +43,4 @@ class CsvEventWriter : public EventWriter {
     std::string m_row;  // kept, so that a row costs no allocation
 };
 
-}  // namespace telvix
+}  // namespace telvix::encode

@@ -3,7 +3,7 @@
 #include "core/display/IndicatorTable.h"
 #include "encode/JsonText.h"
 
-namespace telvix {
+namespace telvix::encode {
 
 namespace {
 
@@ -73,7 +73,7 @@ std::string CsvValue(std::string_view value) {
     return text;
 }
 
-void CsvStateColumns::Append(std::string& row, const TelemetrySnapshot& state) {
+void CsvStateColumns::Append(std::string& row, const core::TelemetrySnapshot& state) {
     row += ',';
     row += std::to_string(state.crcErrors);
     row += ',';
@@ -85,25 +85,25 @@ void CsvStateColumns::Append(std::string& row, const TelemetrySnapshot& state) {
     row += UnitName(state.adBlueLevelUnit);
     row += ',';
     bool first = true;
-    for (std::size_t i = 0; i < kTelemetryFieldCount; ++i) {
-        if (state.fields[i].look == FieldLook::Malformed) {
+    for (std::size_t i = 0; i < core::kTelemetryFieldCount; ++i) {
+        if (state.fields[i].look == core::FieldLook::Malformed) {
             row += first ? "" : " ";
-            row += kTelemetryFieldNames[i];
+            row += core::kTelemetryFieldNames[i];
             first = false;
         }
     }
-    for (std::size_t i = 0; i < kTelemetryFieldCount; ++i) {
+    for (std::size_t i = 0; i < core::kTelemetryFieldCount; ++i) {
         row += ColumnsOf(i, state.fields[i]).text;
     }
     row += IndicatorColumns(IndicatorsOf(state));
     // Added after all the others, so that readers of the earlier columns are not disturbed.
-    for (std::size_t i = 0; i < kTelemetryFieldCount; ++i) {
+    for (std::size_t i = 0; i < core::kTelemetryFieldCount; ++i) {
         row += m_fields[i].value;
     }
 }
 
 const CsvStateColumns::FieldColumns& CsvStateColumns::ColumnsOf(std::size_t index,
-                                                                const FieldSnapshot& field) {
+                                                                const core::FieldSnapshot& field) {
     FieldColumns& columns = m_fields[index];
     if (columns.writtenFrom && *columns.writtenFrom == field) {
         return columns;
@@ -134,4 +134,4 @@ const std::string& CsvStateColumns::IndicatorColumns(const StateIndicators& indi
     return m_indicators;
 }
 
-}  // namespace telvix
+}  // namespace telvix::encode

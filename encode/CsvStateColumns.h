@@ -7,7 +7,7 @@
 #include "core/model/TelemetrySnapshot.h"
 #include "encode/JsonState.h"
 
-namespace telvix {
+namespace telvix::encode {
 
 // Writes the state's columns of a CSV row (listed in CsvEventWriter's header) straight from the
 // snapshot, each value as the state's JSON object carries it. Building that object for every
@@ -17,20 +17,20 @@ namespace telvix {
 class CsvStateColumns {
   public:
     // Appends ",value" for every state column.
-    void Append(std::string& row, const TelemetrySnapshot& state);
+    void Append(std::string& row, const core::TelemetrySnapshot& state);
 
   private:
     // A value field's two columns: its text, and (after all the others) its number.
     struct FieldColumns {
-        std::optional<FieldSnapshot> writtenFrom;
+        std::optional<core::FieldSnapshot> writtenFrom;
         std::string text;
         std::string value;
     };
 
-    const FieldColumns& ColumnsOf(std::size_t index, const FieldSnapshot& field);
+    const FieldColumns& ColumnsOf(std::size_t index, const core::FieldSnapshot& field);
     const std::string& IndicatorColumns(const StateIndicators& indicators);
 
-    std::array<FieldColumns, kTelemetryFieldCount> m_fields;
+    std::array<FieldColumns, core::kTelemetryFieldCount> m_fields;
     std::optional<StateIndicators> m_indicatorsFrom;
     std::string m_indicators;
 };
@@ -43,4 +43,4 @@ void AppendCsvValue(std::string& row, std::string_view value);
 // The same for ISO-8859-1 bytes (received text), appended as UTF-8.
 void AppendCsvLatin1(std::string& row, std::string_view bytes);
 
-}  // namespace telvix
+}  // namespace telvix::encode

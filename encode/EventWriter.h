@@ -3,9 +3,9 @@
 #include "core/model/LinkEvent.h"
 #include "core/model/TelemetryListener.h"
 
-namespace telvix {
+namespace telvix::encode {
 
 // Writes every event a live link gives, reception and link events alike, in one format.
-class EventWriter : public TelemetryListener, public LinkEventListener {};
+class EventWriter : public core::TelemetryListener, public core::LinkEventListener {};
 
-}  // namespace telvix
+}  // namespace telvix::encode

@@ -9,7 +9,7 @@
 #include "encode/StateJsonCache.h"
 #include "encode/UtcTime.h"
 
-namespace telvix {
+namespace telvix::encode {
 
 // Writes one JSON line per reception event: "frame" with the state after decoding,
 // "crc_error" with the new count, "reply" with its log text and the program read-back; and
@@ -19,14 +19,14 @@ class JsonEventWriter : public EventWriter {
   public:
     explicit JsonEventWriter(std::ostream& out, EventTimeStamp stamp = EventTimeStamp::Omitted);
 
-    void OnFrame(const FrameEvent& event) override;
-    void OnCrcError(const CrcErrorEvent& event) override;
-    void OnReply(const ReplyEvent& event) override;
-    void OnLinkEvent(const LinkEvent& event) override;
+    void OnFrame(const core::FrameEvent& event) override;
+    void OnCrcError(const core::CrcErrorEvent& event) override;
+    void OnReply(const core::ReplyEvent& event) override;
+    void OnLinkEvent(const core::LinkEvent& event) override;
 
   private:
     // A line's object, holding only "time" when the writer stamps events.
-    nlohmann::ordered_json NewLine(EventTime time) const;
+    nlohmann::ordered_json NewLine(core::EventTime time) const;
 
     std::ostream& m_out;
     EventTimeStamp m_stamp;
@@ -37,4 +37,4 @@ class JsonEventWriter : public EventWriter {
     UtcMillisText m_frameTime;
 };
 
-}  // namespace telvix
+}  // namespace telvix::encode

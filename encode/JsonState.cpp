@@ -6,30 +6,27 @@
 
 #include "core/display/IndicatorTable.h"
 
-namespace telvix {
+namespace telvix::encode {
 
 namespace {
 
-// Doubles hold every whole number up to 2^53 exactly.
-constexpr double kLargestExactWhole = 9007199254740992.0;
-
-std::string_view LookName(FieldLook look) {
+std::string_view LookName(core::FieldLook look) {
     switch (look) {
-        case FieldLook::Malformed:
+        case core::FieldLook::Malformed:
             return "malformed";
-        case FieldLook::Inactive:
+        case core::FieldLook::Inactive:
             return "inactive";
-        case FieldLook::Ok:
+        case core::FieldLook::Ok:
             break;
     }
     return "ok";
 }
 
-nlohmann::ordered_json Fields(const TelemetrySnapshot& state) {
+nlohmann::ordered_json Fields(const core::TelemetrySnapshot& state) {
     nlohmann::ordered_json fields = nlohmann::ordered_json::object();
-    for (std::size_t i = 0; i < kTelemetryFieldCount; ++i) {
-        const FieldSnapshot& field = state.fields[i];
-        fields[std::string(kTelemetryFieldNames[i])] = {
+    for (std::size_t i = 0; i < core::kTelemetryFieldCount; ++i) {
+        const core::FieldSnapshot& field = state.fields[i];
+        fields[std::string(core::kTelemetryFieldNames[i])] = {
             {"text", Latin1ToUtf8(field.text.View())},
             {"look", LookName(field.look)},
             {"value", ValueJson(field.value)},
@@ -38,26 +35,26 @@ nlohmann::ordered_json Fields(const TelemetrySnapshot& state) {
     return fields;
 }
 
-nlohmann::ordered_json Leds(const TelemetrySnapshot& state) {
+nlohmann::ordered_json Leds(const core::TelemetrySnapshot& state) {
     nlohmann::ordered_json leds = nlohmann::ordered_json::object();
-    for (std::size_t i = 0; i < kLedCount; ++i) {
-        leds[std::string(kLedTable[i].name)] = state.leds[i];
+    for (std::size_t i = 0; i < core::kLedCount; ++i) {
+        leds[std::string(core::kLedTable[i].name)] = state.leds[i];
     }
     return leds;
 }
 
-nlohmann::ordered_json Lamps(const TelemetrySnapshot& state) {
+nlohmann::ordered_json Lamps(const core::TelemetrySnapshot& state) {
     nlohmann::ordered_json lamps = nlohmann::ordered_json::object();
-    for (std::size_t i = 0; i < kLampCount; ++i) {
-        lamps[std::string(kLampTable[i].name)] = state.lamps[i];
+    for (std::size_t i = 0; i < core::kLampCount; ++i) {
+        lamps[std::string(core::kLampTable[i].name)] = state.lamps[i];
     }
     return lamps;
 }
 
 }  // namespace
 
-std::string_view UnitName(LevelUnit unit) {
-    return unit == LevelUnit::Litres ? "l" : "%";
+std::string_view UnitName(core::LevelUnit unit) {
+    return unit == core::LevelUnit::Litres ? "l" : "%";
 }
 
 std::string Latin1ToUtf8(std::string_view bytes) {
@@ -85,7 +82,7 @@ nlohmann::ordered_json ValueJson(std::optional<double> value) {
     return *value;
 }
 
-nlohmann::ordered_json StateJson(const TelemetrySnapshot& state) {
+nlohmann::ordered_json StateJson(const core::TelemetrySnapshot& state) {
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
     json["fields"] = Fields(state);
     json["fuel_level_unit"] = UnitName(state.fuelLevelUnit);
@@ -98,8 +95,8 @@ nlohmann::ordered_json StateJson(const TelemetrySnapshot& state) {
     return json;
 }
 
-void WriteFieldJson(JsonText& json, std::size_t index, const FieldSnapshot& field) {
-    json.Key(kTelemetryFieldNames[index]);
+void WriteFieldJson(JsonText& json, std::size_t index, const core::FieldSnapshot& field) {
+    json.Key(core::kTelemetryFieldNames[index]);
     json.BeginObject();
     json.Key("text");
     json.Latin1String(field.text.View());
@@ -119,15 +116,15 @@ void WriteIndicatorsJson(JsonText& json, const StateIndicators& indicators) {
     json.Bool(indicators.harvestActive);
     json.Key("leds");
     json.BeginObject();
-    for (std::size_t i = 0; i < kLedCount; ++i) {
-        json.Key(kLedTable[i].name);
+    for (std::size_t i = 0; i < core::kLedCount; ++i) {
+        json.Key(core::kLedTable[i].name);
         json.Bool(indicators.leds[i]);
     }
     json.EndObject();
     json.Key("lamps");
     json.BeginObject();
-    for (std::size_t i = 0; i < kLampCount; ++i) {
-        json.Key(kLampTable[i].name);
+    for (std::size_t i = 0; i < core::kLampCount; ++i) {
+        json.Key(core::kLampTable[i].name);
         json.Bool(indicators.lamps[i]);
     }
     json.EndObject();
@@ -140,12 +137,12 @@ void WriteCountersJson(JsonText& json, const StateCounters& counters) {
     json.Latin1String(counters.programReadback.View());
 }
 
-StateIndicators IndicatorsOf(const TelemetrySnapshot& state) {
+StateIndicators IndicatorsOf(const core::TelemetrySnapshot& state) {
     return {state.fuelLevelUnit, state.adBlueLevelUnit, state.harvestActive, state.leds,
             state.lamps};
 }
 
-StateCounters CountersOf(const TelemetrySnapshot& state) {
+StateCounters CountersOf(const core::TelemetrySnapshot& state) {
     return {state.crcErrors, state.programReadback};
 }
 
@@ -161,11 +158,11 @@ void BeginFrameLine(JsonText& json, const std::string* utcTime, std::string_view
     json.Latin1String(text);
 }
 
-void WriteStateJson(JsonText& json, const TelemetrySnapshot& state) {
+void WriteStateJson(JsonText& json, const core::TelemetrySnapshot& state) {
     json.BeginObject();
     json.Key("fields");
     json.BeginObject();
-    for (std::size_t i = 0; i < kTelemetryFieldCount; ++i) {
+    for (std::size_t i = 0; i < core::kTelemetryFieldCount; ++i) {
         WriteFieldJson(json, i, state.fields[i]);
     }
     json.EndObject();
@@ -174,4 +171,4 @@ void WriteStateJson(JsonText& json, const TelemetrySnapshot& state) {
     json.EndObject();
 }
 
-}  // namespace telvix
+}  // namespace telvix::encode

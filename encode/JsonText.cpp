@@ -6,14 +6,12 @@
 
 #include "encode/JsonState.h"
 
-namespace telvix {
+namespace telvix::encode {
 namespace {
 
 // Between these magnitudes a fraction's shortest decimal has no exponent in either writer.
 constexpr double kSmallestFixed = 1e-3;
 constexpr double kLargestFixed = 1e15;
-// Doubles hold every whole number up to 2^53 exactly; the document writes those as integers.
-constexpr double kLargestExactWhole = 9007199254740992.0;
 
 }  // namespace
 
@@ -172,4 +170,4 @@ void JsonText::Value(std::optional<double> value) {
     m_out.append(digits.data(), end);
 }
 
-}  // namespace telvix
+}  // namespace telvix::encode

@@ -5,7 +5,10 @@
 #include <string>
 #include <string_view>
 
-namespace telvix {
+namespace telvix::encode {
+
+// Doubles hold every whole number up to 2^53 exactly; JSON is written with those as integers.
+inline constexpr double kLargestExactWhole = 9007199254740992.0;
 
 // Writes JSON text straight into a string, with the same bytes that nlohmann::json's dump()
 // gives for the same values (compact, keys in the order written, strings escaped alike), but
@@ -42,4 +45,4 @@ class JsonText {
     bool m_needsComma = false;
 };
 
-}  // namespace telvix
+}  // namespace telvix::encode

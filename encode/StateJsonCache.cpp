@@ -2,15 +2,15 @@
 
 #include <cstddef>
 
-namespace telvix {
+namespace telvix::encode {
 
-void StateJsonCache::Write(JsonText& json, const TelemetrySnapshot& state) {
+void StateJsonCache::Write(JsonText& json, const core::TelemetrySnapshot& state) {
     json.BeginObject();
     json.Key("fields");
     json.BeginObject();
-    for (std::size_t i = 0; i < kTelemetryFieldCount; ++i) {
+    for (std::size_t i = 0; i < core::kTelemetryFieldCount; ++i) {
         json.Written(TextOf(state.fields[i], m_fields[i], m_fieldTexts[i],
-                            [i](JsonText& partJson, const FieldSnapshot& field) {
+                            [i](JsonText& partJson, const core::FieldSnapshot& field) {
                                 WriteFieldJson(partJson, i, field);
                             }));
     }
@@ -20,4 +20,4 @@ void StateJsonCache::Write(JsonText& json, const TelemetrySnapshot& state) {
     json.EndObject();
 }
 
-}  // namespace telvix
+}  // namespace telvix::encode

@@ -8,7 +8,7 @@
 #include "encode/JsonState.h"
 #include "encode/JsonText.h"
 
-namespace telvix {
+namespace telvix::encode {
 
 // Writes a state's object as WriteStateJson does, keeping the text of each of its parts (every
 // value field, the indicators, the counters) together with the part it was written from. A
@@ -16,7 +16,7 @@ namespace telvix {
 // line is text already written, copied rather than escaped and formatted again.
 class StateJsonCache {
   public:
-    void Write(JsonText& json, const TelemetrySnapshot& state);
+    void Write(JsonText& json, const core::TelemetrySnapshot& state);
 
   private:
     // A part's text, written again only when the part differs from the one it was written from.
@@ -32,12 +32,12 @@ class StateJsonCache {
         return text;
     }
 
-    std::array<std::optional<FieldSnapshot>, kTelemetryFieldCount> m_fields;
-    std::array<std::string, kTelemetryFieldCount> m_fieldTexts;
+    std::array<std::optional<core::FieldSnapshot>, core::kTelemetryFieldCount> m_fields;
+    std::array<std::string, core::kTelemetryFieldCount> m_fieldTexts;
     std::optional<StateIndicators> m_indicators;
     std::string m_indicatorsText;
     std::optional<StateCounters> m_counters;
     std::string m_countersText;
 };
 
-}  // namespace telvix
+}  // namespace telvix::encode

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
-namespace telvix {
+namespace telvix::encode {
 
 namespace {
 
@@ -117,4 +117,4 @@ std::optional<nanoseconds> ParseUtcTime(std::string_view text) {
            std::chrono::minutes(*minute) + std::chrono::seconds(*second) + fraction;
 }
 
-}  // namespace telvix
+}  // namespace telvix::encode

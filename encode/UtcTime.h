@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace telvix {
+namespace telvix::encode {
 
 // A time since the Unix epoch as ISO 8601 in UTC with milliseconds: "2026-12-15T13:40:05.123Z".
 // Sub-millisecond parts are cut, not rounded, so an event never appears later than it was.
@@ -34,4 +34,4 @@ inline std::chrono::nanoseconds WallClockNow() {
 // text is not such a time.
 std::optional<std::chrono::nanoseconds> ParseUtcTime(std::string_view text);
 
-}  // namespace telvix
+}  // namespace telvix::encode

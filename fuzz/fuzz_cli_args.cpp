@@ -74,13 +74,13 @@ void ParseCli(const std::vector<std::string>& arguments) {
 }
 
 void ParseSim(const std::vector<std::string>& arguments) {
-    const SimCommandLine result = ParseSimCommandLine(arguments);
+    const sim::SimCommandLine result = sim::ParseSimCommandLine(arguments);
     if (!result.settings) {
         CheckExitOutcome(result.exitCode, result.output, result.error, "telvix-sim");
         return;
     }
     Check(result.exitCode == 0 && result.output.empty() && result.error.empty());
-    const RunnerOptions& runner = result.settings->runner;
+    const sim::RunnerOptions& runner = result.settings->runner;
     Check(std::isfinite(runner.framesPerSecond) && runner.framesPerSecond >= 0);
     Check(runner.module.commandTiming.sleepAfter.count() >= 0);
     Check(!runner.replay);  // the file is read by the program, not the parser
@@ -90,7 +90,7 @@ void ParseSim(const std::vector<std::string>& arguments) {
 }
 
 void ParseApp(const std::vector<std::string>& arguments) {
-    const AppCommandLine result = ParseAppCommandLine(arguments);
+    const app::AppCommandLine result = app::ParseAppCommandLine(arguments);
     if (!result.options) {
         CheckExitOutcome(result.exitCode, result.output, result.error, "telvix");
         return;
@@ -100,7 +100,7 @@ void ParseApp(const std::vector<std::string>& arguments) {
         Check(!port.empty());
         // Relative to an absolute working directory, every path comes out absolute; a bare
         // name stays a name.
-        const std::string resolved = ResolvePortArgument(port, "/home/user");
+        const std::string resolved = app::ResolvePortArgument(port, "/home/user");
         if (port.find('/') == std::string::npos) {
             Check(resolved == port);
         } else {

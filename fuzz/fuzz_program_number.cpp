@@ -32,13 +32,13 @@ bool HasNoZeroDigit(std::uint32_t value) {
 }
 
 bool InRangeWithoutZero(std::uint32_t value) {
-    return value >= ProgramNumber::kLowest && value <= ProgramNumber::kHighest &&
+    return value >= core::ProgramNumber::kLowest && value <= core::ProgramNumber::kHighest &&
            HasNoZeroDigit(value);
 }
 
 // The entry field and its number: the text the operator sees and the number behind it.
 struct EntryField {
-    ProgramNumber number;
+    core::ProgramNumber number;
     std::string text = number.Text();
 
     // Writing the number back changes the text, which reads the same number again.
@@ -71,9 +71,9 @@ struct EntryField {
     }
 
     static void CheckWriteProgramFrame(std::uint32_t value) {
-        const CommandFrame frame = WriteProgramFrame(value);
+        const core::CommandFrame frame = core::WriteProgramFrame(value);
         const std::string digits = std::to_string(value);
-        Check(frame[0] == kCommandStart && frame[1] == kCodeWrite);
+        Check(frame[0] == core::kCommandStart && frame[1] == core::kCodeWrite);
         for (std::size_t i = 0; i < 3; ++i) {
             Check(frame[2 + i] >= 1 && frame[2 + i] <= 9);
             Check(frame[2 + i] == digits[i] - '0');

@@ -55,20 +55,20 @@ bool AllDecimalDigits(std::string_view text) {
 std::map<int, std::size_t> ValueFieldLengths() {
     std::map<int, std::size_t> lengths;
     auto add = [&lengths](const auto& layouts) {
-        for (const NumericLayout& layout : layouts) {
+        for (const core::NumericLayout& layout : layouts) {
             std::size_t& length = lengths[layout.fieldId];
             length = std::max<std::size_t>(length, layout.length);
         }
     };
-    add(kNumericLayouts);
-    add(kHarvesterLayouts);
+    add(core::kNumericLayouts);
+    add(core::kHarvesterLayouts);
     return lengths;
 }
 
 // The texts a unit label may show: one of its layouts' unit texts.
 std::multimap<int, std::string_view> UnitLabelTexts() {
     std::multimap<int, std::string_view> texts;
-    for (const NumericLayout& layout : kNumericLayouts) {
+    for (const core::NumericLayout& layout : core::kNumericLayouts) {
         if (layout.unitLabelId != 0) {
             texts.emplace(layout.unitLabelId, layout.unitText);
         }
@@ -77,20 +77,20 @@ std::multimap<int, std::string_view> UnitLabelTexts() {
 }
 
 // The in-memory display, checking every text as it is set rather than only the last one.
-class CheckingDisplay : public MemoryDisplay {
+class CheckingDisplay : public core::MemoryDisplay {
   public:
     void SetText(int controlId, std::string_view text) override {
         CheckText(controlId, text);
-        MemoryDisplay::SetText(controlId, text);
+        core::MemoryDisplay::SetText(controlId, text);
     }
 
   private:
     void CheckText(int controlId, std::string_view text) const {
         if (const auto field = m_fieldLengths.find(controlId); field != m_fieldLengths.end()) {
             Check(text.size() <= field->second);
-        } else if (controlId == ids::kProgramReadback) {
+        } else if (controlId == core::ids::kProgramReadback) {
             Check(!text.empty() && text.size() <= kReadbackMaxChars && AllDecimalDigits(text));
-        } else if (controlId == ids::kCrcErrors) {
+        } else if (controlId == core::ids::kCrcErrors) {
             Check(!text.empty() && text.size() <= 10 && AllDecimalDigits(text));
         } else if (m_unitTexts.contains(controlId)) {
             const auto [first, last] = m_unitTexts.equal_range(controlId);
@@ -107,28 +107,28 @@ class CheckingDisplay : public MemoryDisplay {
 };
 
 // Counts what reception reports, so the CRC-error field can be compared with it.
-class CountingObserver : public TelemetryListener {
+class CountingObserver : public core::TelemetryListener {
   public:
-    void OnFrame(const FrameEvent& event) override {
+    void OnFrame(const core::FrameEvent& event) override {
         Check(!event.text.empty() && event.text.front() == 'S');
         Check(event.text.size() <= kMaxCheckedFrameBytes);
     }
-    void OnCrcError(const CrcErrorEvent& event) override {
+    void OnCrcError(const core::CrcErrorEvent& event) override {
         ++rejected;
         Check(event.crcErrors == event.state.crcErrors);
     }
-    void OnReply(const ReplyEvent& event) override {
-        Check(ReplyLogText(event.reply).size() == kReplyLogChars);
+    void OnReply(const core::ReplyEvent& event) override {
+        Check(core::ReplyLogText(event.reply).size() == kReplyLogChars);
     }
 
     int rejected = 0;
     // Event times are not looked at.
-    ZeroClock eventClock;
+    core::ZeroClock eventClock;
 };
 
 struct Session {
     CheckingDisplay display;
-    TelemetryMonitor monitor{display};
+    core::TelemetryMonitor monitor{display};
     CountingObserver observer;
 
     Session() {
@@ -177,7 +177,7 @@ struct Session {
         Check(offset < kReceiveBufferBytes);
         Check(offset <= kMaxStoredBytes);
         Check(monitor.CrcErrors() == observer.rejected);
-        Check(display.Text(ids::kCrcErrors) == std::to_string(monitor.CrcErrors()));
+        Check(display.Text(core::ids::kCrcErrors) == std::to_string(monitor.CrcErrors()));
     }
 };
 

@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(reader.Failure() != session::OpenFailure::None && !reader.Error().empty());
         return 0;
     }
-    MemoryDisplay display;
-    TelemetryMonitor monitor(display);
+    core::MemoryDisplay display;
+    core::TelemetryMonitor monitor(display);
     monitor.ResetDisplay();
     monitor.ResetReceivePosition();
     const bool summarised = reader.Summary().has_value();

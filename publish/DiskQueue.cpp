@@ -53,14 +53,14 @@ DiskQueue::DiskQueue(fs::path directory, std::uint64_t maxBytes)
       m_maxBytes(maxBytes),
       m_segmentBytes(SegmentBytesFor(maxBytes)) {}
 
-Outcome DiskQueue::Open() {
+core::Outcome DiskQueue::Open() {
     std::error_code error;
     fs::create_directories(m_directory, error);
     if (error) {
-        return Outcome::Failure("cannot create '" + m_directory.string() + "': " + error.message(),
-                                error.value());
+        return core::Outcome::Failure(
+            "cannot create '" + m_directory.string() + "': " + error.message(), error.value());
     }
-    if (Outcome loaded = Load(); !loaded) {
+    if (core::Outcome loaded = Load(); !loaded) {
         return loaded;
     }
     // Never append to a segment of an earlier run: its last line may have been cut short.
@@ -73,7 +73,7 @@ DiskQueue::~DiskQueue() {
     }
 }
 
-Outcome DiskQueue::Load() {
+core::Outcome DiskQueue::Load() {
     ReadMarks(m_delivered);
     m_nextId = m_delivered + 1;
     std::vector<fs::path> files;
@@ -84,8 +84,8 @@ Outcome DiskQueue::Load() {
         }
     }
     if (error) {
-        return Outcome::Failure("cannot read '" + m_directory.string() + "': " + error.message(),
-                                error.value());
+        return core::Outcome::Failure(
+            "cannot read '" + m_directory.string() + "': " + error.message(), error.value());
     }
     // Zero-padded names sort by first id.
     std::sort(files.begin(), files.end());
@@ -93,7 +93,7 @@ Outcome DiskQueue::Load() {
         LoadSegment(file, m_delivered);
     }
     RemoveDeliveredSegments();
-    return Outcome::Ok();
+    return core::Outcome::Ok();
 }
 
 void DiskQueue::LoadSegment(const fs::path& file, std::uint64_t delivered) {
@@ -139,7 +139,7 @@ void DiskQueue::ReadMarks(std::uint64_t& delivered) {
 }
 
 // Written aside and renamed over the old file, so that a kill leaves one or the other.
-Outcome DiskQueue::WriteMarks() {
+core::Outcome DiskQueue::WriteMarks() {
     const fs::path target = m_directory / kMarksFile;
     const fs::path temporary = m_directory / (std::string(kMarksFile) + ".new");
     {
@@ -152,10 +152,10 @@ Outcome DiskQueue::WriteMarks() {
     std::error_code error;
     fs::rename(temporary, target, error);
     if (error) {
-        return Outcome::Failure("cannot write '" + target.string() + "': " + error.message(),
-                                error.value());
+        return core::Outcome::Failure("cannot write '" + target.string() + "': " + error.message(),
+                                      error.value());
     }
-    return Outcome::Ok();
+    return core::Outcome::Ok();
 }
 
 fs::path DiskQueue::SegmentPath(std::uint64_t firstId) const {
@@ -164,7 +164,7 @@ fs::path DiskQueue::SegmentPath(std::uint64_t firstId) const {
     return m_directory / (name + kSegmentSuffix);
 }
 
-Outcome DiskQueue::StartSegment() {
+core::Outcome DiskQueue::StartSegment() {
     if (m_fd >= 0) {
         ::close(m_fd);
     }
@@ -178,18 +178,18 @@ Outcome DiskQueue::StartSegment() {
     if (!m_segments.empty() && m_segments.back().firstId == m_nextId) {
         m_diskBytes -= std::min(m_diskBytes, m_segments.back().bytes);
         m_segments.back() = Segment{m_nextId, 0, 0};
-        return Outcome::Ok();
+        return core::Outcome::Ok();
     }
     m_segments.push_back(Segment{m_nextId, 0, 0});
-    return Outcome::Ok();
+    return core::Outcome::Ok();
 }
 
-Outcome DiskQueue::Append(std::string_view text) {
+core::Outcome DiskQueue::Append(std::string_view text) {
     if (m_fd < 0) {
-        return Outcome::Failure("the queue in '" + m_directory.string() + "' is not open");
+        return core::Outcome::Failure("the queue in '" + m_directory.string() + "' is not open");
     }
     if (m_segments.back().bytes >= m_segmentBytes) {
-        if (Outcome started = StartSegment(); !started) {
+        if (core::Outcome started = StartSegment(); !started) {
             return started;
         }
     }
@@ -210,14 +210,14 @@ Outcome DiskQueue::Append(std::string_view text) {
     return DropOldestBeyondBound();
 }
 
-Outcome DiskQueue::DropOldestBeyondBound() {
+core::Outcome DiskQueue::DropOldestBeyondBound() {
     if (m_diskBytes <= m_maxBytes) {
-        return Outcome::Ok();
+        return core::Outcome::Ok();
     }
     std::uint64_t droppedNow = 0;
     while (m_diskBytes > m_maxBytes) {
         if (m_segments.size() == 1) {
-            if (Outcome started = StartSegment(); !started) {
+            if (core::Outcome started = StartSegment(); !started) {
                 return started;
             }
         }
@@ -234,15 +234,15 @@ Outcome DiskQueue::DropOldestBeyondBound() {
     return WriteMarks();
 }
 
-Outcome DiskQueue::MarkDelivered(std::uint64_t id) {
+core::Outcome DiskQueue::MarkDelivered(std::uint64_t id) {
     if (id <= m_delivered) {
-        return Outcome::Ok();
+        return core::Outcome::Ok();
     }
     m_delivered = id;
     while (!m_pending.empty() && m_pending.front().id <= id) {
         m_pending.pop_front();
     }
-    Outcome marked = WriteMarks();
+    core::Outcome marked = WriteMarks();
     RemoveDeliveredSegments();
     return marked;
 }
@@ -261,9 +261,9 @@ void DiskQueue::RemoveSegment(const Segment& segment) {
     m_diskBytes -= std::min(m_diskBytes, segment.bytes);
 }
 
-Outcome DiskQueue::Failure(const std::string& what, int error) {
+core::Outcome DiskQueue::Failure(const std::string& what, int error) {
     const int reason = error != 0 ? error : EIO;
-    return Outcome::Failure(what + ": " + std::strerror(reason), reason);
+    return core::Outcome::Failure(what + ": " + std::strerror(reason), reason);
 }
 
 }  // namespace telvix::publish

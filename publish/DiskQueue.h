@@ -32,16 +32,16 @@ class DiskQueue {
     DiskQueue& operator=(const DiskQueue&) = delete;
 
     // Creates the directory, or reads what an earlier run left in it, and starts a segment.
-    Outcome Open();
+    core::Outcome Open();
 
     // The id the next appended text gets: one more than the last one, across restarts.
     std::uint64_t NextId() const { return m_nextId; }
     // Appends a text under NextId(); the reason when it, or dropping the oldest to keep within
     // the bound, could not be written.
-    Outcome Append(std::string_view text);
+    core::Outcome Append(std::string_view text);
     // Everything up to `id` has been delivered: it leaves Pending() and the disk. The reason
     // when that could not be noted on disk (it would be pending again after a restart).
-    Outcome MarkDelivered(std::uint64_t id);
+    core::Outcome MarkDelivered(std::uint64_t id);
 
     // Undelivered records, oldest first.
     const std::deque<Record>& Pending() const { return m_pending; }
@@ -57,16 +57,16 @@ class DiskQueue {
         std::uint64_t bytes = 0;
     };
 
-    Outcome Load();
+    core::Outcome Load();
     void LoadSegment(const std::filesystem::path& file, std::uint64_t delivered);
     void ReadMarks(std::uint64_t& delivered);
-    Outcome WriteMarks();
-    Outcome StartSegment();
-    Outcome DropOldestBeyondBound();
+    core::Outcome WriteMarks();
+    core::Outcome StartSegment();
+    core::Outcome DropOldestBeyondBound();
     void RemoveDeliveredSegments();
     void RemoveSegment(const Segment& segment);
     std::filesystem::path SegmentPath(std::uint64_t firstId) const;
-    static Outcome Failure(const std::string& what, int error);
+    static core::Outcome Failure(const std::string& what, int error);
 
     std::filesystem::path m_directory;
     std::uint64_t m_maxBytes;

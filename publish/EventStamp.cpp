@@ -5,7 +5,7 @@
 namespace telvix::publish {
 
 std::string IsoUtcMillis(std::chrono::system_clock::time_point time) {
-    return FormatUtcMillis(
+    return encode::FormatUtcMillis(
         std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()));
 }
 

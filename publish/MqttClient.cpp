@@ -19,8 +19,8 @@ constexpr std::chrono::seconds kDisconnectBound{2};
 constexpr const char* kSystemCaDirectory = "/etc/ssl/certs";
 
 // A library call's failure, with the system's error number when the library says it has one.
-Outcome LibraryFailure(std::string text, int result) {
-    return Outcome::Failure(std::move(text), result == MOSQ_ERR_ERRNO ? errno : 0);
+core::Outcome LibraryFailure(std::string text, int result) {
+    return core::Outcome::Failure(std::move(text), result == MOSQ_ERR_ERRNO ? errno : 0);
 }
 
 void InitialiseLibraryOnce() {
@@ -47,9 +47,9 @@ MqttClient::~MqttClient() {
     }
 }
 
-Outcome MqttClient::SetUpTls() {
+core::Outcome MqttClient::SetUpTls() {
     if (!m_settings.url.tls) {
-        return Outcome::Ok();
+        return core::Outcome::Ok();
     }
     const char* caFile = m_settings.caFile.empty() ? nullptr : m_settings.caFile.c_str();
     const char* caPath = caFile == nullptr ? kSystemCaDirectory : nullptr;
@@ -65,19 +65,19 @@ Outcome MqttClient::SetUpTls() {
     if (caFile == nullptr) {
         mosquitto_int_option(m_client, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
     }
-    return Outcome::Ok();
+    return core::Outcome::Ok();
 }
 
-Outcome MqttClient::Start() {
+core::Outcome MqttClient::Start() {
     if (m_client == nullptr) {
-        return Outcome::Failure("cannot create an MQTT client");
+        return core::Outcome::Failure("cannot create an MQTT client");
     }
     mosquitto_int_option(m_client, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
     // Publishing and stopping are called from the owner's thread while the network thread runs
     // the loop. Told so, the library only queues there and leaves every write to the loop: a TLS
     // connection must not be written from two threads at once (it frees buffers under the other).
     mosquitto_threaded_set(m_client, true);
-    if (Outcome tls = SetUpTls(); !tls) {
+    if (core::Outcome tls = SetUpTls(); !tls) {
         return tls;
     }
     if (!m_settings.url.user.empty() || m_settings.hasPassword) {
@@ -137,7 +137,7 @@ Outcome MqttClient::Start() {
             });
         });
     m_thread = std::thread([this] { Run(); });
-    return Outcome::Ok();
+    return core::Outcome::Ok();
 }
 
 void MqttClient::Report(std::function<void()> notification) {
@@ -263,10 +263,10 @@ void MqttClient::Stop() {
     m_thread.join();
 }
 
-OutcomeOf<int> MqttClient::Publish(const std::string& topic, const std::string& payload,
-                                   bool retain) {
+core::OutcomeOf<int> MqttClient::Publish(const std::string& topic, const std::string& payload,
+                                         bool retain) {
     if (!m_connected) {
-        return Outcome::Failure(mosquitto_strerror(MOSQ_ERR_NO_CONN));
+        return core::Outcome::Failure(mosquitto_strerror(MOSQ_ERR_NO_CONN));
     }
     int mid = 0;
     const int result =
@@ -278,7 +278,7 @@ OutcomeOf<int> MqttClient::Publish(const std::string& topic, const std::string& 
     return mid;
 }
 
-OutcomeOf<int> MqttClient::Subscribe(const std::string& topic) {
+core::OutcomeOf<int> MqttClient::Subscribe(const std::string& topic) {
     int mid = 0;
     const int result = mosquitto_subscribe(m_client, &mid, topic.c_str(), kQos);
     if (result != MOSQ_ERR_SUCCESS) {

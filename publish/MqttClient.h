@@ -62,14 +62,14 @@ class MqttClient {
     MqttClient& operator=(const MqttClient&) = delete;
 
     // Sets TLS up and starts the network thread; the reason when the settings are unusable.
-    Outcome Start();
+    core::Outcome Start();
     // Ends the connection, the broker publishing the last will, and the thread.
     void Stop();
 
     // QoS 1. The message id, or why the client could not take it (not connected, mostly: the
     // disconnect notification follows, and the owner sends again once connected).
-    OutcomeOf<int> Publish(const std::string& topic, const std::string& payload, bool retain);
-    OutcomeOf<int> Subscribe(const std::string& topic);
+    core::OutcomeOf<int> Publish(const std::string& topic, const std::string& payload, bool retain);
+    core::OutcomeOf<int> Subscribe(const std::string& topic);
 
   private:
     void Run();
@@ -78,7 +78,7 @@ class MqttClient {
     void WaitUntilStopped();
     std::string TakeOverSign(int result);
     void Report(std::function<void()> notification);
-    Outcome SetUpTls();
+    core::Outcome SetUpTls();
 
     ConnectionSettings m_settings;
     Post m_post;

@@ -25,7 +25,7 @@ std::string ReplyBytes(const std::string& log) {
         }
         bytes.push_back(static_cast<char>(value));
     }
-    return bytes.size() == CommandReply::kBytes ? bytes : std::string();
+    return bytes.size() == core::CommandReply::kBytes ? bytes : std::string();
 }
 
 const std::string* TextField(const nlohmann::json& event, const char* key) {

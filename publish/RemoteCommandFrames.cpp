@@ -6,28 +6,28 @@
 
 namespace telvix::publish {
 
-std::optional<CommandRequest> RequestForFrame(const CommandFrame& frame) {
-    if (frame[0] != kCommandStart ||
-        frame[5] != CommandChecksum(frame[0], frame[1], frame[2], frame[3], frame[4])) {
+std::optional<CommandRequest> RequestForFrame(const core::CommandFrame& frame) {
+    if (frame[0] != core::kCommandStart ||
+        frame[5] != core::CommandChecksum(frame[0], frame[1], frame[2], frame[3], frame[4])) {
         return std::nullopt;
     }
-    if (frame == kReadProgramFrame) {
+    if (frame == core::kReadProgramFrame) {
         return CommandRequest{"read-program", std::nullopt};
     }
-    if (frame[1] != kCodeWrite) {
+    if (frame[1] != core::kCodeWrite) {
         return std::nullopt;
     }
     // The named frames first: a program's tens are below 10, so no program gives them.
-    if (frame == kResetModuleFrame) {
+    if (frame == core::kResetModuleFrame) {
         return CommandRequest{"reset", std::nullopt};
     }
-    if (frame == kClearBFrame) {
+    if (frame == core::kClearBFrame) {
         return CommandRequest{"clear-b", std::nullopt};
     }
-    if (frame == kClearFFrame) {
+    if (frame == core::kClearFFrame) {
         return CommandRequest{"clear-f", std::nullopt};
     }
-    if (frame == kClearDFrame) {
+    if (frame == core::kClearDFrame) {
         return CommandRequest{"clear-d", std::nullopt};
     }
     const unsigned program = frame[2] * 100u + frame[3] * 10u + frame[4];
@@ -40,7 +40,7 @@ RemoteCommandFrames::RemoteCommandFrames(Open open, Send send)
 // Wake-up bytes between frames keep a sleeping module listening; the vehicle's own monitor
 // sends its own, so they end here.
 void RemoteCommandFrames::QueueByte(std::uint8_t byte) {
-    if (m_collected == 0 && byte != kCommandStart) {
+    if (m_collected == 0 && byte != core::kCommandStart) {
         return;
     }
     m_frame[m_collected++] = byte;

@@ -20,12 +20,12 @@ struct CommandRequest {
 };
 
 // The request a command frame stands for; nothing for a frame that is not a module command.
-std::optional<CommandRequest> RequestForFrame(const CommandFrame& frame);
+std::optional<CommandRequest> RequestForFrame(const core::CommandFrame& frame);
 
 // A link queue whose other end is a remote vehicle: the command sender writes its frames (and
 // wake-up bytes) here as it would to the serial port, and each complete frame leaves as the
 // request it stands for. So the window's command buttons work unchanged on a remote vehicle.
-class RemoteCommandFrames : public LinkQueue {
+class RemoteCommandFrames : public core::LinkQueue {
   public:
     using Open = std::function<bool()>;
     using Send = std::function<void(const CommandRequest& request)>;
@@ -38,7 +38,7 @@ class RemoteCommandFrames : public LinkQueue {
   private:
     Open m_open;
     Send m_send;
-    CommandFrame m_frame{};
+    core::CommandFrame m_frame{};
     std::size_t m_collected = 0;
 };
 

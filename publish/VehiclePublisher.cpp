@@ -8,17 +8,9 @@
 #include "encode/JsonEventWriter.h"
 #include "encode/JsonState.h"
 #include "publish/EventStamp.h"
+#include "publish/PresenceTexts.h"
 
 namespace telvix::publish {
-
-namespace {
-
-constexpr const char* kOnline = "online";
-constexpr const char* kOffline = "offline";
-constexpr const char* kAllowed = "allowed";
-constexpr const char* kRefused = "refused";
-
-}  // namespace
 
 VehiclePublisher::VehiclePublisher(PublishOptions options, BrokerPassword password,
                                    MqttClient::Post post, Report report)
@@ -46,9 +38,9 @@ VehiclePublisher::~VehiclePublisher() {
     m_client->Stop();
 }
 
-Outcome VehiclePublisher::Start() {
+core::Outcome VehiclePublisher::Start() {
     auto queue = std::make_unique<DiskQueue>(QueueDirectoryFor(m_options), m_options.queueBytes);
-    if (Outcome opened = queue->Open(); !opened) {
+    if (core::Outcome opened = queue->Open(); !opened) {
         m_queueFailure = opened;
         return opened;
     }
@@ -65,13 +57,13 @@ const std::string& VehiclePublisher::Error() const {
     return !m_queueFailure ? m_queueFailure.Text() : m_error;
 }
 
-void VehiclePublisher::KeepQueueFailure(Outcome outcome) {
+void VehiclePublisher::KeepQueueFailure(core::Outcome outcome) {
     if (m_queueFailure && !outcome) {
         m_queueFailure = std::move(outcome);
     }
 }
 
-int VehiclePublisher::NoteTopic(const OutcomeOf<int>& published, const char* leaf) {
+int VehiclePublisher::NoteTopic(const core::OutcomeOf<int>& published, const char* leaf) {
     if (!published) {
         return -1;
     }
@@ -79,27 +71,27 @@ int VehiclePublisher::NoteTopic(const OutcomeOf<int>& published, const char* lea
     return *published;
 }
 
-void VehiclePublisher::OnFrame(const FrameEvent& event) {
+void VehiclePublisher::OnFrame(const core::FrameEvent& event) {
     std::ostringstream line;
-    JsonEventWriter(line).OnFrame(event);
+    encode::JsonEventWriter(line).OnFrame(event);
     Enqueue(line.str(), event.state);
 }
 
-void VehiclePublisher::OnCrcError(const CrcErrorEvent& event) {
+void VehiclePublisher::OnCrcError(const core::CrcErrorEvent& event) {
     std::ostringstream line;
-    JsonEventWriter(line).OnCrcError(event);
+    encode::JsonEventWriter(line).OnCrcError(event);
     Enqueue(line.str(), event.state);
 }
 
-void VehiclePublisher::OnReply(const ReplyEvent& event) {
+void VehiclePublisher::OnReply(const core::ReplyEvent& event) {
     std::ostringstream line;
-    JsonEventWriter(line).OnReply(event);
+    encode::JsonEventWriter(line).OnReply(event);
     Enqueue(line.str(), event.state);
 }
 
-void VehiclePublisher::OnLinkEvent(const LinkEvent& event) {
+void VehiclePublisher::OnLinkEvent(const core::LinkEvent& event) {
     std::ostringstream line;
-    JsonEventWriter(line).OnLinkEvent(event);
+    encode::JsonEventWriter(line).OnLinkEvent(event);
     nlohmann::ordered_json json;
     json["time"] = IsoUtcMillis(std::chrono::system_clock::now());
     json.update(nlohmann::ordered_json::parse(line.str()));
@@ -112,7 +104,7 @@ void VehiclePublisher::PublishLink() {
     NoteTopic(m_client->Publish(Topic("link"), m_lastLink, true), "link");
 }
 
-void VehiclePublisher::Enqueue(const std::string& line, const TelemetrySnapshot& state) {
+void VehiclePublisher::Enqueue(const std::string& line, const core::TelemetrySnapshot& state) {
     if (!m_queue || !m_queueFailure) {
         return;
     }
@@ -122,7 +114,7 @@ void VehiclePublisher::Enqueue(const std::string& line, const TelemetrySnapshot&
         PublishDropped();
     }
     if (std::optional<std::string> text =
-            m_state.Offer(StateJson(state), StateThrottle::Clock::now())) {
+            m_state.Offer(encode::StateJson(state), StateThrottle::Clock::now())) {
         PublishState(*text);
     }
     SendPending();
@@ -166,7 +158,7 @@ void VehiclePublisher::SendPending() {
         pending.begin(), pending.end(), m_nextToSend,
         [](const DiskQueue::Record& record, std::uint64_t id) { return record.id < id; });
     while (m_inFlight.size() < kWindow && next != pending.end()) {
-        const OutcomeOf<int> mid = m_client->Publish(Topic("events"), next->text, false);
+        const core::OutcomeOf<int> mid = m_client->Publish(Topic("events"), next->text, false);
         if (!mid) {
             return;  // the connection went; the disconnect notification follows
         }

@@ -35,7 +35,7 @@ namespace telvix::publish {
 // them, a window of them at a time; after a reconnect or a restart the unacknowledged ones are
 // sent again, so a subscriber may see an id twice (at-least-once, in order of id).
 // Everything but the client's network thread runs on the owner's thread.
-class VehiclePublisher : public TelemetryListener, public LinkEventListener {
+class VehiclePublisher : public core::TelemetryListener, public core::LinkEventListener {
   public:
     using Report = std::function<void(const std::string& message)>;
     using RequestHandler = std::function<void(const RemoteRequest& request)>;
@@ -46,7 +46,7 @@ class VehiclePublisher : public TelemetryListener, public LinkEventListener {
     ~VehiclePublisher() override;
 
     // Opens the queue and starts connecting; the reason when either is impossible.
-    Outcome Start();
+    core::Outcome Start();
     // Takes requests from PREFIX/command; only called when commands are allowed.
     void SetRequestHandler(RequestHandler handler) { m_requestHandler = std::move(handler); }
     void Reply(const nlohmann::ordered_json& reply);
@@ -59,12 +59,12 @@ class VehiclePublisher : public TelemetryListener, public LinkEventListener {
     bool Finished() const { return !m_connected || m_lastMid < 0; }
     bool Connected() const { return m_connected; }
 
-    void OnFrame(const FrameEvent& event) override;
-    void OnCrcError(const CrcErrorEvent& event) override;
-    void OnReply(const ReplyEvent& event) override;
+    void OnFrame(const core::FrameEvent& event) override;
+    void OnCrcError(const core::CrcErrorEvent& event) override;
+    void OnReply(const core::ReplyEvent& event) override;
     // The link's state is news only while it holds: the latest is kept by the broker, and one
     // missed while the broker was away is replaced by the next rather than queued.
-    void OnLinkEvent(const LinkEvent& event) override;
+    void OnLinkEvent(const core::LinkEvent& event) override;
 
     // A queue that cannot be written loses events, and a connection another monitor took over
     // would only be taken back in turn: the owner should end.
@@ -73,7 +73,7 @@ class VehiclePublisher : public TelemetryListener, public LinkEventListener {
 
   private:
     std::string Topic(const char* leaf) const { return m_options.url->prefix + "/" + leaf; }
-    void Enqueue(const std::string& line, const TelemetrySnapshot& state);
+    void Enqueue(const std::string& line, const core::TelemetrySnapshot& state);
     int PublishState(const std::string& state);
     void PublishDropped();
     void PublishLink();
@@ -88,9 +88,9 @@ class VehiclePublisher : public TelemetryListener, public LinkEventListener {
     void AdvanceDelivered();
     void ReportRefusal(const std::string& topic, int reasonCode);
     // Notes the queue's first failure, which Error() then tells.
-    void KeepQueueFailure(Outcome outcome);
+    void KeepQueueFailure(core::Outcome outcome);
     // Keeps the message id to tell a refusal on `topic` by; the id is -1 when not published.
-    int NoteTopic(const OutcomeOf<int>& published, const char* leaf);
+    int NoteTopic(const core::OutcomeOf<int>& published, const char* leaf);
 
     PublishOptions m_options;
     std::string m_clientId;
@@ -109,7 +109,7 @@ class VehiclePublisher : public TelemetryListener, public LinkEventListener {
     std::set<std::string> m_refusedTopics;
     std::string m_lastLink;  // the latest link event's line, for the broker
     int m_lastMid = -1;      // the last message before the end, until acknowledged
-    Outcome m_queueFailure;
+    core::Outcome m_queueFailure;
     std::string m_error;
 };
 

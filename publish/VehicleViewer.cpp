@@ -3,14 +3,13 @@
 #include <random>
 #include <utility>
 
+#include "publish/PresenceTexts.h"
 #include "publish/ReceptionBytes.h"
 
 namespace telvix::publish {
 
 namespace {
 
-constexpr const char* kOnline = "online";
-constexpr const char* kAllowed = "allowed";
 constexpr const char* kLeaves[] = {"status", "state",    "events",
                                    "link",   "commands", "command/reply"};
 
@@ -42,11 +41,11 @@ std::string VehicleViewer::EntryNameOf(const BrokerUrl& url) {
     return "mqtt: " + url.prefix;
 }
 
-Outcome VehicleViewer::Start() {
+core::Outcome VehicleViewer::Start() {
     Stop();
     BrokerPassword password = ReadBrokerPassword(m_options.passwordFile);
     if (!password.error.empty()) {
-        return Outcome::Failure("password file: " + password.error);
+        return core::Outcome::Failure("password file: " + password.error);
     }
     ConnectionSettings settings = BrokerConnection(m_options, std::move(password));
     settings.clientId = ViewerClientId(settings.url);
@@ -74,13 +73,13 @@ Outcome VehicleViewer::Start() {
     };
     m_client =
         std::make_unique<MqttClient>(std::move(settings), std::move(guarded), std::move(handlers));
-    if (Outcome started = m_client->Start(); !started) {
+    if (core::Outcome started = m_client->Start(); !started) {
         m_client.reset();
         m_alive.reset();
         return started;
     }
     Changed();
-    return Outcome::Ok();
+    return core::Outcome::Ok();
 }
 
 void VehicleViewer::Stop() {
@@ -147,7 +146,7 @@ void VehicleViewer::OnConnected() {
     m_connected = true;
     m_disconnectReason.clear();
     for (const char* leaf : kLeaves) {
-        if (const OutcomeOf<int> mid = m_client->Subscribe(Topic(leaf))) {
+        if (const core::OutcomeOf<int> mid = m_client->Subscribe(Topic(leaf))) {
             m_subscriptions[*mid] = Topic(leaf);
         }
     }

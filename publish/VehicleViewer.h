@@ -48,7 +48,7 @@ class VehicleViewer {
     const BrokerUrl& Url() const { return *m_options.url; }
 
     // Reads the password and starts connecting; the reason when that is impossible.
-    Outcome Start();
+    core::Outcome Start();
     // Ends the subscriptions with the connection; nothing is handed on afterwards.
     void Stop();
     bool Running() const { return m_client != nullptr; }
@@ -67,7 +67,7 @@ class VehicleViewer {
     // Sends {"id":N,"command":...}; false (and nothing sent) when commands are not allowed now.
     bool SendCommand(const CommandRequest& request);
     // The command buttons' queue: frames written to it leave as requests.
-    LinkQueue& CommandQueue() { return m_frames; }
+    core::LinkQueue& CommandQueue() { return m_frames; }
 
   private:
     std::string Topic(const char* leaf) const { return m_options.url->prefix + "/" + leaf; }

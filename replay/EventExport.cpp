@@ -8,13 +8,13 @@
 
 namespace telvix::replay {
 
-Outcome ExportEvents(session::SessionReader& reader, ExportFormat format, TimeRange range,
-                     std::ostream& out) {
-    std::unique_ptr<TelemetryListener> writer;
+core::Outcome ExportEvents(session::SessionReader& reader, ExportFormat format, TimeRange range,
+                           std::ostream& out) {
+    std::unique_ptr<core::TelemetryListener> writer;
     if (format == ExportFormat::Csv) {
-        writer = std::make_unique<CsvEventWriter>(out, EventTimeStamp::Utc);
+        writer = std::make_unique<encode::CsvEventWriter>(out, encode::EventTimeStamp::Utc);
     } else {
-        writer = std::make_unique<JsonEventWriter>(out, EventTimeStamp::Utc);
+        writer = std::make_unique<encode::JsonEventWriter>(out, encode::EventTimeStamp::Utc);
     }
     TimeRangeFilter filter(*writer, range);
     SessionPlayback playback;
@@ -24,7 +24,7 @@ Outcome ExportEvents(session::SessionReader& reader, ExportFormat format, TimeRa
                                               playback.Play(chunk);
                                               return static_cast<bool>(out);
                                           });
-    return read ? Outcome::Ok() : Outcome::Failure(reader.Error());
+    return read ? core::Outcome::Ok() : core::Outcome::Failure(reader.Error());
 }
 
 }  // namespace telvix::replay

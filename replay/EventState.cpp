@@ -35,37 +35,37 @@ std::optional<std::string> Latin1Text(const json& value) {
     return value.is_string() ? Utf8ToLatin1(value.get<std::string>()) : std::nullopt;
 }
 
-std::optional<FieldLook> LookNamed(const json& name) {
+std::optional<core::FieldLook> LookNamed(const json& name) {
     if (name == "ok") {
-        return FieldLook::Ok;
+        return core::FieldLook::Ok;
     }
     if (name == "malformed") {
-        return FieldLook::Malformed;
+        return core::FieldLook::Malformed;
     }
     if (name == "inactive") {
-        return FieldLook::Inactive;
+        return core::FieldLook::Inactive;
     }
     return std::nullopt;
 }
 
-std::optional<LevelUnit> UnitNamed(const json& name) {
+std::optional<core::LevelUnit> UnitNamed(const json& name) {
     if (name == "%") {
-        return LevelUnit::Percent;
+        return core::LevelUnit::Percent;
     }
     if (name == "l") {
-        return LevelUnit::Litres;
+        return core::LevelUnit::Litres;
     }
     return std::nullopt;
 }
 
-bool ReadFields(const json& fields, TelemetrySnapshot& state) {
-    for (std::size_t i = 0; i < kTelemetryFieldCount; ++i) {
-        const auto found = fields.find(std::string(kTelemetryFieldNames[i]));
+bool ReadFields(const json& fields, core::TelemetrySnapshot& state) {
+    for (std::size_t i = 0; i < core::kTelemetryFieldCount; ++i) {
+        const auto found = fields.find(std::string(core::kTelemetryFieldNames[i]));
         if (found == fields.end() || !found->is_object()) {
             return false;
         }
         const std::optional<std::string> text = Latin1Text(found->value("text", json()));
-        const std::optional<FieldLook> look = LookNamed(found->value("look", json()));
+        const std::optional<core::FieldLook> look = LookNamed(found->value("look", json()));
         if (!text || !look) {
             return false;
         }
@@ -89,22 +89,24 @@ bool ReadFlags(const json& flags, const Table& table, std::array<bool, Count>& o
 
 }  // namespace
 
-std::optional<TelemetrySnapshot> StateOfEventLine(std::string_view jsonLine) {
+std::optional<core::TelemetrySnapshot> StateOfEventLine(std::string_view jsonLine) {
     const json event = json::parse(jsonLine, nullptr, false);
     if (!event.is_object() || !event.contains("state") || !event["state"].is_object()) {
         return std::nullopt;
     }
     const json& state = event["state"];
-    TelemetrySnapshot snapshot;
-    const std::optional<LevelUnit> fuelUnit = UnitNamed(state.value("fuel_level_unit", json()));
-    const std::optional<LevelUnit> adBlueUnit = UnitNamed(state.value("adblue_level_unit", json()));
+    core::TelemetrySnapshot snapshot;
+    const std::optional<core::LevelUnit> fuelUnit =
+        UnitNamed(state.value("fuel_level_unit", json()));
+    const std::optional<core::LevelUnit> adBlueUnit =
+        UnitNamed(state.value("adblue_level_unit", json()));
     const std::optional<std::string> readback = Latin1Text(state.value("program_readback", json()));
     const json harvest = state.value("harvest_active", json());
     const json crcErrors = state.value("crc_errors", json());
     if (!state.contains("fields") || !ReadFields(state["fields"], snapshot) || !fuelUnit ||
         !adBlueUnit || !readback || !harvest.is_boolean() || !crcErrors.is_number_integer() ||
-        !state.contains("leds") || !ReadFlags(state["leds"], kLedTable, snapshot.leds) ||
-        !state.contains("lamps") || !ReadFlags(state["lamps"], kLampTable, snapshot.lamps)) {
+        !state.contains("leds") || !ReadFlags(state["leds"], core::kLedTable, snapshot.leds) ||
+        !state.contains("lamps") || !ReadFlags(state["lamps"], core::kLampTable, snapshot.lamps)) {
         return std::nullopt;
     }
     snapshot.fuelLevelUnit = *fuelUnit;

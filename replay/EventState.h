@@ -10,6 +10,6 @@ namespace telvix::replay {
 // The state an event line carries (its "state" object, as JsonEventWriter writes it) back as a
 // snapshot; nothing when the line is not such an event. Numeric values are left out: the core
 // reads them from the texts.
-std::optional<TelemetrySnapshot> StateOfEventLine(std::string_view jsonLine);
+std::optional<core::TelemetrySnapshot> StateOfEventLine(std::string_view jsonLine);
 
 }  // namespace telvix::replay

@@ -13,7 +13,7 @@ SessionPlayback::~SessionPlayback() {
     m_monitor.ClearListener();
 }
 
-void SessionPlayback::SetListener(TelemetryListener& listener) {
+void SessionPlayback::SetListener(core::TelemetryListener& listener) {
     m_monitor.SetListener(listener, m_clock);
 }
 

@@ -26,7 +26,7 @@ class SessionPlayback {
     SessionPlayback(const SessionPlayback&) = delete;
     SessionPlayback& operator=(const SessionPlayback&) = delete;
 
-    void SetListener(TelemetryListener& listener);
+    void SetListener(core::TelemetryListener& listener);
     void ClearListener();
     // Keeps the newest `maxLines` lines of the receive log (RecentRxLog); without it the log is
     // dropped after every chunk, as the events carry all that is printed.
@@ -36,12 +36,12 @@ class SessionPlayback {
     void Play(const session::Chunk& chunk);
     // Takes on the state of an earlier moment (an event's snapshot); see
     // TelemetryMonitor::RestoreState.
-    void RestoreState(const TelemetrySnapshot& state) { m_monitor.RestoreState(state); }
+    void RestoreState(const core::TelemetrySnapshot& state) { m_monitor.RestoreState(state); }
     // Moves the time on to `mono` (a session time), firing the timers due until then.
     void AdvanceTo(std::chrono::nanoseconds mono);
 
-    const MemoryDisplay& Display() const { return m_display; }
-    const TelemetryMonitor& Monitor() const { return m_monitor; }
+    const core::MemoryDisplay& Display() const { return m_display; }
+    const core::TelemetryMonitor& Monitor() const { return m_monitor; }
     // The newest lines of the receive log; empty unless KeepRxLog was called.
     std::string_view RecentRxLog() const;
 
@@ -49,7 +49,7 @@ class SessionPlayback {
     TimerWheel m_timers;
     TimerWheel::Clock::time_point m_now{};
     TimedDisplay m_display;
-    TelemetryMonitor m_monitor;
+    core::TelemetryMonitor m_monitor;
     session::ChunkClock m_clock;
     std::optional<RxLogTail> m_rxLog;
 };

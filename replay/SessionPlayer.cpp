@@ -13,11 +13,11 @@ namespace {
 // How long before its resume point a seek starts decoding: the receiver finds the frames in the
 // first of them, and every pulse timer running at the resume point was started in it.
 constexpr std::chrono::nanoseconds kWarmUp = std::chrono::seconds(2);
-static_assert(kWarmUp > 3 * std::chrono::milliseconds(ids::kPulsePeriodMs));
+static_assert(kWarmUp > 3 * std::chrono::milliseconds(core::ids::kPulsePeriodMs));
 
 // The values are read from the texts; an event line leaves them out.
-TelemetrySnapshot WithoutValues(TelemetrySnapshot state) {
-    for (FieldSnapshot& field : state.fields) {
+core::TelemetrySnapshot WithoutValues(core::TelemetrySnapshot state) {
+    for (core::FieldSnapshot& field : state.fields) {
         field.value.reset();
     }
     return state;
@@ -54,7 +54,7 @@ bool SessionPlayer::CheckEventsMatch() {
     if (!event) {
         return m_reader.Failure() == session::OpenFailure::None;
     }
-    const std::optional<TelemetrySnapshot> recorded = StateOfEventLine(event->json);
+    const std::optional<core::TelemetrySnapshot> recorded = StateOfEventLine(event->json);
     if (!PlayChunksUntil(event->mono)) {
         return false;
     }
@@ -93,7 +93,7 @@ std::chrono::nanoseconds SessionPlayer::WallTime() const {
     return m_cursor.LastWall() + (m_firstMono + m_position - m_cursor.LastMono());
 }
 
-void SessionPlayer::SetListener(TelemetryListener& listener) {
+void SessionPlayer::SetListener(core::TelemetryListener& listener) {
     m_listener = &listener;
     m_playback->SetListener(listener);
 }
@@ -152,7 +152,7 @@ std::optional<SessionPlayer::ResumePoint> SessionPlayer::FindResumePoint(
     if (!event) {
         return std::nullopt;
     }
-    std::optional<TelemetrySnapshot> state = StateOfEventLine(event->json);
+    std::optional<core::TelemetrySnapshot> state = StateOfEventLine(event->json);
     const std::optional<std::chrono::nanoseconds> logged =
         m_reader.LoggedEventTimeBefore(target, static_cast<std::int64_t>(m_rxLogLines));
     if (!state || !logged) {

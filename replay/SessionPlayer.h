@@ -55,7 +55,7 @@ class SessionPlayer {
     std::chrono::nanoseconds WallTime() const;
 
     // Told of the events that playing goes through; never of those a seek passes.
-    void SetListener(TelemetryListener& listener);
+    void SetListener(core::TelemetryListener& listener);
     void ClearListener();
 
     // Plays every chunk up to and including `position` (clamped to the time line) and runs
@@ -67,8 +67,8 @@ class SessionPlayer {
     bool AtEnd() const { return m_position >= Duration(); }
 
     // The state at the current position. The references stay valid until the next SeekTo.
-    const MemoryDisplay& Display() const { return m_playback->Display(); }
-    const TelemetryMonitor& Monitor() const { return m_playback->Monitor(); }
+    const core::MemoryDisplay& Display() const { return m_playback->Display(); }
+    const core::TelemetryMonitor& Monitor() const { return m_playback->Monitor(); }
     // The newest lines of the receive log, up to the limit given at construction.
     std::string_view RecentRxLog() const { return m_playback->RecentRxLog(); }
 
@@ -81,7 +81,7 @@ class SessionPlayer {
     struct ResumePoint {
         std::chrono::nanoseconds warmUpFrom{};
         std::chrono::nanoseconds at{};
-        TelemetrySnapshot state;
+        core::TelemetrySnapshot state;
     };
 
     bool ReadEnds();
@@ -95,7 +95,7 @@ class SessionPlayer {
     session::SessionReader& m_reader;
     std::size_t m_rxLogLines;
     std::unique_ptr<SessionPlayback> m_playback;
-    TelemetryListener* m_listener = nullptr;
+    core::TelemetryListener* m_listener = nullptr;
 
     std::chrono::nanoseconds m_firstMono{};
     std::chrono::nanoseconds m_lastMono{};

@@ -14,35 +14,36 @@ struct TimeRange {
     std::optional<std::chrono::nanoseconds> from;
     std::optional<std::chrono::nanoseconds> to;
 
-    bool Contains(EventTime time) const {
+    bool Contains(core::EventTime time) const {
         const auto printed = std::chrono::floor<std::chrono::milliseconds>(time);
         return (!from || printed >= *from) && (!to || printed <= *to);
     }
 };
 
 // Passes on the events inside a time range only.
-class TimeRangeFilter : public TelemetryListener {
+class TimeRangeFilter : public core::TelemetryListener {
   public:
-    TimeRangeFilter(TelemetryListener& inner, TimeRange range) : m_inner(inner), m_range(range) {}
+    TimeRangeFilter(core::TelemetryListener& inner, TimeRange range)
+        : m_inner(inner), m_range(range) {}
 
-    void OnFrame(const FrameEvent& event) override {
+    void OnFrame(const core::FrameEvent& event) override {
         if (m_range.Contains(event.time)) {
             m_inner.OnFrame(event);
         }
     }
-    void OnCrcError(const CrcErrorEvent& event) override {
+    void OnCrcError(const core::CrcErrorEvent& event) override {
         if (m_range.Contains(event.time)) {
             m_inner.OnCrcError(event);
         }
     }
-    void OnReply(const ReplyEvent& event) override {
+    void OnReply(const core::ReplyEvent& event) override {
         if (m_range.Contains(event.time)) {
             m_inner.OnReply(event);
         }
     }
 
   private:
-    TelemetryListener& m_inner;
+    core::TelemetryListener& m_inner;
     TimeRange m_range;
 };
 

@@ -8,7 +8,7 @@ TimedDisplay::TimedDisplay(TimerWheel& timers, NowSource now)
     : m_timers(timers), m_now(std::move(now)) {}
 
 void TimedDisplay::StartTimer(int timerId, int periodMs) {
-    MemoryDisplay::StartTimer(timerId, periodMs);
+    core::MemoryDisplay::StartTimer(timerId, periodMs);
     m_timers.Start(timerId, std::chrono::milliseconds(periodMs), m_now(), [this](int id) {
         if (m_onTimer) {
             m_onTimer(id);
@@ -17,7 +17,7 @@ void TimedDisplay::StartTimer(int timerId, int periodMs) {
 }
 
 void TimedDisplay::StopTimer(int timerId) {
-    MemoryDisplay::StopTimer(timerId);
+    core::MemoryDisplay::StopTimer(timerId);
     m_timers.Stop(timerId);
 }
 

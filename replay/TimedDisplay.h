@@ -10,7 +10,7 @@ namespace telvix::replay {
 
 // The in-memory display whose timers really run: they live on the owner loop's TimerWheel and
 // fire through the timer handler (the monitor's OnTimer) on the owner's thread.
-class TimedDisplay : public MemoryDisplay {
+class TimedDisplay : public core::MemoryDisplay {
   public:
     using NowSource = std::function<TimerWheel::Clock::time_point()>;
 

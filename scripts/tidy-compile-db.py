@@ -3,12 +3,17 @@
 
 The window's library is compiled with GCC's precompiled header; clang cannot read GCC's
 precompiled file and fails on the forced include, so the copy drops it (every source includes
-what it uses). Usage: tidy-compile-db.py BUILD_DIR OUT_DIR
+what it uses). Targets are compiled in batches (unity builds), whose generated files include
+the sources: the copy has an entry for each source of a batch instead, with the batch's
+command. Usage: tidy-compile-db.py BUILD_DIR OUT_DIR
 """
 import json
+import re
 import shlex
 import sys
 from pathlib import Path
+
+UNITY_INCLUDE = re.compile(r'^#include "([^"]+)"$', re.MULTILINE)
 
 
 def without_precompiled_header(arguments):
@@ -25,9 +30,27 @@ def without_precompiled_header(arguments):
     return result
 
 
+def sources_of_batches(entries):
+    """Each batch's entry replaced by one for each source it includes."""
+    result = []
+    for entry in entries:
+        batch = Path(entry["directory"], entry["file"])
+        if batch.parent.name != "Unity":
+            result.append(entry)
+            continue
+        for source in UNITY_INCLUDE.findall(batch.read_text()):
+            copy = dict(entry, file=source)
+            if "command" in copy:
+                copy["command"] = copy["command"].replace(entry["file"], source)
+            else:
+                copy["arguments"] = [source if a == entry["file"] else a for a in copy["arguments"]]
+            result.append(copy)
+    return result
+
+
 def main():
     build_dir, out_dir = Path(sys.argv[1]), Path(sys.argv[2])
-    entries = json.loads((build_dir / "compile_commands.json").read_text())
+    entries = sources_of_batches(json.loads((build_dir / "compile_commands.json").read_text()))
     for entry in entries:
         if "command" in entry:
             entry["command"] = shlex.join(without_precompiled_header(shlex.split(entry["command"])))

@@ -4,7 +4,7 @@
 
 namespace telvix::session {
 
-void BatchFiller::AddFrame(std::chrono::nanoseconds mono, const FrameEvent& event) {
+void BatchFiller::AddFrame(std::chrono::nanoseconds mono, const core::FrameEvent& event) {
     if (m_held) {
         SettleHeldFrame(m_heldMono != mono);
     }

@@ -21,7 +21,7 @@ class BatchFiller {
     static constexpr int kKeyFrames = 4096;
 
     void AddChunk(Chunk chunk) { m_batch.AddChunk(std::move(chunk)); }
-    void AddFrame(std::chrono::nanoseconds mono, const FrameEvent& event);
+    void AddFrame(std::chrono::nanoseconds mono, const core::FrameEvent& event);
     void AddEvent(std::chrono::nanoseconds mono, std::chrono::nanoseconds wall,
                   std::string_view kind, std::string_view json);
 
@@ -46,7 +46,7 @@ class BatchFiller {
     // The latest frame while it is not known whether it ends its time: its index in the batch.
     std::optional<std::size_t> m_held;
     std::chrono::nanoseconds m_heldMono{};
-    TelemetrySnapshot m_heldState{};
+    core::TelemetrySnapshot m_heldState{};
     bool m_anyKeyFrame = false;
     std::chrono::nanoseconds m_lastKeyFrame{};
     int m_framesSinceKeyFrame = 0;

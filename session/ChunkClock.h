@@ -11,7 +11,7 @@ namespace telvix::session {
 // the bytes that completed it, so recording and playback stamp it alike. Now() is the chunk's
 // wall-clock time since the Unix epoch (what event writers print); Mono() its time in the
 // session.
-class ChunkClock final : public MonotonicClock {
+class ChunkClock final : public core::MonotonicClock {
   public:
     void Set(const Chunk& chunk) { Set(chunk.mono, chunk.wall); }
     void Set(std::chrono::nanoseconds mono, std::chrono::nanoseconds wall) {

@@ -7,7 +7,7 @@
 
 namespace telvix::session {
 
-std::vector<MetadataEntry> DeviceMetadata(const DeviceIdentity& identity) {
+std::vector<MetadataEntry> DeviceMetadata(const serial::DeviceIdentity& identity) {
     std::vector<MetadataEntry> entries;
     if (identity.IsGivenPath()) {
         return entries;
@@ -27,8 +27,8 @@ std::vector<MetadataEntry> DeviceMetadata(const DeviceIdentity& identity) {
 std::vector<MetadataEntry> PortRecordingMetadata(const std::string& port,
                                                  std::chrono::nanoseconds startWall) {
     std::vector<MetadataEntry> metadata =
-        RecordingMetadata(kProjectVersion, port, DevicePathForPort(port), startWall, "");
-    for (MetadataEntry& entry : DeviceMetadata(IdentifyPort(port))) {
+        RecordingMetadata(kProjectVersion, port, serial::DevicePathForPort(port), startWall, "");
+    for (MetadataEntry& entry : DeviceMetadata(serial::IdentifyPort(port))) {
         metadata.push_back(std::move(entry));
     }
     return metadata;

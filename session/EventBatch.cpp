@@ -9,7 +9,7 @@ void EventBatch::AddChunk(Chunk chunk) {
     m_chunks.push_back(std::move(chunk));
 }
 
-void EventBatch::AddFrame(std::chrono::nanoseconds mono, const FrameEvent& event) {
+void EventBatch::AddFrame(std::chrono::nanoseconds mono, const core::FrameEvent& event) {
     Event& added = m_events.emplace_back();
     added.mono = mono;
     added.wall = event.time;
@@ -31,10 +31,10 @@ void EventBatch::AddEvent(std::chrono::nanoseconds mono, std::chrono::nanosecond
     m_bytes += sizeof(Event) + kind.size() + json.size();
 }
 
-void EventBatch::KeepState(std::size_t index, const TelemetrySnapshot& state) {
+void EventBatch::KeepState(std::size_t index, const core::TelemetrySnapshot& state) {
     m_events[index].state = m_states.size();
     m_states.push_back(state);
-    m_bytes += sizeof(TelemetrySnapshot);
+    m_bytes += sizeof(core::TelemetrySnapshot);
 }
 
 std::string_view EventBatch::Kind(const Event& event) const {

@@ -33,11 +33,11 @@ class EventBatch {
 
     void AddChunk(Chunk chunk);
     // A frame's time and text; its state is kept only by KeepState.
-    void AddFrame(std::chrono::nanoseconds mono, const FrameEvent& event);
+    void AddFrame(std::chrono::nanoseconds mono, const core::FrameEvent& event);
     void AddEvent(std::chrono::nanoseconds mono, std::chrono::nanoseconds wall,
                   std::string_view kind, std::string_view json);
     // Makes the frame that is event `index` a key frame with this state.
-    void KeepState(std::size_t index, const TelemetrySnapshot& state);
+    void KeepState(std::size_t index, const core::TelemetrySnapshot& state);
     // Empties the batch and keeps its storage.
     void Clear();
     // Makes room for as much as `other` holds, so that a new batch filled at the same pace does
@@ -56,7 +56,7 @@ class EventBatch {
     }
     std::string_view Kind(const Event& event) const;
     // A key frame's state; null for any other event.
-    const TelemetrySnapshot* State(const Event& event) const {
+    const core::TelemetrySnapshot* State(const Event& event) const {
         return event.state == kNoState ? nullptr : &m_states[event.state];
     }
 
@@ -65,7 +65,7 @@ class EventBatch {
 
     std::vector<Chunk> m_chunks;
     std::vector<Event> m_events;
-    std::vector<TelemetrySnapshot> m_states;
+    std::vector<core::TelemetrySnapshot> m_states;
     std::string m_texts;
     std::size_t m_bytes = 0;
 };

@@ -2,14 +2,14 @@
 
 namespace telvix::session {
 
-EventLines::EventLines() : m_out(&m_buffer), m_json(m_out, EventTimeStamp::Utc) {}
+EventLines::EventLines() : m_out(&m_buffer), m_json(m_out, encode::EventTimeStamp::Utc) {}
 
-std::string EventLines::CrcError(const CrcErrorEvent& event) {
+std::string EventLines::CrcError(const core::CrcErrorEvent& event) {
     m_json.OnCrcError(event);
     return Take();
 }
 
-std::string EventLines::Reply(const ReplyEvent& event) {
+std::string EventLines::Reply(const core::ReplyEvent& event) {
     m_json.OnReply(event);
     return Take();
 }

@@ -17,8 +17,8 @@ class EventLines {
     EventLines(const EventLines&) = delete;
     EventLines& operator=(const EventLines&) = delete;
 
-    std::string CrcError(const CrcErrorEvent& event);
-    std::string Reply(const ReplyEvent& event);
+    std::string CrcError(const core::CrcErrorEvent& event);
+    std::string Reply(const core::ReplyEvent& event);
 
   private:
     // Collects what the writer writes into one string whose storage serves every line; a
@@ -36,7 +36,7 @@ class EventLines {
 
     LineBuffer m_buffer;
     std::ostream m_out;
-    JsonEventWriter m_json;
+    encode::JsonEventWriter m_json;
 };
 
 }  // namespace telvix::session

@@ -17,7 +17,7 @@ class SessionEventSink {
 
     // A frame, whose line the sink makes (with the whole state at a key frame, which the sink
     // chooses): the most frequent event, whose line a sink on another thread makes there.
-    virtual void AddFrame(std::chrono::nanoseconds mono, const FrameEvent& event) = 0;
+    virtual void AddFrame(std::chrono::nanoseconds mono, const core::FrameEvent& event) = 0;
     // Any other event's JSON line (without its newline).
     virtual void AddEvent(std::chrono::nanoseconds mono, std::chrono::nanoseconds wall,
                           std::string_view kind, std::string json) = 0;

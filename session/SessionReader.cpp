@@ -7,16 +7,16 @@
 
 namespace telvix::session {
 
-Outcome SessionReader::Open(const std::string& path) {
+core::Outcome SessionReader::Open(const std::string& path) {
     m_path = path;
     m_metadata.clear();
     m_failure = OpenFailure::None;
     m_error.clear();
     m_systemError = 0;
     if (!OpenFile()) {
-        return Outcome::Failure(m_error, m_systemError);
+        return core::Outcome::Failure(m_error, m_systemError);
     }
-    return Outcome::Ok();
+    return core::Outcome::Ok();
 }
 
 bool SessionReader::OpenFile() {

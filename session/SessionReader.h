@@ -51,7 +51,7 @@ class SessionReader {
 
     // The reason carries a sentence for the user, naming the file, and the system's error
     // number when the file could not be read at all.
-    Outcome Open(const std::string& path);
+    core::Outcome Open(const std::string& path);
     // What went wrong last, at opening or at a later read.
     OpenFailure Failure() const { return m_failure; }
     // The last failure's sentence for the user, naming the file.

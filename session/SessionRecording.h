@@ -27,8 +27,8 @@ class SessionRecording {
     // bounds the file (0: unbounded). A file that is there is replaced only when `existing`
     // says so (the operator was asked). The reason when the file cannot be started; Refused()
     // then tells whether it could not be made at all.
-    Outcome Start(const std::string& path, const std::vector<MetadataEntry>& metadata,
-                  std::uint64_t maxSize, std::chrono::nanoseconds now, ExistingFile existing);
+    core::Outcome Start(const std::string& path, const std::vector<MetadataEntry>& metadata,
+                        std::uint64_t maxSize, std::chrono::nanoseconds now, ExistingFile existing);
     // The wall clock as sessions record it.
     static std::chrono::nanoseconds WallNow();
     // A chunk read at `readAt` on the link clock.
@@ -38,13 +38,13 @@ class SessionRecording {
     void OnSent(std::span<const std::uint8_t> bytes, std::chrono::nanoseconds sentAt);
     // Hands what came since the last commit to the writing thread (every kCommitPeriod). The
     // reason once writing has failed; a success when not recording at all.
-    Outcome Commit();
+    core::Outcome Commit();
     // Writes everything, finishes the file; the reason when it could not be finished.
-    Outcome Close();
+    core::Outcome Close();
 
     // Stamps events with the time of the chunk that completed them.
-    MonotonicClock& EventClock() { return m_clock; }
-    TelemetryListener& EventLog() { return m_eventLog; }
+    core::MonotonicClock& EventClock() { return m_clock; }
+    core::TelemetryListener& EventLog() { return m_eventLog; }
 
     bool Recording() const { return m_writer.Recording(); }
     const std::string& Path() const { return m_writer.Path(); }

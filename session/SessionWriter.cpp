@@ -23,16 +23,17 @@ SessionWriter::~SessionWriter() {
     static_cast<void>(Close());
 }
 
-Outcome SessionWriter::Create(const std::string& path, const std::vector<MetadataEntry>& metadata,
-                              ExistingFile existing) {
+core::Outcome SessionWriter::Create(const std::string& path,
+                                    const std::vector<MetadataEntry>& metadata,
+                                    ExistingFile existing) {
     Finish();
     m_path = path;
-    m_failure = Outcome::Ok();
+    m_failure = core::Outcome::Ok();
     ReportFileSizeLimitAsWriteErrors();
     const int notMade = MakeSessionFile(path, existing);
     m_refused = notMade != 0;
     if (m_refused) {
-        m_failure = Outcome::Failure(std::strerror(notMade), notMade);
+        m_failure = core::Outcome::Failure(std::strerror(notMade), notMade);
         return m_failure;
     }
     // Write-ahead logging: a commit appends to the log, and a reader (or a crash) never sees
@@ -61,7 +62,7 @@ Outcome SessionWriter::Create(const std::string& path, const std::vector<Metadat
     if (insert.Failed() || !m_db.Execute("COMMIT;") || !FoldLog()) {
         return Discard();
     }
-    return Outcome::Ok();
+    return core::Outcome::Ok();
 }
 
 void SessionWriter::AddChunk(Chunk chunk) {
@@ -70,7 +71,7 @@ void SessionWriter::AddChunk(Chunk chunk) {
     }
 }
 
-void SessionWriter::AddFrame(std::chrono::nanoseconds mono, const FrameEvent& event) {
+void SessionWriter::AddFrame(std::chrono::nanoseconds mono, const core::FrameEvent& event) {
     if (Recording()) {
         m_pending.AddFrame(mono, event);
     }
@@ -83,18 +84,18 @@ void SessionWriter::AddEvent(std::chrono::nanoseconds mono, std::chrono::nanosec
     }
 }
 
-Outcome SessionWriter::Commit() {
-    Outcome written = Write(m_pending.Finish());
+core::Outcome SessionWriter::Commit() {
+    core::Outcome written = Write(m_pending.Finish());
     m_pending.Clear();
     return written;
 }
 
-Outcome SessionWriter::Write(const EventBatch& batch) {
+core::Outcome SessionWriter::Write(const EventBatch& batch) {
     if (!Recording()) {
-        return m_failure ? Outcome::Failure("not recording") : m_failure;
+        return m_failure ? core::Outcome::Failure("not recording") : m_failure;
     }
     if (batch.Empty()) {
-        return Outcome::Ok();
+        return core::Outcome::Ok();
     }
     if (m_maxSize != 0 && !EnforceMaxSize(RowBytes(batch))) {
         return Stop();
@@ -102,7 +103,7 @@ Outcome SessionWriter::Write(const EventBatch& batch) {
     if (!m_db.Execute("BEGIN;") || !WriteRows(batch) || !m_db.Execute("COMMIT;") || !FoldLog()) {
         return Stop();
     }
-    return Outcome::Ok();
+    return core::Outcome::Ok();
 }
 
 // Each commit is copied from the log into the file and the log emptied: the log never holds
@@ -250,10 +251,10 @@ bool SessionWriter::DropOldest(std::int64_t count) {
         std::to_string(untilMono) + ";DELETE FROM chunks WHERE id IN (" + oldest + ");" +
         added(key::kDroppedChunks, droppedChunks) + added(key::kDroppedBytes, droppedBytes) +
         "INSERT OR REPLACE INTO metadata(key, value) VALUES('" + key::kDroppedUntilUtc + "', '" +
-        FormatUtcMillis(std::chrono::nanoseconds(untilWall)) + "');COMMIT;");
+        encode::FormatUtcMillis(std::chrono::nanoseconds(untilWall)) + "');COMMIT;");
 }
 
-Outcome SessionWriter::Close() {
+core::Outcome SessionWriter::Close() {
     if (!m_db.IsOpen()) {
         return m_failure;
     }
@@ -275,14 +276,14 @@ std::uint64_t SessionWriter::FileSize() const {
 
 // The system's reason is the clearer one when there is one ("File too large", "No space left
 // on device"); SQLite's own message otherwise.
-Outcome SessionWriter::Stop() {
+core::Outcome SessionWriter::Stop() {
     if (m_failure) {
         const int systemError = m_db.SystemError();
         std::string reason = systemError != 0 ? std::strerror(systemError) : m_db.Error();
         if (reason.empty()) {
             reason = "write failed";
         }
-        m_failure = Outcome::Failure(std::move(reason), systemError);
+        m_failure = core::Outcome::Failure(std::move(reason), systemError);
     }
     if (m_db.IsOpen()) {
         m_db.Execute("ROLLBACK;");
@@ -292,8 +293,8 @@ Outcome SessionWriter::Stop() {
 }
 
 // A file made by Create that never held a session goes again: no reader would take it.
-Outcome SessionWriter::Discard() {
-    Outcome failure = Stop();
+core::Outcome SessionWriter::Discard() {
+    core::Outcome failure = Stop();
     RemoveSessionFile(m_path);
     return failure;
 }

@@ -34,8 +34,8 @@ class SessionWriter final : public SessionEventSink {
     // MakeSessionFile makes it: a file that is there is refused, or with ExistingFile::Replace
     // replaced. The reason when it cannot; a file made here that could then not be written (a
     // full disk, the file size limit) is removed again.
-    Outcome Create(const std::string& path, const std::vector<MetadataEntry>& metadata,
-                   ExistingFile existing = ExistingFile::Refuse);
+    core::Outcome Create(const std::string& path, const std::vector<MetadataEntry>& metadata,
+                         ExistingFile existing = ExistingFile::Refuse);
     // After a failed Create: the file could not be made at all (one is there, no such folder,
     // no permission), rather than made and then not written.
     bool Refused() const { return m_refused; }
@@ -46,16 +46,16 @@ class SessionWriter final : public SessionEventSink {
     void SetMaxSize(std::uint64_t bytes) { m_maxSize = bytes; }
 
     void AddChunk(Chunk chunk);
-    void AddFrame(std::chrono::nanoseconds mono, const FrameEvent& event) override;
+    void AddFrame(std::chrono::nanoseconds mono, const core::FrameEvent& event) override;
     void AddEvent(std::chrono::nanoseconds mono, std::chrono::nanoseconds wall,
                   std::string_view kind, std::string json) override;
 
     // Writes everything added since the last commit. The reason once the recording has stopped.
-    Outcome Commit();
+    core::Outcome Commit();
     // Writes a batch gathered elsewhere, in one transaction, as Commit writes what was added.
-    Outcome Write(const EventBatch& batch);
+    core::Outcome Write(const EventBatch& batch);
     // Commits and closes the file; the reason when anything failed. Nothing when not recording.
-    Outcome Close();
+    core::Outcome Close();
 
     // Open and not failed.
     bool Recording() const { return m_db.IsOpen() && m_failure; }
@@ -73,13 +73,13 @@ class SessionWriter final : public SessionEventSink {
     static std::int64_t RowBytes(const EventBatch& batch);
     bool DropOldest(std::int64_t count);
     std::int64_t UsedBytes();
-    Outcome Stop();
-    Outcome Discard();
+    core::Outcome Stop();
+    core::Outcome Discard();
 
     SqliteDatabase m_db;
     std::string m_path;
     // Why the recording stopped; a success while it runs.
-    Outcome m_failure;
+    core::Outcome m_failure;
     bool m_refused = false;
     std::uint64_t m_maxSize = 0;
     BatchFiller m_pending;

@@ -13,24 +13,24 @@ SessionWriterThread::~SessionWriterThread() {
     static_cast<void>(Close());
 }
 
-Outcome SessionWriterThread::Create(const std::string& path,
-                                    const std::vector<MetadataEntry>& metadata,
-                                    std::uint64_t maxSize, ExistingFile existing) {
+core::Outcome SessionWriterThread::Create(const std::string& path,
+                                          const std::vector<MetadataEntry>& metadata,
+                                          std::uint64_t maxSize, ExistingFile existing) {
     // A recording still running is ended first; what became of it was the owner's to ask.
     static_cast<void>(Close());
     m_writer.SetMaxSize(maxSize);
-    if (Outcome created = m_writer.Create(path, metadata, existing); !created) {
+    if (core::Outcome created = m_writer.Create(path, metadata, existing); !created) {
         m_stopped = created;
         return created;
     }
-    m_stopped = Outcome::Ok();
-    m_failure = Outcome::Ok();
+    m_stopped = core::Outcome::Ok();
+    m_failure = core::Outcome::Ok();
     m_failed = false;
     m_stopping = false;
     m_queuedBytes = 0;
     m_recording = true;
     StartThread();
-    return Outcome::Ok();
+    return core::Outcome::Ok();
 }
 
 // The thread takes no signals: a program that waits for its stop signals on its own thread
@@ -50,7 +50,7 @@ void SessionWriterThread::AddChunk(Chunk chunk) {
     }
 }
 
-void SessionWriterThread::AddFrame(std::chrono::nanoseconds mono, const FrameEvent& event) {
+void SessionWriterThread::AddFrame(std::chrono::nanoseconds mono, const core::FrameEvent& event) {
     if (m_recording) {
         m_filling.AddFrame(mono, event);
     }
@@ -63,9 +63,9 @@ void SessionWriterThread::AddEvent(std::chrono::nanoseconds mono, std::chrono::n
     }
 }
 
-Outcome SessionWriterThread::Commit() {
+core::Outcome SessionWriterThread::Commit() {
     if (!m_recording) {
-        return m_stopped ? Outcome::Failure("not recording") : m_stopped;
+        return m_stopped ? core::Outcome::Failure("not recording") : m_stopped;
     }
     std::unique_lock lock(m_mutex);
     if (m_failed) {
@@ -73,7 +73,7 @@ Outcome SessionWriterThread::Commit() {
         return m_stopped;
     }
     HandOver(lock);
-    return Outcome::Ok();
+    return core::Outcome::Ok();
 }
 
 // A full queue waits until the thread has written some of it, or failed.
@@ -88,7 +88,7 @@ void SessionWriterThread::HandOver(std::unique_lock<std::mutex>& lock) {
     m_wake.notify_one();
 }
 
-Outcome SessionWriterThread::Close() {
+core::Outcome SessionWriterThread::Close() {
     if (!m_thread.joinable()) {
         return m_stopped;
     }
@@ -159,7 +159,7 @@ void SessionWriterThread::Run() {
         for (const EventBatch& batch : batches) {
             bytes += batch.Bytes();
         }
-        Outcome written = Write(batches);
+        core::Outcome written = Write(batches);
         if (stopping) {
             // The writer keeps its first failure: Close returns it again when writing failed.
             written = m_writer.Close();
@@ -180,13 +180,13 @@ void SessionWriterThread::Run() {
 
 // Each batch in a transaction of its own, as the owner's commits would have been, so that a
 // thread that has fallen behind keeps its catching up in the same steps.
-Outcome SessionWriterThread::Write(const std::vector<EventBatch>& batches) {
+core::Outcome SessionWriterThread::Write(const std::vector<EventBatch>& batches) {
     for (const EventBatch& batch : batches) {
-        if (Outcome written = m_writer.Write(batch); !written) {
+        if (core::Outcome written = m_writer.Write(batch); !written) {
             return written;
         }
     }
-    return Outcome::Ok();
+    return core::Outcome::Ok();
 }
 
 }  // namespace telvix::session

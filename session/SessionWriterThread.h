@@ -44,22 +44,22 @@ class SessionWriterThread final : public SessionEventSink {
     // Creates the file on the calling thread (so a file that cannot be made is told at once),
     // then starts the thread. `maxSize` as SessionWriter::SetMaxSize, `existing` as
     // SessionWriter::Create.
-    Outcome Create(const std::string& path, const std::vector<MetadataEntry>& metadata,
-                   std::uint64_t maxSize, ExistingFile existing = ExistingFile::Refuse);
+    core::Outcome Create(const std::string& path, const std::vector<MetadataEntry>& metadata,
+                         std::uint64_t maxSize, ExistingFile existing = ExistingFile::Refuse);
     // After a failed Create: as SessionWriter::Refused.
     bool Refused() const { return m_writer.Refused(); }
 
     void AddChunk(Chunk chunk);
-    void AddFrame(std::chrono::nanoseconds mono, const FrameEvent& event) override;
+    void AddFrame(std::chrono::nanoseconds mono, const core::FrameEvent& event) override;
     void AddEvent(std::chrono::nanoseconds mono, std::chrono::nanoseconds wall,
                   std::string_view kind, std::string json) override;
 
     // Hands what was added since the last call to the thread. The reason once the recording
     // has stopped (a failure on the thread, seen here at the latest one period after it).
-    Outcome Commit();
+    core::Outcome Commit();
     // Writes everything handed over, closes the file and ends the thread; the reason when
     // anything failed. Nothing when not recording.
-    Outcome Close();
+    core::Outcome Close();
 
     // Started and no failure seen yet.
     bool Recording() const { return m_recording; }
@@ -74,7 +74,7 @@ class SessionWriterThread final : public SessionEventSink {
     void KeepSpare(std::vector<EventBatch>& batches);
     void HandOver(std::unique_lock<std::mutex>& lock);
     void Run();
-    Outcome Write(const std::vector<EventBatch>& batches);
+    core::Outcome Write(const std::vector<EventBatch>& batches);
     void TakeFailure();
 
     // Touched by the thread alone between Create and the end of Close.
@@ -83,7 +83,7 @@ class SessionWriterThread final : public SessionEventSink {
     BatchFiller m_filling;
     bool m_recording = false;
     // Why the recording stopped, as the owner has seen it.
-    Outcome m_stopped;
+    core::Outcome m_stopped;
 
     const std::size_t m_maxQueuedBytes;
 
@@ -97,7 +97,7 @@ class SessionWriterThread final : public SessionEventSink {
     std::vector<EventBatch> m_spare;
     bool m_stopping = false;
     bool m_failed = false;
-    Outcome m_failure;
+    core::Outcome m_failure;
 
     std::thread m_thread;
 };

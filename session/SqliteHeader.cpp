@@ -14,7 +14,7 @@ constexpr char kMagic[] = "SQLite format 3";  // and its NUL: 16 bytes
 constexpr std::size_t kWriteVersion = 18;
 constexpr std::size_t kReadVersion = 19;
 constexpr std::size_t kPageCount = 28;
-constexpr std::size_t kApplicationId = 68;
+constexpr std::size_t kApplicationIdOffset = 68;
 constexpr std::uint8_t kWalVersion = 2;
 
 std::uint32_t BigEndian32(const std::array<char, kHeaderSize>& bytes, std::size_t at) {
@@ -45,7 +45,7 @@ std::optional<SqliteHeader> ReadSqliteHeader(const std::string& path) {
     header.writeAheadLog = static_cast<std::uint8_t>(bytes[kWriteVersion]) == kWalVersion ||
                            static_cast<std::uint8_t>(bytes[kReadVersion]) == kWalVersion;
     header.pages = BigEndian32(bytes, kPageCount);
-    header.applicationId = BigEndian32(bytes, kApplicationId);
+    header.applicationId = BigEndian32(bytes, kApplicationIdOffset);
     return header;
 }
 

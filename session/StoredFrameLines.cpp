@@ -6,13 +6,13 @@
 namespace telvix::session {
 
 std::string_view StoredFrameLines::Line(std::chrono::nanoseconds wall, std::string_view text,
-                                        const TelemetrySnapshot* state) {
+                                        const core::TelemetrySnapshot* state) {
     m_line.clear();
-    JsonText json(m_line);
-    BeginFrameLine(json, &m_time.Of(wall), text);
+    encode::JsonText json(m_line);
+    encode::BeginFrameLine(json, &m_time.Of(wall), text);
     if (state != nullptr) {
         json.Key("state");
-        WriteStateJson(json, *state);
+        encode::WriteStateJson(json, *state);
     }
     json.EndObject();
     return m_line;

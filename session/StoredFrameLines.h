@@ -18,11 +18,11 @@ class StoredFrameLines {
     // `state`: a key frame's state, null for any other frame. The line is valid until the next
     // call.
     std::string_view Line(std::chrono::nanoseconds wall, std::string_view text,
-                          const TelemetrySnapshot* state);
+                          const core::TelemetrySnapshot* state);
 
   private:
     std::string m_line;
-    UtcMillisText m_time;
+    encode::UtcMillisText m_time;
 };
 
 }  // namespace telvix::session

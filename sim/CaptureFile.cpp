@@ -10,7 +10,7 @@
 
 #include "sim/FrameEndSplitter.h"
 
-namespace telvix {
+namespace telvix::sim {
 
 namespace {
 
@@ -84,4 +84,4 @@ std::unique_ptr<ReplaySource> OpenCaptureFile(const std::string& path, ReplayRef
     return std::make_unique<CaptureStream>(fd, path);
 }
 
-}  // namespace telvix
+}  // namespace telvix::sim

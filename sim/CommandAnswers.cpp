@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-namespace telvix {
+namespace telvix::sim {
 
 namespace {
 
-bool AllDataBytesAre(const CommandFrame& command, std::uint8_t value) {
+bool AllDataBytesAre(const core::CommandFrame& command, std::uint8_t value) {
     return command[2] == value && command[3] == value && command[4] == value;
 }
 
-bool IsResetOrClear(const CommandFrame& command) {
+bool IsResetOrClear(const core::CommandFrame& command) {
     return AllDataBytesAre(command, 0x00) || AllDataBytesAre(command, 0x0B) ||
            AllDataBytesAre(command, 0x0F) || AllDataBytesAre(command, 0x0D);
 }
@@ -21,11 +21,12 @@ bool IsProgramDigit(std::uint8_t value) {
     return value >= 1 && value <= 9;
 }
 
-std::optional<CommandFrame> AnswerCommand(const CommandFrame& command, ProgramDigits& program) {
-    if (command[1] == kCodeReadProgram) {
-        return MakeCommandFrame(kCodeReadProgram, program[0], program[1], program[2]);
+std::optional<core::CommandFrame> AnswerCommand(const core::CommandFrame& command,
+                                                ProgramDigits& program) {
+    if (command[1] == core::kCodeReadProgram) {
+        return core::MakeCommandFrame(core::kCodeReadProgram, program[0], program[1], program[2]);
     }
-    if (command[1] != kCodeWrite) {
+    if (command[1] != core::kCodeWrite) {
         return std::nullopt;
     }
     if (IsResetOrClear(command)) {
@@ -36,7 +37,7 @@ std::optional<CommandFrame> AnswerCommand(const CommandFrame& command, ProgramDi
         return std::nullopt;
     }
     program = digits;
-    return MakeCommandFrame(kCodeWrite, digits[0], digits[1], digits[2]);
+    return core::MakeCommandFrame(core::kCodeWrite, digits[0], digits[1], digits[2]);
 }
 
-}  // namespace telvix
+}  // namespace telvix::sim

@@ -6,7 +6,7 @@
 
 #include "core/protocol/CommandFrame.h"
 
-namespace telvix {
+namespace telvix::sim {
 
 // The module's program number as its three digits, hundreds first, each 1 to 9.
 using ProgramDigits = std::array<std::uint8_t, 3>;
@@ -19,8 +19,9 @@ inline constexpr ProgramDigits kDefaultProgram{1, 2, 3};
 // - Reset (B6 40 00 00 00) and the clear commands (data 0B 0B 0B, 0F 0F 0F, 0D 0D 0D):
 //   echoes the command, a plain acknowledgement, and keeps the program number;
 // - anything else: no answer.
-std::optional<CommandFrame> AnswerCommand(const CommandFrame& command, ProgramDigits& program);
+std::optional<core::CommandFrame> AnswerCommand(const core::CommandFrame& command,
+                                                ProgramDigits& program);
 
 bool IsProgramDigit(std::uint8_t value);
 
-}  // namespace telvix
+}  // namespace telvix::sim

@@ -6,7 +6,7 @@
 
 #include "core/protocol/CommandFrame.h"
 
-namespace telvix {
+namespace telvix::sim {
 
 // The module's side of the command line: collects six-byte command frames, checks their
 // checksum and keeps the sleep state. The caller supplies the time of every byte, so the
@@ -33,7 +33,7 @@ class CommandReceiver {
     CommandReceiver(Timing timing, TimePoint start);
 
     // One byte from the line; returns a command when this byte completes one that counts.
-    std::optional<CommandFrame> OnByte(std::uint8_t byte, TimePoint now);
+    std::optional<core::CommandFrame> OnByte(std::uint8_t byte, TimePoint now);
 
     bool Asleep(TimePoint now) const;
 
@@ -44,9 +44,9 @@ class CommandReceiver {
     TimePoint m_lastCommand;
     TimePoint m_lastByte;
     std::optional<TimePoint> m_wakeUpSince;  // first of the 0x00 bytes just before this point
-    CommandFrame m_frame{};
+    core::CommandFrame m_frame{};
     std::size_t m_stored = 0;
     bool m_commandMayCount = false;
 };
 
-}  // namespace telvix
+}  // namespace telvix::sim

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-namespace telvix {
+namespace telvix::sim {
 namespace {
 
 constexpr std::string_view kPtyDirectory = "/dev/pts/";
@@ -59,4 +59,4 @@ bool DeviceLink::Make() {
     return symlink(m_target.c_str(), m_path.c_str()) == 0;
 }
 
-}  // namespace telvix
+}  // namespace telvix::sim

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace telvix {
+namespace telvix::sim {
 
 // A symbolic link to the simulator's device that goes away with the program, unless someone
 // has replaced it meanwhile.
@@ -31,4 +31,4 @@ class DeviceLink {
 // Whether `path` is a symbolic link to a pseudo-terminal device that no longer exists.
 bool IsStalePtyLink(const std::string& path);
 
-}  // namespace telvix
+}  // namespace telvix::sim

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace telvix {
+namespace telvix::sim {
 
 namespace {
 
@@ -55,4 +55,4 @@ std::string FormatSigned(double value, int digits) {
     return (negative ? "-" : "+") + FormatFixed(std::fabs(value), digits, 0);
 }
 
-}  // namespace telvix
+}  // namespace telvix::sim

@@ -3,7 +3,7 @@
 #include "core/protocol/ByteToHex.h"
 #include "sim/FieldFormat.h"
 
-namespace telvix {
+namespace telvix::sim {
 
 namespace {
 
@@ -15,10 +15,11 @@ void AddField(std::string& text, std::string_view letters, const std::string& va
 
 void AddStatusFields(std::string& text, const VehicleState& state) {
     AddField(text, "S",
-             ByteToHex(state.status0) + ByteToHex(state.status1) + ByteToHex(state.eventCode));
+             core::ByteToHex(state.status0) + core::ByteToHex(state.status1) +
+                 core::ByteToHex(state.eventCode));
     std::string lamps;
     for (std::uint8_t byte : state.lamps) {
-        lamps += ByteToHex(byte);
+        lamps += core::ByteToHex(byte);
     }
     AddField(text, "P", lamps);
 }
@@ -58,7 +59,7 @@ void AddAxleFields(std::string& text, const VehicleState& state) {
 }
 
 void AddHarvesterFields(std::string& text, const VehicleState& state) {
-    AddField(text, "WA", ByteToHex(state.harvesterLamps));
+    AddField(text, "WA", core::ByteToHex(state.harvesterLamps));
     AddField(text, "WB", FormatFixed(state.harvestHours, 6, 2));
     AddField(text, "WC", FormatFixed(state.harvestedHectares, 6, 2));
     AddField(text, "WD", FormatFixed(state.harvestEfficiency, 2, 2));
@@ -83,4 +84,4 @@ std::string BuildTelemetryText(const VehicleState& state, std::uint64_t frameNum
     return text;
 }
 
-}  // namespace telvix
+}  // namespace telvix::sim

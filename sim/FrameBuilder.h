@@ -5,7 +5,7 @@
 
 #include "sim/VehicleState.h"
 
-namespace telvix {
+namespace telvix::sim {
 
 // The text of one telemetry frame for the given state: every field followed by a blank,
 // from the "S" of the status field up to, not including, the "Z" of the trailer.
@@ -14,4 +14,4 @@ namespace telvix {
 std::string BuildTelemetryText(const VehicleState& state, std::uint64_t frameNumber,
                                bool harvester);
 
-}  // namespace telvix
+}  // namespace telvix::sim

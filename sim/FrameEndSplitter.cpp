@@ -1,6 +1,6 @@
 #include "sim/FrameEndSplitter.h"
 
-namespace telvix {
+namespace telvix::sim {
 
 namespace {
 
@@ -75,4 +75,4 @@ std::vector<std::string> SplitAtFrameEnds(std::string_view capture) {
     return pieces;
 }
 
-}  // namespace telvix
+}  // namespace telvix::sim

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace telvix {
+namespace telvix::sim {
 
 // Cuts a raw capture into pieces that each end where a receiver would be idle again: after a
 // telemetry frame's last CRC digit, after a six-byte reply, after a frame given up as too long,
@@ -33,4 +33,4 @@ class FrameEndSplitter {
 // The pieces of a whole capture held in memory (see FrameEndSplitter).
 std::vector<std::string> SplitAtFrameEnds(std::string_view capture);
 
-}  // namespace telvix
+}  // namespace telvix::sim

@@ -5,7 +5,7 @@
 #include "core/protocol/TelemetryFrame.h"
 #include "sim/FrameBuilder.h"
 
-namespace telvix {
+namespace telvix::sim {
 
 namespace {
 
@@ -13,18 +13,19 @@ namespace {
 constexpr std::uint64_t kNoiseSeedSalt = 0x6E6F697365ULL;
 
 bool FitsBetweenFrames(std::uint8_t byte) {
-    return byte != 'S' && byte != kCommandStart;
+    return byte != 'S' && byte != core::kCommandStart;
 }
 
 }  // namespace
 
 std::string EncodeFrameWithWrongCrc(std::string_view text) {
-    const auto crc = Crc16::Of(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    const auto crc =
+        core::Crc16::Of(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     const auto wrong = static_cast<std::uint16_t>(crc ^ 0xFFFF);
     std::string frame(text);
     frame += 'Z';
-    frame += ByteToHex(wrong >> 8);
-    frame += ByteToHex(wrong & 0xFF);
+    frame += core::ByteToHex(wrong >> 8);
+    frame += core::ByteToHex(wrong & 0xFF);
     return frame;
 }
 
@@ -49,7 +50,8 @@ FrameOutput ModuleSimulator::NextFrame(TimePoint now) {
 
     FrameOutput output;
     output.corrupted = m_options.corruptEvery > 0 && m_framesBuilt % m_options.corruptEvery == 0;
-    output.frame = output.corrupted ? EncodeFrameWithWrongCrc(text) : EncodeTelemetryFrame(text);
+    output.frame =
+        output.corrupted ? EncodeFrameWithWrongCrc(text) : core::EncodeTelemetryFrame(text);
     if (m_options.garbage) {
         output.noise = Noise();
     }
@@ -68,7 +70,8 @@ std::string ModuleSimulator::Noise() {
     return noise;
 }
 
-std::optional<CommandFrame> ModuleSimulator::OnByteReceived(std::uint8_t byte, TimePoint now) {
+std::optional<core::CommandFrame> ModuleSimulator::OnByteReceived(std::uint8_t byte,
+                                                                  TimePoint now) {
     const auto command = m_receiver.OnByte(byte, now);
     if (!command) {
         return std::nullopt;
@@ -76,4 +79,4 @@ std::optional<CommandFrame> ModuleSimulator::OnByteReceived(std::uint8_t byte, T
     return AnswerCommand(*command, m_program);
 }
 
-}  // namespace telvix
+}  // namespace telvix::sim

@@ -10,7 +10,7 @@
 #include "sim/Random.h"
 #include "sim/VehicleModel.h"
 
-namespace telvix {
+namespace telvix::sim {
 
 struct SimulatorOptions {
     std::uint64_t seed = 1;
@@ -42,7 +42,7 @@ class ModuleSimulator {
     FrameOutput NextFrame(TimePoint now);
 
     // One byte from the line; returns the reply to send when it completes a command that counts.
-    std::optional<CommandFrame> OnByteReceived(std::uint8_t byte, TimePoint now);
+    std::optional<core::CommandFrame> OnByteReceived(std::uint8_t byte, TimePoint now);
 
     bool Asleep(TimePoint now) const { return m_receiver.Asleep(now); }
     std::uint64_t FramesBuilt() const { return m_framesBuilt; }
@@ -64,4 +64,4 @@ class ModuleSimulator {
 // upper-case hexadecimal digits).
 std::string EncodeFrameWithWrongCrc(std::string_view text);
 
-}  // namespace telvix
+}  // namespace telvix::sim

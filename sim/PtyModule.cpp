@@ -11,16 +11,16 @@
 #include <cstring>
 #include <utility>
 
-namespace telvix {
+namespace telvix::sim {
 
 namespace {
 
 // The call that failed and the system's reason, as the user is told it.
-Outcome CallFailed(const char* what, int error) {
-    return Outcome::Failure(std::string(what) + ": " + std::strerror(error), error);
+core::Outcome CallFailed(const char* what, int error) {
+    return core::Outcome::Failure(std::string(what) + ": " + std::strerror(error), error);
 }
 
-Outcome MakeRaw(int fd) {
+core::Outcome MakeRaw(int fd) {
     termios settings{};
     if (tcgetattr(fd, &settings) != 0) {
         return CallFailed("tcgetattr", errno);
@@ -32,24 +32,24 @@ Outcome MakeRaw(int fd) {
     if (tcsetattr(fd, TCSANOW, &settings) != 0) {
         return CallFailed("tcsetattr", errno);
     }
-    return Outcome::Ok();
+    return core::Outcome::Ok();
 }
 
 }  // namespace
 
-OutcomeOf<PtyModule> PtyModule::Open() {
+core::OutcomeOf<PtyModule> PtyModule::Open() {
     PtyModule pty;
     pty.m_master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (pty.m_master < 0) {
         return CallFailed("posix_openpt", errno);
     }
-    if (Outcome opened = pty.OpenSlave(); !opened) {
+    if (core::Outcome opened = pty.OpenSlave(); !opened) {
         return opened;
     }
     return pty;
 }
 
-Outcome PtyModule::OpenSlave() {
+core::Outcome PtyModule::OpenSlave() {
     if (grantpt(m_master) != 0) {
         return CallFailed("grantpt", errno);
     }
@@ -99,9 +99,9 @@ void PtyModule::Close() {
     }
 }
 
-Outcome PtyModule::WatchOpens() {
+core::Outcome PtyModule::WatchOpens() {
     if (m_opens >= 0) {
-        return Outcome::Ok();
+        return core::Outcome::Ok();
     }
     m_opens = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (m_opens < 0) {
@@ -112,7 +112,7 @@ Outcome PtyModule::WatchOpens() {
         StopWatchingOpens();
         return CallFailed("inotify_add_watch", error);
     }
-    return Outcome::Ok();
+    return core::Outcome::Ok();
 }
 
 void PtyModule::StopWatchingOpens() {
@@ -130,4 +130,4 @@ std::size_t PtyModule::UnreadBytes() const {
     return static_cast<std::size_t>(count);
 }
 
-}  // namespace telvix
+}  // namespace telvix::sim

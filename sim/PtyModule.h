@@ -5,7 +5,7 @@
 
 #include "core/result/Outcome.h"
 
-namespace telvix {
+namespace telvix::sim {
 
 // A pseudo-terminal pair standing in for a module's serial port: the master side is the
 // module's end of the line, the slave device is what a program opens as its serial port.
@@ -15,7 +15,7 @@ namespace telvix {
 class PtyModule {
   public:
     // A new pair; the reason ("posix_openpt: ..." and its error number) when none can be had.
-    static OutcomeOf<PtyModule> Open();
+    static core::OutcomeOf<PtyModule> Open();
     ~PtyModule();
     PtyModule(PtyModule&& other) noexcept;
     PtyModule& operator=(PtyModule&& other) noexcept;
@@ -32,14 +32,14 @@ class PtyModule {
     // Starts noting when a program opens the port. Its own descriptor of the port stays open
     // throughout, so a program that opens the port for itself alone (TIOCEXCL) does not shut
     // this side out. The reason when the port cannot be watched.
-    Outcome WatchOpens();
+    core::Outcome WatchOpens();
     // Readable once a program has opened the port since WatchOpens(); -1 before it.
     int OpensFd() const { return m_opens; }
     void StopWatchingOpens();
 
   private:
     PtyModule() = default;
-    Outcome OpenSlave();
+    core::Outcome OpenSlave();
     void Close();
 
     int m_master = -1;
@@ -48,4 +48,4 @@ class PtyModule {
     std::string m_devicePath;
 };
 
-}  // namespace telvix
+}  // namespace telvix::sim

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace telvix {
+namespace telvix::sim {
 
 // A small seeded generator (SplitMix64) whose sequence is the same on every platform and
 // standard library, so a seed always replays the same drive.
@@ -35,4 +35,4 @@ class Random {
     std::uint64_t m_state;
 };
 
-}  // namespace telvix
+}  // namespace telvix::sim

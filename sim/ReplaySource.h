@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace telvix {
+namespace telvix::sim {
 
 // Bytes to send at a time since the start of a recording (a session's received chunk).
 struct TimedBytes {
@@ -33,4 +33,4 @@ class ReplaySource {
     virtual std::string Error() const = 0;
 };
 
-}  // namespace telvix
+}  // namespace telvix::sim

@@ -7,7 +7,7 @@
 
 #include "replay/ChunkCursor.h"
 
-namespace telvix {
+namespace telvix::sim {
 
 namespace {
 
@@ -19,7 +19,7 @@ class SessionStream : public ReplaySource {
     // False when the file is no session or its first chunks cannot be read, so that a file
     // that is no use is told before anything is played.
     bool Open(const std::string& path) {
-        if (const Outcome opened = m_reader.Open(path); !opened) {
+        if (const core::Outcome opened = m_reader.Open(path); !opened) {
             m_error = opened.Text();
             return false;
         }
@@ -81,4 +81,4 @@ std::unique_ptr<ReplaySource> OpenSessionReplay(const std::string& path, ReplayR
     return stream;
 }
 
-}  // namespace telvix
+}  // namespace telvix::sim

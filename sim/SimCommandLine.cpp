@@ -5,7 +5,7 @@
 #include "core/protocol/ProgramNumber.h"
 #include "generated/TelvixVersion.h"
 
-namespace telvix {
+namespace telvix::sim {
 
 namespace {
 
@@ -58,7 +58,7 @@ args::Reader SpeedReader(double& speed) {
 
 args::Reader ProgramReader(ProgramDigits& digits) {
     return [&digits](const std::string& text) -> std::string {
-        const std::optional<std::uint32_t> program = ParseProgramDigits(text);
+        const std::optional<std::uint32_t> program = core::ParseProgramDigits(text);
         if (!program) {
             return "three digits, each 1 to 9";
         }
@@ -156,4 +156,4 @@ SimCommandLine ParseSimCommandLine(const std::vector<std::string>& arguments) {
     return result;
 }
 
-}  // namespace telvix
+}  // namespace telvix::sim

@@ -6,7 +6,7 @@
 
 #include "sim/SimulatorRunner.h"
 
-namespace telvix {
+namespace telvix::sim {
 
 // What telvix-sim was asked to do.
 struct SimSettings {
@@ -27,4 +27,4 @@ struct SimCommandLine {
 // the file system, so it can be called freely from tests.
 SimCommandLine ParseSimCommandLine(const std::vector<std::string>& arguments);
 
-}  // namespace telvix
+}  // namespace telvix::sim

@@ -10,7 +10,7 @@
 
 #include "sim/FrameEndSplitter.h"
 
-namespace telvix {
+namespace telvix::sim {
 
 namespace {
 
@@ -28,14 +28,14 @@ std::string Describe(const char* what, int error) {
 
 }  // namespace
 
-OutcomeOf<std::unique_ptr<SimulatorRunner>> SimulatorRunner::Open(RunnerOptions options) {
-    OutcomeOf<PtyModule> pty = PtyModule::Open();
+core::OutcomeOf<std::unique_ptr<SimulatorRunner>> SimulatorRunner::Open(RunnerOptions options) {
+    core::OutcomeOf<PtyModule> pty = PtyModule::Open();
     if (!pty) {
         return pty.Reason();
     }
     std::unique_ptr<SimulatorRunner> runner(
         new SimulatorRunner(std::move(options), std::move(*pty)));
-    if (Outcome setUp = runner->SetUp(); !setUp) {
+    if (core::Outcome setUp = runner->SetUp(); !setUp) {
         return setUp;
     }
     return runner;
@@ -49,16 +49,16 @@ SimulatorRunner::SimulatorRunner(RunnerOptions options, PtyModule pty)
     }
 }
 
-Outcome SimulatorRunner::SetUp() {
+core::Outcome SimulatorRunner::SetUp() {
     if (pipe2(m_stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         const int error = errno;
-        return Outcome::Failure(std::string("pipe2: ") + std::strerror(error), error);
+        return core::Outcome::Failure(std::string("pipe2: ") + std::strerror(error), error);
     }
     if (m_options.waitForReader) {
         // Watched from now on: a program may open the port as soon as its path is known.
         return m_pty.WatchOpens();
     }
-    return Outcome::Ok();
+    return core::Outcome::Ok();
 }
 
 SimulatorRunner::~SimulatorRunner() {
@@ -185,7 +185,7 @@ bool SimulatorRunner::ReadCommands(TimePoint now) {
 bool SimulatorRunner::TakeNextPiece(TimePoint now) {
     const Duration lineByteTime = Paced() ? Duration(m_options.byteTime) : Duration::zero();
     if (!m_replies.empty()) {
-        const CommandFrame reply = m_replies.front();
+        const core::CommandFrame reply = m_replies.front();
         m_replies.pop_front();
         BeginPiece(std::string(reply.begin(), reply.end()), now, lineByteTime, false);
         return true;
@@ -352,4 +352,4 @@ void SimulatorRunner::WaitForWork(TimePoint now) {
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::sim

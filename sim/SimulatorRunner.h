@@ -16,7 +16,7 @@
 #include "sim/PtyModule.h"
 #include "sim/ReplaySource.h"
 
-namespace telvix {
+namespace telvix::sim {
 
 // One byte of 8N1 at 9600 baud: ten bit times.
 inline constexpr std::chrono::nanoseconds kLineByteTime{1'041'667};
@@ -49,7 +49,7 @@ class SimulatorRunner {
 
     // Opens the pseudo-terminal at once, so its path is known before the thread runs; the
     // reason when that, or what the runner needs beside it, cannot be had.
-    static OutcomeOf<std::unique_ptr<SimulatorRunner>> Open(RunnerOptions options);
+    static core::OutcomeOf<std::unique_ptr<SimulatorRunner>> Open(RunnerOptions options);
     ~SimulatorRunner();
     SimulatorRunner(const SimulatorRunner&) = delete;
     SimulatorRunner& operator=(const SimulatorRunner&) = delete;
@@ -73,7 +73,7 @@ class SimulatorRunner {
     using Duration = Clock::duration;
 
     SimulatorRunner(RunnerOptions options, PtyModule pty);
-    Outcome SetUp();
+    core::Outcome SetUp();
 
     struct Piece {
         std::string bytes;
@@ -122,7 +122,7 @@ class SimulatorRunner {
     std::optional<TimedBytes> m_replayAhead;  // read, not yet sent
     std::optional<std::chrono::nanoseconds> m_replayFirstTime;
     TimePoint m_replayStart;
-    std::deque<CommandFrame> m_replies;
+    std::deque<core::CommandFrame> m_replies;
     Piece m_piece;
     TimePoint m_nextFrameAt;
     TimePoint m_lineFreeAt;
@@ -132,4 +132,4 @@ class SimulatorRunner {
     std::optional<TimePoint> m_seenEmptyAt;
 };
 
-}  // namespace telvix
+}  // namespace telvix::sim

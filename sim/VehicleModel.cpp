@@ -4,7 +4,7 @@
 #include <cmath>
 #include <iterator>
 
-namespace telvix {
+namespace telvix::sim {
 
 namespace {
 
@@ -415,4 +415,4 @@ void VehicleModel::UpdateLamps() {
     m_state.harvesterLamps = harvester;
 }
 
-}  // namespace telvix
+}  // namespace telvix::sim

@@ -5,7 +5,7 @@
 #include "sim/Random.h"
 #include "sim/VehicleState.h"
 
-namespace telvix {
+namespace telvix::sim {
 
 // A vehicle going round a short drive again and again: unlocked by remote, boarded, started
 // (with the dashboard's bulb check), driven, parked, left and locked. Counters, levels and
@@ -96,4 +96,4 @@ class VehicleModel {
     double m_faultSecondsLeft = 0;
 };
 
-}  // namespace telvix
+}  // namespace telvix::sim

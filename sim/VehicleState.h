@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-namespace telvix {
+namespace telvix::sim {
 
 // Bits of the module's status and lamp bytes, as the module puts them on the line.
 namespace status0 {
@@ -111,4 +111,4 @@ struct VehicleState {
     std::uint8_t harvesterLamps = 0;
 };
 
-}  // namespace telvix
+}  // namespace telvix::sim

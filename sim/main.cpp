@@ -39,17 +39,17 @@ bool StopSignalArrived(const sigset_t& signals) {
 
 // A file that cannot be played ends the simulator as the command-line tool ends for it: status
 // 2 for a file that is no usable input, 1 for a damaged session.
-std::optional<int> OpenReplay(telvix::SimSettings& settings) {
+std::optional<int> OpenReplay(telvix::sim::SimSettings& settings) {
     if (settings.replayPath.empty()) {
         return std::nullopt;
     }
-    telvix::ReplayRefusal refusal;
+    telvix::sim::ReplayRefusal refusal;
     if (telvix::session::KindOfRecording(settings.replayPath) ==
         telvix::session::RecordingKind::Session) {
-        settings.runner.replay = telvix::OpenSessionReplay(settings.replayPath, refusal);
+        settings.runner.replay = telvix::sim::OpenSessionReplay(settings.replayPath, refusal);
         settings.runner.replaySpeed = settings.replaySpeed;
     } else {
-        settings.runner.replay = telvix::OpenCaptureFile(settings.replayPath, refusal);
+        settings.runner.replay = telvix::sim::OpenCaptureFile(settings.replayPath, refusal);
     }
     if (settings.runner.replay) {
         return std::nullopt;
@@ -58,19 +58,19 @@ std::optional<int> OpenReplay(telvix::SimSettings& settings) {
     return refusal.damaged ? 1 : 2;
 }
 
-int Run(telvix::SimSettings settings) {
+int Run(telvix::sim::SimSettings settings) {
     if (const std::optional<int> refused = OpenReplay(settings)) {
         return *refused;
     }
     const sigset_t signals = BlockStopSignals();
-    telvix::OutcomeOf<std::unique_ptr<telvix::SimulatorRunner>> opened =
-        telvix::SimulatorRunner::Open(settings.runner);
+    telvix::core::OutcomeOf<std::unique_ptr<telvix::sim::SimulatorRunner>> opened =
+        telvix::sim::SimulatorRunner::Open(settings.runner);
     if (!opened) {
         std::cerr << "telvix-sim: " << opened.Text() << '\n';
         return 1;
     }
-    telvix::SimulatorRunner& runner = **opened;
-    std::optional<telvix::DeviceLink> link;
+    telvix::sim::SimulatorRunner& runner = **opened;
+    std::optional<telvix::sim::DeviceLink> link;
     if (!settings.linkPath.empty()) {
         link.emplace(settings.linkPath, runner.DevicePath());
         if (link->Error() != 0) {
@@ -99,7 +99,7 @@ int Run(telvix::SimSettings settings) {
 
 int main(int argc, char* argv[]) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    telvix::SimCommandLine commandLine = telvix::ParseSimCommandLine(arguments);
+    telvix::sim::SimCommandLine commandLine = telvix::sim::ParseSimCommandLine(arguments);
     std::cout << commandLine.output;
     std::cerr << commandLine.error;
     if (!commandLine.settings) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace telvix {
+namespace telvix::trend {
 
 namespace {
 
@@ -12,7 +12,7 @@ namespace {
 // worked out without forming c * span, which could overflow for long ranges.
 class ColumnBounds {
   public:
-    ColumnBounds(EventTime t0, EventTime t1, int columns)
+    ColumnBounds(core::EventTime t0, core::EventTime t1, int columns)
         : m_t0(t0.count()),
           m_columns(columns),
           // A range of one instant puts everything into the first column.
@@ -33,7 +33,7 @@ class ColumnBounds {
 
 }  // namespace
 
-void Decimate(const SeriesView& series, EventTime t0, EventTime t1, int columns,
+void Decimate(const SeriesView& series, core::EventTime t0, core::EventTime t1, int columns,
               std::vector<PlotColumn>& out) {
     out.clear();
     if (columns <= 0 || t1 < t0 || !series.Used()) {
@@ -78,11 +78,11 @@ void Decimate(const SeriesView& series, EventTime t0, EventTime t1, int columns,
     }
 }
 
-std::vector<PlotColumn> Decimate(const SeriesView& series, EventTime t0, EventTime t1,
+std::vector<PlotColumn> Decimate(const SeriesView& series, core::EventTime t0, core::EventTime t1,
                                  int columns) {
     std::vector<PlotColumn> out;
     Decimate(series, t0, t1, columns, out);
     return out;
 }
 
-}  // namespace telvix
+}  // namespace telvix::trend

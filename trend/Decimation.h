@@ -4,7 +4,7 @@
 
 #include "trend/TrendHistory.h"
 
-namespace telvix {
+namespace telvix::trend {
 
 // What one pixel column of a plot shows of a series: the range its samples span and the first
 // and last of them, so that a line drawn column by column looks like the line through every
@@ -25,8 +25,9 @@ struct PlotColumn {
 // columns of equal duration: at most one entry per column, in column order, columns without a
 // number left out. The cost is one pass over the samples in the range and the result stays
 // within `columns` entries, however long the history.
-void Decimate(const SeriesView& series, EventTime t0, EventTime t1, int columns,
+void Decimate(const SeriesView& series, core::EventTime t0, core::EventTime t1, int columns,
               std::vector<PlotColumn>& out);
-std::vector<PlotColumn> Decimate(const SeriesView& series, EventTime t0, EventTime t1, int columns);
+std::vector<PlotColumn> Decimate(const SeriesView& series, core::EventTime t0, core::EventTime t1,
+                                 int columns);
 
-}  // namespace telvix
+}  // namespace telvix::trend

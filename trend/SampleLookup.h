@@ -4,16 +4,16 @@
 
 #include "trend/TrendHistory.h"
 
-namespace telvix {
+namespace telvix::trend {
 
 struct TrendSample {
-    EventTime time{};
+    core::EventTime time{};
     double value = 0;  // NaN: a gap
 };
 
 // The sample of the series nearest to `time` (the earlier one on a tie), gaps included, so that
 // a cursor over a gap reads "no value"; none when the series has no sample at all.
-inline std::optional<TrendSample> NearestSample(const SeriesView& series, EventTime time) {
+inline std::optional<TrendSample> NearestSample(const SeriesView& series, core::EventTime time) {
     const SampleTable& table = *series.table;
     if (table.Size() == 0) {
         return std::nullopt;
@@ -26,4 +26,4 @@ inline std::optional<TrendSample> NearestSample(const SeriesView& series, EventT
     return TrendSample{table.TimeAt(row), series.ValueAt(row)};
 }
 
-}  // namespace telvix
+}  // namespace telvix::trend

@@ -4,7 +4,7 @@
 #include <cassert>
 #include <cmath>
 
-namespace telvix {
+namespace telvix::trend {
 
 namespace {
 
@@ -22,7 +22,7 @@ void PushBounded(std::vector<T>& values, T value, std::size_t bound) {
 SampleTable::SampleTable(std::size_t columns, std::size_t capacity)
     : m_capacity(std::max<std::size_t>(capacity, 1)), m_columns(columns) {}
 
-void SampleTable::Append(EventTime time, std::span<const double> values) {
+void SampleTable::Append(core::EventTime time, std::span<const double> values) {
     assert(values.size() == m_columns.size());
     const bool full = m_times.size() == m_capacity;
     const std::size_t slot = full ? m_oldest : m_times.size();
@@ -77,7 +77,7 @@ double SampleTable::ValueAt(std::size_t column, std::size_t row) const {
     return stored.empty() ? kGap : stored[Physical(row)];
 }
 
-std::size_t SampleTable::LowerBound(EventTime time) const {
+std::size_t SampleTable::LowerBound(core::EventTime time) const {
     std::size_t low = 0;
     std::size_t high = Size();
     while (low < high) {
@@ -91,7 +91,7 @@ std::size_t SampleTable::LowerBound(EventTime time) const {
     return low;
 }
 
-std::size_t SampleTable::UpperBound(EventTime time) const {
+std::size_t SampleTable::UpperBound(core::EventTime time) const {
     std::size_t low = 0;
     std::size_t high = Size();
     while (low < high) {
@@ -113,4 +113,4 @@ std::size_t SampleTable::MemoryBytes() const {
     return bytes;
 }
 
-}  // namespace telvix
+}  // namespace telvix::trend

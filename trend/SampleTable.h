@@ -8,7 +8,7 @@
 
 #include "core/model/TelemetryEvents.h"
 
-namespace telvix {
+namespace telvix::trend {
 
 // A bounded table of samples: one time per row and a number per column, oldest row dropped
 // first once the table is full. A missing number is NaN (a gap). A column's storage is made
@@ -21,7 +21,7 @@ class SampleTable {
     SampleTable(std::size_t columns, std::size_t capacity);
 
     // Adds a row; `values` has one number (or kGap) per column. Times must not go back.
-    void Append(EventTime time, std::span<const double> values);
+    void Append(core::EventTime time, std::span<const double> values);
     // Replaces one number of the newest row (there must be one).
     void SetNewest(std::size_t column, double value);
     void Clear();
@@ -30,13 +30,15 @@ class SampleTable {
     std::size_t Capacity() const { return m_capacity; }
     std::size_t Columns() const { return m_columns.size(); }
     // Row i counts from the oldest kept row.
-    EventTime TimeAt(std::size_t row) const { return EventTime(m_times[Physical(row)]); }
+    core::EventTime TimeAt(std::size_t row) const {
+        return core::EventTime(m_times[Physical(row)]);
+    }
     double ValueAt(std::size_t column, std::size_t row) const;
     bool ColumnUsed(std::size_t column) const { return !m_columns[column].empty(); }
 
     // The first row whose time is at least / later than `time`.
-    std::size_t LowerBound(EventTime time) const;
-    std::size_t UpperBound(EventTime time) const;
+    std::size_t LowerBound(core::EventTime time) const;
+    std::size_t UpperBound(core::EventTime time) const;
 
     // Calls visit(timeInNanoseconds, value) for rows first to last (exclusive) in order, over
     // the ring's contiguous stretches so that no row costs an index wrap.
@@ -80,4 +82,4 @@ void SampleTable::ForEach(std::size_t column, std::size_t first, std::size_t las
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::trend

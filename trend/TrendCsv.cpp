@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <string>
 
-namespace telvix {
+namespace telvix::trend {
 
 namespace {
 
-void AppendSeconds(std::string& line, EventTime sinceOrigin) {
+void AppendSeconds(std::string& line, core::EventTime sinceOrigin) {
     std::int64_t nanoseconds = sinceOrigin.count();
     if (nanoseconds < 0) {
         line += '-';
@@ -39,13 +39,13 @@ struct Cursor {
     std::size_t end;
 
     bool Done() const { return row >= end; }
-    EventTime Time() const { return table->TimeAt(row); }
+    core::EventTime Time() const { return table->TimeAt(row); }
 };
 
 }  // namespace
 
 bool WriteTrendCsv(std::ostream& out, const TrendHistory& history,
-                   std::span<const TrendSeries> series, EventTime from, EventTime to) {
+                   std::span<const TrendSeries> series, core::EventTime from, core::EventTime to) {
     std::string line = "time_s";
     bool anyFrameSeries = false;
     bool anyMinuteSeries = false;
@@ -55,7 +55,7 @@ bool WriteTrendCsv(std::ostream& out, const TrendHistory& history,
         (IsFrameSeries(one) ? anyFrameSeries : anyMinuteSeries) = true;
     }
     out << line << '\n';
-    const EventTime origin = history.Origin().value_or(EventTime{});
+    const core::EventTime origin = history.Origin().value_or(core::EventTime{});
 
     auto range = [&](const SampleTable& table, bool wanted) {
         return wanted ? Cursor{&table, table.LowerBound(from), table.UpperBound(to)}
@@ -82,4 +82,4 @@ bool WriteTrendCsv(std::ostream& out, const TrendHistory& history,
     return static_cast<bool>(out);
 }
 
-}  // namespace telvix
+}  // namespace telvix::trend

@@ -5,7 +5,7 @@
 
 #include "trend/TrendHistory.h"
 
-namespace telvix {
+namespace telvix::trend {
 
 // Writes the samples of the chosen series from `from` to `to` (both included) as CSV: a header
 // "time_s" and the series' names, then one row per sample time in order. The time is in seconds
@@ -14,6 +14,6 @@ namespace telvix {
 // or a row of the other sampling: frame series have a row per frame, the CRC error rate one
 // per minute). Returns false when the stream failed.
 bool WriteTrendCsv(std::ostream& out, const TrendHistory& history,
-                   std::span<const TrendSeries> series, EventTime from, EventTime to);
+                   std::span<const TrendSeries> series, core::EventTime from, core::EventTime to);
 
-}  // namespace telvix
+}  // namespace telvix::trend

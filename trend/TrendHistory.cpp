@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-namespace telvix {
+namespace telvix::trend {
 
 TrendHistory::TrendHistory(TrendLimits limits)
     : m_frames(kFrameSeriesCount, limits.frames), m_minutes(1, limits.minutes) {}
 
-void TrendHistory::AppendFrame(EventTime time, const FrameValues& values) {
+void TrendHistory::AppendFrame(core::EventTime time, const FrameValues& values) {
     NoteTime(time);
     m_frames.Append(time, values);
 }
 
-void TrendHistory::AppendMinute(EventTime time, double crcErrors) {
+void TrendHistory::AppendMinute(core::EventTime time, double crcErrors) {
     NoteTime(time);
     m_minutes.Append(time, std::span<const double>(&crcErrors, 1));
 }
@@ -34,32 +34,32 @@ SeriesView TrendHistory::Series(TrendSeries series) const {
     return {&m_minutes, 0};
 }
 
-std::optional<EventTime> TrendHistory::Latest() const {
-    std::optional<EventTime> latest;
+std::optional<core::EventTime> TrendHistory::Latest() const {
+    std::optional<core::EventTime> latest;
     for (const SampleTable* table : {&m_frames, &m_minutes}) {
         if (table->Size() > 0) {
-            const EventTime newest = table->TimeAt(table->Size() - 1);
+            const core::EventTime newest = table->TimeAt(table->Size() - 1);
             latest = latest ? std::max(*latest, newest) : newest;
         }
     }
     return latest;
 }
 
-std::optional<EventTime> TrendHistory::Earliest() const {
-    std::optional<EventTime> earliest;
+std::optional<core::EventTime> TrendHistory::Earliest() const {
+    std::optional<core::EventTime> earliest;
     for (const SampleTable* table : {&m_frames, &m_minutes}) {
         if (table->Size() > 0) {
-            const EventTime oldest = table->TimeAt(0);
+            const core::EventTime oldest = table->TimeAt(0);
             earliest = earliest ? std::min(*earliest, oldest) : oldest;
         }
     }
     return earliest;
 }
 
-void TrendHistory::NoteTime(EventTime time) {
+void TrendHistory::NoteTime(core::EventTime time) {
     if (!m_origin) {
         m_origin = time;
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::trend

@@ -7,7 +7,7 @@
 #include "trend/SampleTable.h"
 #include "trend/TrendSeries.h"
 
-namespace telvix {
+namespace telvix::trend {
 
 // How much history is kept: the newest frames and, for the CRC error rate, the newest minutes.
 // The default holds 24 hours at one frame a second.
@@ -22,7 +22,7 @@ struct SeriesView {
     std::size_t column = 0;
 
     std::size_t Size() const { return table->Size(); }
-    EventTime TimeAt(std::size_t row) const { return table->TimeAt(row); }
+    core::EventTime TimeAt(std::size_t row) const { return table->TimeAt(row); }
     double ValueAt(std::size_t row) const { return table->ValueAt(column, row); }
     bool Used() const { return table->ColumnUsed(column); }
 };
@@ -36,8 +36,8 @@ class TrendHistory {
 
     explicit TrendHistory(TrendLimits limits = {});
 
-    void AppendFrame(EventTime time, const FrameValues& values);
-    void AppendMinute(EventTime time, double crcErrors);
+    void AppendFrame(core::EventTime time, const FrameValues& values);
+    void AppendMinute(core::EventTime time, double crcErrors);
     // Replaces the newest minute's count (the minute still running).
     void SetRunningMinute(double crcErrors);
     void Clear();
@@ -47,20 +47,20 @@ class TrendHistory {
     const SampleTable& Minutes() const { return m_minutes; }
 
     // The first sample's time; none while the history is empty.
-    std::optional<EventTime> Origin() const { return m_origin; }
+    std::optional<core::EventTime> Origin() const { return m_origin; }
     // The newest sample's time; none while the history is empty.
-    std::optional<EventTime> Latest() const;
+    std::optional<core::EventTime> Latest() const;
     // The time of the oldest sample still kept.
-    std::optional<EventTime> Earliest() const;
+    std::optional<core::EventTime> Earliest() const;
 
     std::size_t MemoryBytes() const { return m_frames.MemoryBytes() + m_minutes.MemoryBytes(); }
 
   private:
-    void NoteTime(EventTime time);
+    void NoteTime(core::EventTime time);
 
     SampleTable m_frames;
     SampleTable m_minutes;
-    std::optional<EventTime> m_origin;
+    std::optional<core::EventTime> m_origin;
 };
 
-}  // namespace telvix
+}  // namespace telvix::trend

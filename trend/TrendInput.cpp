@@ -11,35 +11,35 @@
 #include "core/display/MemoryDisplay.h"
 #include "core/protocol/MonotonicClock.h"
 
-namespace telvix {
+namespace telvix::trend {
 
 namespace {
 
 // Stamps each event with its place in the stream instead of the (absent) time of reception.
-class PacedListener final : public TelemetryListener {
+class PacedListener final : public core::TelemetryListener {
   public:
-    PacedListener(TelemetryListener& target, std::chrono::nanoseconds period)
+    PacedListener(core::TelemetryListener& target, std::chrono::nanoseconds period)
         : m_target(target), m_period(period) {}
 
-    void OnFrame(const FrameEvent& event) override {
+    void OnFrame(const core::FrameEvent& event) override {
         m_target.OnFrame({Next(), event.text, event.state});
     }
-    void OnCrcError(const CrcErrorEvent& event) override {
+    void OnCrcError(const core::CrcErrorEvent& event) override {
         m_target.OnCrcError({Next(), event.crcErrors, event.state});
     }
-    void OnReply(const ReplyEvent& event) override {
+    void OnReply(const core::ReplyEvent& event) override {
         m_target.OnReply({Next(), event.reply, event.state});
     }
 
   private:
-    EventTime Next() { return m_period * m_events++; }
+    core::EventTime Next() { return m_period * m_events++; }
 
-    TelemetryListener& m_target;
+    core::TelemetryListener& m_target;
     std::chrono::nanoseconds m_period;
     std::int64_t m_events = 0;
 };
 
-using FileReader = std::function<std::string(std::istream&, TelemetryListener&)>;
+using FileReader = std::function<std::string(std::istream&, core::TelemetryListener&)>;
 
 struct InputKind {
     std::string_view extension;
@@ -51,7 +51,7 @@ struct InputKind {
 const std::array<InputKind, 1>& InputKinds() {
     static const std::array<InputKind, 1> kinds{{
         {".bin", [](std::istream& in,
-                    TelemetryListener& listener) { return ReadRawCapture(in, listener); }},
+                    core::TelemetryListener& listener) { return ReadRawCapture(in, listener); }},
     }};
     return kinds;
 }
@@ -67,14 +67,14 @@ const InputKind& KindOf(std::string_view path) {
 
 }  // namespace
 
-std::string ReadRawCapture(std::istream& in, TelemetryListener& listener,
+std::string ReadRawCapture(std::istream& in, core::TelemetryListener& listener,
                            std::chrono::nanoseconds framePeriod) {
-    MemoryDisplay display;
-    TelemetryMonitor monitor(display);
+    core::MemoryDisplay display;
+    core::TelemetryMonitor monitor(display);
     monitor.ResetDisplay();
     monitor.ResetReceivePosition();
     PacedListener paced(listener, framePeriod);
-    ZeroClock clock;
+    core::ZeroClock clock;
     monitor.SetListener(paced, clock);
 
     std::array<char, 4096> chunk{};
@@ -91,17 +91,17 @@ std::string ReadRawCapture(std::istream& in, TelemetryListener& listener,
     return in.bad() ? "read error" : "";
 }
 
-Outcome ReadTrendInput(const std::string& path, TelemetryListener& listener) {
+core::Outcome ReadTrendInput(const std::string& path, core::TelemetryListener& listener) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         const int error = errno;
-        return Outcome::Failure("cannot read '" + path + "': " + std::strerror(error), error);
+        return core::Outcome::Failure("cannot read '" + path + "': " + std::strerror(error), error);
     }
     const std::string error = KindOf(path).read(in, listener);
     if (!error.empty()) {
-        return Outcome::Failure("cannot read '" + path + "': " + error);
+        return core::Outcome::Failure("cannot read '" + path + "': " + error);
     }
-    return Outcome::Ok();
+    return core::Outcome::Ok();
 }
 
-}  // namespace telvix
+}  // namespace telvix::trend

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-namespace telvix {
+namespace telvix::trend {
 
 namespace {
 
@@ -10,45 +10,45 @@ using std::chrono::minutes;
 
 // Where each frame series takes its number from.
 struct FrameSource {
-    TelemetryField field;
+    core::TelemetryField field;
     enum class Kind { Plain, PercentLevel, LitreLevel, Harvest } kind;
 };
 
 constexpr std::array<FrameSource, kFrameSeriesCount> kFrameSources{{
-    {TelemetryField::Tacho, FrameSource::Kind::Plain},
-    {TelemetryField::Speed, FrameSource::Kind::Plain},
-    {TelemetryField::FuelConsumption, FrameSource::Kind::Plain},
-    {TelemetryField::FuelLevel, FrameSource::Kind::PercentLevel},
-    {TelemetryField::FuelLevel, FrameSource::Kind::LitreLevel},
-    {TelemetryField::LifeTime, FrameSource::Kind::Plain},
-    {TelemetryField::Mileage, FrameSource::Kind::Plain},
-    {TelemetryField::Temperature, FrameSource::Kind::Plain},
-    {TelemetryField::Axle1Weight, FrameSource::Kind::Plain},
-    {TelemetryField::Axle2Weight, FrameSource::Kind::Plain},
-    {TelemetryField::Axle3Weight, FrameSource::Kind::Plain},
-    {TelemetryField::Axle4Weight, FrameSource::Kind::Plain},
-    {TelemetryField::Axle5Weight, FrameSource::Kind::Plain},
-    {TelemetryField::AdBlueLevel, FrameSource::Kind::PercentLevel},
-    {TelemetryField::AdBlueLevel, FrameSource::Kind::LitreLevel},
-    {TelemetryField::HarvestTime, FrameSource::Kind::Harvest},
-    {TelemetryField::HarvestedArea, FrameSource::Kind::Harvest},
-    {TelemetryField::Efficiency, FrameSource::Kind::Harvest},
-    {TelemetryField::GrainAmount, FrameSource::Kind::Harvest},
-    {TelemetryField::GrainMoisture, FrameSource::Kind::Harvest},
+    {core::TelemetryField::Tacho, FrameSource::Kind::Plain},
+    {core::TelemetryField::Speed, FrameSource::Kind::Plain},
+    {core::TelemetryField::FuelConsumption, FrameSource::Kind::Plain},
+    {core::TelemetryField::FuelLevel, FrameSource::Kind::PercentLevel},
+    {core::TelemetryField::FuelLevel, FrameSource::Kind::LitreLevel},
+    {core::TelemetryField::LifeTime, FrameSource::Kind::Plain},
+    {core::TelemetryField::Mileage, FrameSource::Kind::Plain},
+    {core::TelemetryField::Temperature, FrameSource::Kind::Plain},
+    {core::TelemetryField::Axle1Weight, FrameSource::Kind::Plain},
+    {core::TelemetryField::Axle2Weight, FrameSource::Kind::Plain},
+    {core::TelemetryField::Axle3Weight, FrameSource::Kind::Plain},
+    {core::TelemetryField::Axle4Weight, FrameSource::Kind::Plain},
+    {core::TelemetryField::Axle5Weight, FrameSource::Kind::Plain},
+    {core::TelemetryField::AdBlueLevel, FrameSource::Kind::PercentLevel},
+    {core::TelemetryField::AdBlueLevel, FrameSource::Kind::LitreLevel},
+    {core::TelemetryField::HarvestTime, FrameSource::Kind::Harvest},
+    {core::TelemetryField::HarvestedArea, FrameSource::Kind::Harvest},
+    {core::TelemetryField::Efficiency, FrameSource::Kind::Harvest},
+    {core::TelemetryField::GrainAmount, FrameSource::Kind::Harvest},
+    {core::TelemetryField::GrainMoisture, FrameSource::Kind::Harvest},
 }};
 
-LevelUnit UnitOf(const TelemetrySnapshot& state, TelemetryField field) {
-    return field == TelemetryField::FuelLevel ? state.fuelLevelUnit : state.adBlueLevelUnit;
+core::LevelUnit UnitOf(const core::TelemetrySnapshot& state, core::TelemetryField field) {
+    return field == core::TelemetryField::FuelLevel ? state.fuelLevelUnit : state.adBlueLevelUnit;
 }
 
-bool Counts(const TelemetrySnapshot& state, const FrameSource& source) {
+bool Counts(const core::TelemetrySnapshot& state, const FrameSource& source) {
     switch (source.kind) {
         case FrameSource::Kind::Plain:
             return true;
         case FrameSource::Kind::PercentLevel:
-            return UnitOf(state, source.field) == LevelUnit::Percent;
+            return UnitOf(state, source.field) == core::LevelUnit::Percent;
         case FrameSource::Kind::LitreLevel:
-            return UnitOf(state, source.field) == LevelUnit::Litres;
+            return UnitOf(state, source.field) == core::LevelUnit::Litres;
         case FrameSource::Kind::Harvest:
             return state.harvestActive;
     }
@@ -57,28 +57,28 @@ bool Counts(const TelemetrySnapshot& state, const FrameSource& source) {
 
 }  // namespace
 
-TrendHistory::FrameValues TrendRecorder::FrameValues(const TelemetrySnapshot& state) {
+TrendHistory::FrameValues TrendRecorder::FrameValues(const core::TelemetrySnapshot& state) {
     TrendHistory::FrameValues values{};
     for (std::size_t i = 0; i < kFrameSeriesCount; ++i) {
         const FrameSource& source = kFrameSources[i];
-        const FieldSnapshot& field = state.Field(source.field);
-        values[i] = Counts(state, source) && field.look == FieldLook::Ok && field.value
+        const core::FieldSnapshot& field = state.Field(source.field);
+        values[i] = Counts(state, source) && field.look == core::FieldLook::Ok && field.value
                         ? *field.value
                         : SampleTable::kGap;
     }
     return values;
 }
 
-void TrendRecorder::OnFrame(const FrameEvent& event) {
+void TrendRecorder::OnFrame(const core::FrameEvent& event) {
     m_history.AppendFrame(event.time, FrameValues(event.state));
     CountMinute(event.time, false);
 }
 
-void TrendRecorder::OnCrcError(const CrcErrorEvent& event) {
+void TrendRecorder::OnCrcError(const core::CrcErrorEvent& event) {
     CountMinute(event.time, true);
 }
 
-void TrendRecorder::OnReply(const ReplyEvent&) {}
+void TrendRecorder::OnReply(const core::ReplyEvent&) {}
 
 void TrendRecorder::Restart() {
     m_history.Clear();
@@ -86,13 +86,13 @@ void TrendRecorder::Restart() {
     m_crcErrorsThisMinute = 0;
 }
 
-void TrendRecorder::CountMinute(EventTime time, bool crcError) {
+void TrendRecorder::CountMinute(core::EventTime time, bool crcError) {
     if (!m_history.Origin()) {
         // A rejected frame before any accepted one starts the history too.
         m_history.AppendMinute(time, 0);
         m_minute = 0;
     }
-    const EventTime origin = *m_history.Origin();
+    const core::EventTime origin = *m_history.Origin();
     const std::int64_t minute = (time - origin) / minutes(1);
     if (!m_minute) {
         m_history.AppendMinute(origin + minutes(minute), 0);
@@ -113,4 +113,4 @@ void TrendRecorder::CountMinute(EventTime time, bool crcError) {
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::trend

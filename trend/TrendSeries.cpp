@@ -1,6 +1,6 @@
 #include "trend/TrendSeries.h"
 
-namespace telvix {
+namespace telvix::trend {
 
 std::optional<TrendSeries> FindTrendSeries(std::string_view name) {
     for (std::size_t i = 0; i < kTrendSeriesCount; ++i) {
@@ -11,4 +11,4 @@ std::optional<TrendSeries> FindTrendSeries(std::string_view name) {
     return std::nullopt;
 }
 
-}  // namespace telvix
+}  // namespace telvix::trend

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-namespace telvix {
+namespace telvix::trend {
 
 // Every quantity the trends can plot: each numeric field once, the two level fields once per
 // unit (a level given in % and one given in l are different quantities), and the rate of
@@ -83,4 +83,4 @@ constexpr bool IsFrameSeries(TrendSeries series) {
 // The series of that name, or none.
 std::optional<TrendSeries> FindTrendSeries(std::string_view name);
 
-}  // namespace telvix
+}  // namespace telvix::trend

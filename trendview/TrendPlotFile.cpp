@@ -49,7 +49,7 @@ bool EndsWith(const std::string& text, const char* ending) {
     return QString::fromStdString(text).endsWith(QLatin1String(ending), Qt::CaseInsensitive);
 }
 
-std::string WritePng(const TrendHistory& history, const TrendPlotRequest& request,
+std::string WritePng(const trend::TrendHistory& history, const TrendPlotRequest& request,
                      const std::string& path, QSize size) {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -64,7 +64,7 @@ std::string WritePng(const TrendHistory& history, const TrendPlotRequest& reques
     return {};
 }
 
-std::string WriteSvg(const TrendHistory& history, const TrendPlotRequest& request,
+std::string WriteSvg(const trend::TrendHistory& history, const TrendPlotRequest& request,
                      const std::string& path, QSize size) {
     QSvgGenerator generator;
     generator.setFileName(QString::fromStdString(path));
@@ -82,7 +82,7 @@ std::string WriteSvg(const TrendHistory& history, const TrendPlotRequest& reques
 
 }  // namespace
 
-std::string WriteTrendPlotFile(const TrendHistory& history, const TrendPlotRequest& request,
+std::string WriteTrendPlotFile(const trend::TrendHistory& history, const TrendPlotRequest& request,
                                const std::string& path, int width, int height) {
     const QSize size(width, height);
     if (EndsWith(path, ".png")) {

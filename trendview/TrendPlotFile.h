@@ -13,7 +13,7 @@ inline constexpr int kPlotFileHeight = 720;
 // Draws the plot into a PNG or SVG file (chosen by the name's ending, .png or .svg) without a
 // display: a program that has no Qt application yet gets an off-screen one. Needs no Qt type
 // of its caller. Returns an error text, empty on success.
-std::string WriteTrendPlotFile(const TrendHistory& history, const TrendPlotRequest& request,
+std::string WriteTrendPlotFile(const trend::TrendHistory& history, const TrendPlotRequest& request,
                                const std::string& path, int width = kPlotFileWidth,
                                int height = kPlotFileHeight);
 

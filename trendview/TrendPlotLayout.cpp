@@ -18,7 +18,7 @@ constexpr int kMargin = 10;
 // Room above the plot for the unit names over the axes.
 constexpr int kUnitRowHeight = 16;
 
-constexpr std::array<QRgb, kTrendSeriesCount> kPalette{
+constexpr std::array<QRgb, trend::kTrendSeriesCount> kPalette{
     0x1f77b4, 0xd62728, 0x2ca02c, 0xff7f0e, 0x9467bd, 0x8c564b, 0xe377c2,
     0x7f7f7f, 0xbcbd22, 0x17becf, 0x393b79, 0x637939, 0x8c6d31, 0x843c39,
     0x7b4173, 0x3182bd, 0xe6550d, 0x31a354, 0x756bb1, 0x636363, 0xc00000,
@@ -32,9 +32,9 @@ int LegendRows(const TrendPlotRequest& request, int width) {
 // The units in order of first appearance among the shown series.
 std::vector<std::string_view> Units(const TrendPlotRequest& request) {
     std::vector<std::string_view> units;
-    for (TrendSeries series : request.series) {
-        if (std::find(units.begin(), units.end(), Info(series).unit) == units.end()) {
-            units.push_back(Info(series).unit);
+    for (trend::TrendSeries series : request.series) {
+        if (std::find(units.begin(), units.end(), trend::Info(series).unit) == units.end()) {
+            units.push_back(trend::Info(series).unit);
         }
     }
     return units;
@@ -63,13 +63,13 @@ double UnitAxis::ToY(double value, const QRect& plot) const {
     return plot.bottom() + 0.5 - share * (plot.height() - 1);
 }
 
-EventTime TrendPlotLayout::TimeAt(double x) const {
+core::EventTime TrendPlotLayout::TimeAt(double x) const {
     const double share = (x - plot.left()) / std::max(plot.width(), 1);
-    return from +
-           EventTime(static_cast<std::int64_t>(share * static_cast<double>((to - from).count())));
+    return from + core::EventTime(
+                      static_cast<std::int64_t>(share * static_cast<double>((to - from).count())));
 }
 
-double TrendPlotLayout::XAt(EventTime time) const {
+double TrendPlotLayout::XAt(core::EventTime time) const {
     const double span = static_cast<double>(std::max<std::int64_t>((to - from).count(), 1));
     return plot.left() + static_cast<double>((time - from).count()) / span * plot.width();
 }
@@ -89,26 +89,26 @@ QRect PlotArea(const TrendPlotRequest& request, const QRect& bounds) {
     return plot;
 }
 
-TrendPlotLayout LayOutTrendPlot(const TrendHistory& history, const TrendPlotRequest& request,
+TrendPlotLayout LayOutTrendPlot(const trend::TrendHistory& history, const TrendPlotRequest& request,
                                 const QRect& bounds) {
     TrendPlotLayout layout;
     layout.bounds = bounds;
     layout.from = request.from;
     layout.to = std::max(request.to, request.from);
-    layout.origin = history.Origin().value_or(EventTime{});
+    layout.origin = history.Origin().value_or(core::EventTime{});
 
     const std::vector<std::string_view> units = Units(request);
     layout.plot = PlotArea(request, bounds);
 
     std::vector<double> lows(units.size(), std::numeric_limits<double>::infinity());
     std::vector<double> highs(units.size(), -std::numeric_limits<double>::infinity());
-    for (TrendSeries series : request.series) {
+    for (trend::TrendSeries series : request.series) {
         PlottedSeries plotted{series, SeriesColor(series), 0, {}};
         plotted.axis = static_cast<std::size_t>(
-            std::find(units.begin(), units.end(), Info(series).unit) - units.begin());
-        Decimate(history.Series(series), layout.from, layout.to, layout.plot.width(),
-                 plotted.columns);
-        for (const PlotColumn& column : plotted.columns) {
+            std::find(units.begin(), units.end(), trend::Info(series).unit) - units.begin());
+        trend::Decimate(history.Series(series), layout.from, layout.to, layout.plot.width(),
+                        plotted.columns);
+        for (const trend::PlotColumn& column : plotted.columns) {
             lows[plotted.axis] = std::min(lows[plotted.axis], column.min);
             highs[plotted.axis] = std::max(highs[plotted.axis], column.max);
         }
@@ -127,11 +127,11 @@ TrendPlotLayout LayOutTrendPlot(const TrendHistory& history, const TrendPlotRequ
     return layout;
 }
 
-QColor SeriesColor(TrendSeries series) {
-    return QColor(kPalette[Index(series)]);
+QColor SeriesColor(trend::TrendSeries series) {
+    return QColor(kPalette[trend::Index(series)]);
 }
 
-QString FormatElapsed(EventTime sinceOrigin, bool fine) {
+QString FormatElapsed(core::EventTime sinceOrigin, bool fine) {
     const bool negative = sinceOrigin.count() < 0;
     const std::int64_t tenths = std::abs(sinceOrigin.count()) / 100'000'000;
     const std::int64_t seconds = tenths / 10;

@@ -25,10 +25,10 @@ struct UnitAxis {
 
 // One shown series as drawn: its pixel columns (decimated from the history) on its unit's axis.
 struct PlottedSeries {
-    TrendSeries series;
+    trend::TrendSeries series;
     QColor color;
     std::size_t axis = 0;
-    std::vector<PlotColumn> columns;
+    std::vector<trend::PlotColumn> columns;
 };
 
 // Everything a plot draws, worked out from the history before any painting: the plot area, the
@@ -37,29 +37,29 @@ struct PlottedSeries {
 struct TrendPlotLayout {
     QRect bounds;
     QRect plot;
-    EventTime from{};
-    EventTime to{};
-    EventTime origin{};
+    core::EventTime from{};
+    core::EventTime to{};
+    core::EventTime origin{};
     std::vector<UnitAxis> axes;
     std::vector<PlottedSeries> series;
 
     // The time at a horizontal pixel position, and back.
-    EventTime TimeAt(double x) const;
-    double XAt(EventTime time) const;
+    core::EventTime TimeAt(double x) const;
+    double XAt(core::EventTime time) const;
 };
 
 // Where the plot area lies within `bounds` (what LayOutTrendPlot gives as `plot`), without
 // looking at any sample.
 QRect PlotArea(const TrendPlotRequest& request, const QRect& bounds);
 
-TrendPlotLayout LayOutTrendPlot(const TrendHistory& history, const TrendPlotRequest& request,
+TrendPlotLayout LayOutTrendPlot(const trend::TrendHistory& history, const TrendPlotRequest& request,
                                 const QRect& bounds);
 
 // The colour a series is drawn in, the same in every plot.
-QColor SeriesColor(TrendSeries series);
+QColor SeriesColor(trend::TrendSeries series);
 
 // A time since the origin as the axis and the read-out show it: "h:mm:ss", with tenths when
 // `fine` is set.
-QString FormatElapsed(EventTime sinceOrigin, bool fine = false);
+QString FormatElapsed(core::EventTime sinceOrigin, bool fine = false);
 
 }  // namespace telvix::trendview

@@ -29,10 +29,10 @@ QString FormatValue(double value) {
 void PaintTimeAxis(QPainter& painter, const TrendPlotLayout& layout) {
     const QRect& plot = layout.plot;
     const int most = std::max(2, plot.width() / 110);
-    const EventTime step = TimeStep(layout.to - layout.from, most);
-    const EventTime sinceOrigin = layout.from - layout.origin;
+    const core::EventTime step = TimeStep(layout.to - layout.from, most);
+    const core::EventTime sinceOrigin = layout.from - layout.origin;
     // The first tick at a whole step since the origin.
-    EventTime tick =
+    core::EventTime tick =
         layout.origin + step * ((sinceOrigin.count() + step.count() - 1) / step.count());
     if (sinceOrigin.count() < 0) {
         tick = layout.origin + step * (sinceOrigin.count() / step.count());
@@ -102,7 +102,7 @@ void PaintSeriesWithPainter(QPainter& painter, const TrendPlotLayout& layout,
         }
         run.clear();
     };
-    for (const PlotColumn& column : series.columns) {
+    for (const trend::PlotColumn& column : series.columns) {
         if (!column.joinsPrevious) {
             finishRun();
         }
@@ -157,15 +157,15 @@ void PaintSeriesDirectly(QImage& image, QPainter& painter, const TrendPlotLayout
     QPen line(series.color, 1);
     line.setCosmetic(true);
     painter.setPen(line);
-    const std::vector<PlotColumn>& columns = series.columns;
+    const std::vector<trend::PlotColumn>& columns = series.columns;
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        const PlotColumn& column = columns[i];
+        const trend::PlotColumn& column = columns[i];
         const int x = plot.left() + column.column;
         int high = yOf(column.max);
         int low = yOf(column.min);
         const bool joinedNext = i + 1 < columns.size() && columns[i + 1].joinsPrevious;
         if (column.joinsPrevious) {
-            const PlotColumn& previous = columns[i - 1];
+            const trend::PlotColumn& previous = columns[i - 1];
             if (previous.column + 1 == column.column) {
                 const int from = yOf(previous.last);
                 high = std::min(high, from);
@@ -204,7 +204,7 @@ void PaintLegend(QPainter& painter, const TrendPlotLayout& layout) {
         const int y = layout.bounds.top() + 10 + row * 18;
         painter.fillRect(QRect(x, y + 4, 14, 8), layout.series[i].color);
         painter.setPen(Qt::black);
-        const std::string_view label = Info(layout.series[i].series).label;
+        const std::string_view label = trend::Info(layout.series[i].series).label;
         painter.drawText(QPoint(x + 20, y + metrics.ascent()),
                          QString::fromUtf8(label.data(), static_cast<int>(label.size())));
     }
@@ -212,8 +212,8 @@ void PaintLegend(QPainter& painter, const TrendPlotLayout& layout) {
 
 }  // namespace
 
-void PaintTrendCursor(QPainter& painter, const TrendPlotLayout& layout, const TrendHistory& history,
-                      EventTime cursor) {
+void PaintTrendCursor(QPainter& painter, const TrendPlotLayout& layout,
+                      const trend::TrendHistory& history, core::EventTime cursor) {
     const QRect& plot = layout.plot;
     const double x = layout.XAt(cursor);
     if (x < plot.left() || x > plot.right()) {
@@ -224,9 +224,9 @@ void PaintTrendCursor(QPainter& painter, const TrendPlotLayout& layout, const Tr
 
     QStringList lines{FormatElapsed(cursor - layout.origin, true)};
     for (const PlottedSeries& series : layout.series) {
-        const std::optional<TrendSample> sample =
-            NearestSample(history.Series(series.series), cursor);
-        const std::string_view label = Info(series.series).label;
+        const std::optional<trend::TrendSample> sample =
+            trend::NearestSample(history.Series(series.series), cursor);
+        const std::string_view label = trend::Info(series.series).label;
         lines << QStringLiteral("%1: %2").arg(
             QString::fromUtf8(label.data(), static_cast<int>(label.size())),
             sample ? FormatValue(sample->value) : QStringLiteral("—"));
@@ -275,11 +275,11 @@ std::vector<double> ValueTicks(double low, double high, int most) {
     return ticks;
 }
 
-EventTime TimeStep(EventTime span, int most) {
-    static constexpr std::array<EventTime, 21> kSteps{100ms, 200ms, 500ms, 1s,   2s,   5s,    10s,
-                                                      15s,   30s,   1min,  2min, 5min, 10min, 15min,
-                                                      30min, 1h,    2h,    3h,   6h,   12h,   24h};
-    for (EventTime step : kSteps) {
+core::EventTime TimeStep(core::EventTime span, int most) {
+    static constexpr std::array<core::EventTime, 21> kSteps{
+        100ms, 200ms, 500ms, 1s,    2s, 5s, 10s, 15s, 30s, 1min, 2min,
+        5min,  10min, 15min, 30min, 1h, 2h, 3h,  6h,  12h, 24h};
+    for (core::EventTime step : kSteps) {
         if (span / step < most) {
             return step;
         }
@@ -287,8 +287,8 @@ EventTime TimeStep(EventTime span, int most) {
     return kSteps.back() * (span / kSteps.back() / most + 1);
 }
 
-void PaintTrendPlot(QPainter& painter, const TrendPlotLayout& layout, const TrendHistory& history,
-                    const TrendPlotRequest& request) {
+void PaintTrendPlot(QPainter& painter, const TrendPlotLayout& layout,
+                    const trend::TrendHistory& history, const TrendPlotRequest& request) {
     painter.save();
     painter.fillRect(layout.bounds, Qt::white);
     PaintTimeAxis(painter, layout);
@@ -307,7 +307,8 @@ void PaintTrendPlot(QPainter& painter, const TrendPlotLayout& layout, const Tren
     painter.restore();
 }
 
-TrendPlotLayout PaintTrendPlot(QPainter& painter, const QRect& bounds, const TrendHistory& history,
+TrendPlotLayout PaintTrendPlot(QPainter& painter, const QRect& bounds,
+                               const trend::TrendHistory& history,
                                const TrendPlotRequest& request) {
     TrendPlotLayout layout = LayOutTrendPlot(history, request, bounds);
     PaintTrendPlot(painter, layout, history, request);

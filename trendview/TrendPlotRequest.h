@@ -11,10 +11,10 @@ namespace telvix::trendview {
 // What a plot shows: the series, in legend order, over the times from `from` to `to`, and
 // where a cursor reads out the values.
 struct TrendPlotRequest {
-    std::vector<TrendSeries> series;
-    EventTime from{};
-    EventTime to{};
-    std::optional<EventTime> cursor;
+    std::vector<trend::TrendSeries> series;
+    core::EventTime from{};
+    core::EventTime to{};
+    std::optional<core::EventTime> cursor;
 };
 
 }  // namespace telvix::trendview

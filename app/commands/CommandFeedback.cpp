@@ -5,7 +5,7 @@
 #include "app/dialog/ControlRegistry.h"
 #include "core/display/ControlIds.h"
 
-namespace telvix {
+namespace telvix::app {
 
 CommandFeedback::CommandFeedback(const ControlRegistry& controls, std::function<bool()> connected)
     : m_connected(std::move(connected)) {
@@ -15,10 +15,11 @@ CommandFeedback::CommandFeedback(const ControlRegistry& controls, std::function<
     m_replyTimer.setInterval(kReplyTime);
     connect(&m_replyTimer, &QTimer::timeout, this,
             [this] { emit Status(QString::fromLatin1(kNoReadProgramReply)); });
-    for (const int id : {ids::kWriteProgramButton, ids::kReadProgramButton, ids::kResetButton,
-                         ids::kClearBButton, ids::kClearFButton, ids::kClearDButton}) {
+    for (const int id :
+         {core::ids::kWriteProgramButton, core::ids::kReadProgramButton, core::ids::kResetButton,
+          core::ids::kClearBButton, core::ids::kClearFButton, core::ids::kClearDButton}) {
         connect(controls.Get<QAbstractButton>(id), &QAbstractButton::clicked, this,
-                [this, id] { OnCommand(id == ids::kReadProgramButton); });
+                [this, id] { OnCommand(id == core::ids::kReadProgramButton); });
     }
 }
 
@@ -45,4 +46,4 @@ void CommandFeedback::OnCommand(bool isReadProgram) {
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <functional>
 
-namespace telvix {
+namespace telvix::app {
 
 class ControlRegistry;
 
@@ -44,4 +44,4 @@ class CommandFeedback : public QObject {
     QTimer m_replyTimer;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -13,19 +13,19 @@
 #include "core/TelemetryMonitor.h"
 #include "core/display/ControlIds.h"
 
-namespace telvix {
+namespace telvix::app {
 
 void CommandPanel::PaneLog::Append(std::string_view text) {
     m_pane.Append(text);
 }
 
-void CommandPanel::PaneLog::AppendColored(std::string_view text, Color insertColor,
-                                          Color afterColor) {
+void CommandPanel::PaneLog::AppendColored(std::string_view text, core::Color insertColor,
+                                          core::Color afterColor) {
     m_pane.AppendColored(text, insertColor, afterColor);
 }
 
-CommandPanel::CommandPanel(const ControlRegistry& controls, TransmitQueue& link, LogView& txLog,
-                           const TelemetryMonitor& monitor)
+CommandPanel::CommandPanel(const ControlRegistry& controls, serial::TransmitQueue& link,
+                           LogView& txLog, const core::TelemetryMonitor& monitor)
     : m_pacer(link, m_clock, TimerDeferral(*this)),
       m_log(txLog),
       m_sender(m_pacer, m_log, m_clock, monitor.Indicators()) {
@@ -37,19 +37,19 @@ void CommandPanel::ConnectButtons(const ControlRegistry& controls) {
     const auto connectButton = [&](int id, auto handler) {
         connect(controls.Get<QAbstractButton>(id), &QAbstractButton::clicked, this, handler);
     };
-    connectButton(ids::kWriteProgramButton, [this] { OnWriteProgram(); });
-    connectButton(ids::kReadProgramButton, [this] { m_sender.OnReadProgram(); });
-    connectButton(ids::kResetButton, [this] { m_sender.OnResetModule(); });
-    connectButton(ids::kClearBButton, [this] { m_sender.OnClearB(); });
-    connectButton(ids::kClearFButton, [this] { m_sender.OnClearF(); });
-    connectButton(ids::kClearDButton, [this] { m_sender.OnClearD(); });
+    connectButton(core::ids::kWriteProgramButton, [this] { OnWriteProgram(); });
+    connectButton(core::ids::kReadProgramButton, [this] { m_sender.OnReadProgram(); });
+    connectButton(core::ids::kResetButton, [this] { m_sender.OnResetModule(); });
+    connectButton(core::ids::kClearBButton, [this] { m_sender.OnClearB(); });
+    connectButton(core::ids::kClearFButton, [this] { m_sender.OnClearF(); });
+    connectButton(core::ids::kClearDButton, [this] { m_sender.OnClearD(); });
 }
 
 void CommandPanel::ConnectEntry(const ControlRegistry& controls) {
-    m_entry = controls.Get<QLineEdit>(ids::kProgramEntry);
+    m_entry = controls.Get<QLineEdit>(core::ids::kProgramEntry);
     connect(m_entry, &QLineEdit::textChanged, this, &CommandPanel::OnProgramChange);
     m_entry->installEventFilter(this);
-    connect(controls.Get<UpDownControl>(ids::kProgramSpin), &UpDownControl::DeltaPos, this,
+    connect(controls.Get<UpDownControl>(core::ids::kProgramSpin), &UpDownControl::DeltaPos, this,
             &CommandPanel::OnProgramDeltaPos);
 }
 
@@ -88,10 +88,10 @@ void CommandPanel::OnProgramKillFocus() {
 // leaving would, so the frame always carries three digits 1 to 9, and the field and the status
 // bar show the corrected number before the frame is queued.
 void CommandPanel::OnWriteProgram() {
-    std::optional<std::uint32_t> program = ParseProgramDigits(EntryText());
+    std::optional<std::uint32_t> program = core::ParseProgramDigits(EntryText());
     if (!program) {
         OnProgramKillFocus();
-        program = ParseProgramDigits(EntryText());
+        program = core::ParseProgramDigits(EntryText());
     }
     if (program) {
         m_sender.OnWriteProgram(*program);
@@ -106,4 +106,4 @@ void CommandPanel::SetEntryText(const std::string& text) {
     SetControlText(m_entry, QString::fromStdString(text));
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -13,11 +13,14 @@
 
 class QLineEdit;
 
-namespace telvix {
+namespace telvix::core {
+class TelemetryMonitor;
+}  // namespace telvix::core
+
+namespace telvix::app {
 
 class ControlRegistry;
 class LogView;
-class TelemetryMonitor;
 
 // The module commands of the window: the six command buttons, the program number entry 1052
 // and its up-down control 1053. Commands go to the link's transmit queue through the command
@@ -28,8 +31,8 @@ class CommandPanel : public QObject {
 
   public:
     // Connects to the controls at once, so the entry's first text is read as it is set.
-    CommandPanel(const ControlRegistry& controls, TransmitQueue& link, LogView& txLog,
-                 const TelemetryMonitor& monitor);
+    CommandPanel(const ControlRegistry& controls, serial::TransmitQueue& link, LogView& txLog,
+                 const core::TelemetryMonitor& monitor);
 
     // Follows the "Show Log" box.
     void SetShowLog(bool show) { m_sender.SetShowLog(show); }
@@ -45,11 +48,12 @@ class CommandPanel : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    class PaneLog : public TransmitLog {
+    class PaneLog : public core::TransmitLog {
       public:
         explicit PaneLog(LogView& pane) : m_pane(pane) {}
         void Append(std::string_view text) override;
-        void AppendColored(std::string_view text, Color insertColor, Color afterColor) override;
+        void AppendColored(std::string_view text, core::Color insertColor,
+                           core::Color afterColor) override;
 
       private:
         LogView& m_pane;
@@ -65,11 +69,11 @@ class CommandPanel : public QObject {
     void SetEntryText(const std::string& text);
 
     QLineEdit* m_entry = nullptr;
-    SteadyClock m_clock;
-    WakeUpPacer m_pacer;
+    core::SteadyClock m_clock;
+    serial::WakeUpPacer m_pacer;
     PaneLog m_log;
-    CommandSender m_sender;
-    ProgramNumber m_program;
+    core::CommandSender m_sender;
+    core::ProgramNumber m_program;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -2,22 +2,22 @@
 
 #include <QPalette>
 
-namespace telvix {
+namespace telvix::app {
 
-QColor ToQColor(Color color) {
+QColor ToQColor(core::Color color) {
     return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
                   static_cast<int>((color >> 16) & 0xFF));
 }
 
-Color FromQColor(const QColor& color) {
-    return static_cast<Color>(color.red()) | (static_cast<Color>(color.green()) << 8) |
-           (static_cast<Color>(color.blue()) << 16);
+core::Color FromQColor(const QColor& color) {
+    return static_cast<core::Color>(color.red()) | (static_cast<core::Color>(color.green()) << 8) |
+           (static_cast<core::Color>(color.blue()) << 16);
 }
 
 ColorEdit::ColorEdit(QWidget* parent) : QLineEdit(parent) {}
 
 // An unchanged colour keeps the palette: a new palette repaints and restyles the field.
-void ColorEdit::SetBackColor(Color color) {
+void ColorEdit::SetBackColor(core::Color color) {
     if (m_crBack == color) {
         return;
     }
@@ -25,7 +25,7 @@ void ColorEdit::SetBackColor(Color color) {
     ApplyColors();
 }
 
-void ColorEdit::SetTextColor(Color color) {
+void ColorEdit::SetTextColor(core::Color color) {
     m_crText = color;
     if (m_crBack) {
         ApplyColors();
@@ -47,4 +47,4 @@ void ColorEdit::ApplyColors() {
     update();
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

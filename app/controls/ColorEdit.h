@@ -5,7 +5,7 @@
 
 #include "core/display/Colors.h"
 
-namespace telvix {
+namespace telvix::app {
 
 // A value field whose background the program chooses (white, red for a malformed value, grey
 // for a switched-off group) with black text. Until the first SetBackColor it keeps the
@@ -16,20 +16,20 @@ class ColorEdit : public QLineEdit {
   public:
     explicit ColorEdit(QWidget* parent = nullptr);
 
-    void SetBackColor(Color color);
-    void SetTextColor(Color color);
+    void SetBackColor(core::Color color);
+    void SetTextColor(core::Color color);
     // The background set last, none while the field still shows the system's colours.
-    std::optional<Color> BackColor() const { return m_crBack; }
+    std::optional<core::Color> BackColor() const { return m_crBack; }
 
   private:
     void ApplyColors();
 
-    Color m_crText = kBlack;
-    std::optional<Color> m_crBack;
+    core::Color m_crText = core::kBlack;
+    std::optional<core::Color> m_crBack;
 };
 
 // 0x00BBGGRR word to QColor and back.
-QColor ToQColor(Color color);
-Color FromQColor(const QColor& color);
+QColor ToQColor(core::Color color);
+core::Color FromQColor(const QColor& color);
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 // The raster engine shares a blend among threads from about 96 lines on, also the copy of a
@@ -101,4 +101,4 @@ const QPixmap& GrooveCacheStyle::Groove(const QStyleOptionSlider& bar, qreal pix
     return m_grooves.front().pixmap;
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -6,7 +6,7 @@
 
 class QStyleOptionSlider;
 
-namespace telvix {
+namespace telvix::app {
 
 // The base style, drawn the same, with a scroll bar's groove copied from a pixmap instead of
 // filled anew each time. The groove is a gradient as long as the bar, and Qt's raster engine
@@ -58,4 +58,4 @@ class GrooveCacheStyle : public QProxyStyle {
     mutable int m_groovesDrawn = 0;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

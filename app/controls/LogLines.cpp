@@ -1,6 +1,6 @@
 #include "app/controls/LogLines.h"
 
-namespace telvix {
+namespace telvix::app {
 
 std::string BreakLongLines(std::string_view text, int& column, int maxChars) {
     std::string broken;
@@ -41,4 +41,4 @@ std::size_t LogPieceEnd(std::string_view text, std::size_t from, std::size_t siz
     return text[end - 1] == '\r' && text[end] == '\n' ? end + 1 : end;
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

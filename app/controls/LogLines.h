@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace telvix {
+namespace telvix::app {
 
 // How text is shaped for a log pane that keeps a bounded number of bounded lines.
 
@@ -24,4 +24,4 @@ std::string_view LogTailThatStays(std::string_view text, int maxLines);
 // feed when it has one, and never between a carriage return and the line feed that follows it.
 std::size_t LogPieceEnd(std::string_view text, std::size_t from, std::size_t size);
 
-}  // namespace telvix
+}  // namespace telvix::app

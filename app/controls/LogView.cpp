@@ -8,14 +8,14 @@
 #include "app/controls/ColorEdit.h"
 #include "app/controls/LogLines.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 // Black is the pane's ordinary text colour: it is left to the palette, so the text stays
 // readable on a dark one. Other colours mark text and are kept as they are.
-QTextCharFormat ColorFormat(Color color) {
+QTextCharFormat ColorFormat(core::Color color) {
     QTextCharFormat format;
-    if (color == kBlack) {
+    if (color == core::kBlack) {
         format.clearForeground();
     } else {
         format.setForeground(ToQColor(color));
@@ -50,7 +50,7 @@ void LogView::Append(std::string_view latin1Text) {
     QTextCursor caret = textCursor();
     int column = LastLineLength();
     const std::string broken = BreakLongLines(latin1Text, column, kMaxLineChars);
-    caret.insertText(FromLatin1(LogTailThatStays(broken, kMaxLines)), ColorFormat(kBlack));
+    caret.insertText(FromLatin1(LogTailThatStays(broken, kMaxLines)), ColorFormat(core::kBlack));
     setTextCursor(caret);
 }
 
@@ -58,7 +58,8 @@ int LogView::LastLineLength() const {
     return document()->lastBlock().length() - 1;
 }
 
-void LogView::AppendColored(std::string_view latin1Text, Color insertColor, Color afterColor) {
+void LogView::AppendColored(std::string_view latin1Text, core::Color insertColor,
+                            core::Color afterColor) {
     QTextCursor caret = textCursor();
     caret.insertText(FromLatin1(latin1Text), ColorFormat(insertColor));
     setTextCursor(caret);
@@ -69,4 +70,4 @@ void LogView::Clear() {
     clear();
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

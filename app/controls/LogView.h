@@ -5,7 +5,7 @@
 
 #include "core/display/Colors.h"
 
-namespace telvix {
+namespace telvix::app {
 
 // A log pane. Appends always go to the end of the text, wherever the operator left the caret,
 // and cannot be undone. The pane keeps the newest kMaxLines lines: a pane that runs for days at
@@ -29,9 +29,10 @@ class LogView : public QPlainTextEdit {
     int LastLineLength() const;
     // Inserts at the caret in `insertColor`; text typed or inserted there afterwards comes
     // out in `afterColor`. Callers that want it at the end move the caret there first.
-    void AppendColored(std::string_view latin1Text, Color insertColor, Color afterColor);
+    void AppendColored(std::string_view latin1Text, core::Color insertColor,
+                       core::Color afterColor);
     void MoveCaretToEnd();
     void Clear();
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

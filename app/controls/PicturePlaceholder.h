@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-namespace telvix {
+namespace telvix::app {
 
 // Marks where the dialog draws an indicator image. It paints nothing and lets mouse events
 // through, so the dialog's own painting shows in its rectangle and, for the larger lamp
@@ -17,4 +17,4 @@ class PicturePlaceholder : public QWidget {
     }
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -1,6 +1,6 @@
 #include "app/controls/PortDescriptionDelegate.h"
 
-namespace telvix {
+namespace telvix::app {
 
 QString PortDescriptionDelegate::DisplayText(const QString& name, const QString& description) {
     return description.isEmpty() ? name : name + QString::fromUtf8(" \u2014 ") + description;
@@ -12,4 +12,4 @@ void PortDescriptionDelegate::initStyleOption(QStyleOptionViewItem* option,
     option->text = DisplayText(option->text, index.data(kDescriptionRole).toString());
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -2,7 +2,7 @@
 
 #include <QStyledItemDelegate>
 
-namespace telvix {
+namespace telvix::app {
 
 // Shows each port list entry in the open list with the device behind it,
 // "ttyUSB0 — FT232R USB UART (A50285BI)", while the entry itself, the name that is opened,
@@ -22,4 +22,4 @@ class PortDescriptionDelegate : public QStyledItemDelegate {
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -3,7 +3,7 @@
 #include <QAbstractItemView>
 #include <QLineEdit>
 
-namespace telvix {
+namespace telvix::app {
 
 PortListBox::PortListBox(QWidget* parent) : QComboBox(parent) {
     setEditable(true);
@@ -47,4 +47,4 @@ void PortListBox::ShowEnd() {
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -2,7 +2,7 @@
 
 #include <QComboBox>
 
-namespace telvix {
+namespace telvix::app {
 
 // The port list: an editable drop-down whose entries stay in case-insensitive text order as
 // they are added. Typed text stays in the edit field; adding an entry does not disturb it.
@@ -25,4 +25,4 @@ class PortListBox : public QComboBox {
     void ShowEnd();
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

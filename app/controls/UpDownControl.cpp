@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 #include <QToolButton>
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 QToolButton* MakeArrow(Qt::ArrowType arrow, QWidget* parent) {
@@ -40,4 +40,4 @@ void UpDownControl::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

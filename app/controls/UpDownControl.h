@@ -4,7 +4,7 @@
 
 class QToolButton;
 
-namespace telvix {
+namespace telvix::app {
 
 // A stand-alone pair of arrows with no value of its own: it only proposes steps. As the
 // classic up-down control with its default range does, the up arrow proposes -1 and the down
@@ -30,4 +30,4 @@ class UpDownControl : public QWidget {
     QToolButton* m_down;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -7,7 +7,7 @@
 #include "app/layout/ControlFactory.h"
 #include "app/layout/ControlText.h"
 
-namespace telvix {
+namespace telvix::app {
 AboutDialog::AboutDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
@@ -22,4 +22,4 @@ AboutDialog::AboutDialog(QWidget* parent)
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -4,7 +4,7 @@
 
 #include "app/dialog/ControlRegistry.h"
 
-namespace telvix {
+namespace telvix::app {
 
 // The about box: icon, version line, a second line and the default OK button. Enter, Esc and
 // OK close it.
@@ -23,4 +23,4 @@ class AboutDialog : public QDialog {
     ControlRegistry m_controls;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

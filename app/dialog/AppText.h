@@ -2,7 +2,7 @@
 
 #include "generated/TelvixVersion.h"
 
-namespace telvix::text {
+namespace telvix::app::text {
 
 // The program's own strings; the version comes from the build.
 inline constexpr const char* kVersion = kProjectVersion;
@@ -19,4 +19,4 @@ inline constexpr const char* kMessageCaption = "Telvix";
 inline constexpr const char* kWorkerNotCreated =
     "The serial worker thread could not be created; Telvix cannot run.";
 
-}  // namespace telvix::text
+}  // namespace telvix::app::text

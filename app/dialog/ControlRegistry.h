@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <unordered_map>
 
-namespace telvix {
+namespace telvix::app {
 
 // Finds a dialog's controls by their identifiers, the way the protocol and display logic
 // address them.
@@ -21,4 +21,4 @@ class ControlRegistry {
     std::unordered_map<int, QWidget*> m_controls;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -5,7 +5,7 @@
 #include "app/controls/LogLines.h"
 #include "app/controls/LogView.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 // The backlog is cut down to what the pane would keep once it grows past this size, or past
@@ -92,4 +92,4 @@ void LogBacklog::TrimToWhatStays() {
     m_trimAt = std::max(kTrimSize, 2 * m_text.size());
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

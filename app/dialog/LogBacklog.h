@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace telvix {
+namespace telvix::app {
 
 class LogView;
 
@@ -48,4 +48,4 @@ class LogBacklog {
     QElapsedTimer m_sinceAdd;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -25,11 +25,12 @@
 #include "core/TelemetryMonitor.h"
 #include "core/display/ControlIds.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
-constexpr std::array<int, 4> kPulseTimers{ids::kTimerRemoteUnlock, ids::kTimerRemoteLock,
-                                          ids::kTimerRemoteTrunkOpen, ids::kTimerRearmSignal};
+constexpr std::array<int, 4> kPulseTimers{
+    core::ids::kTimerRemoteUnlock, core::ids::kTimerRemoteLock, core::ids::kTimerRemoteTrunkOpen,
+    core::ids::kTimerRearmSignal};
 
 // A fixed-size window with a close button and no minimise or maximise button.
 constexpr Qt::WindowFlags kWindowFlags = Qt::Dialog | Qt::WindowTitleHint |
@@ -45,24 +46,27 @@ MonitorDialog::MonitorDialog(LinkOptions options, QWidget* parent)
     LoadResources();
     setFont(DialogFont());
     BuildDialog(this, MainDialogTemplate(), m_units, m_controls);
-    m_rxLog = m_controls.Get<LogView>(ids::kRxLog);
-    m_txLog = m_controls.Get<LogView>(ids::kTxLog);
-    m_portList = m_controls.Get<PortListBox>(ids::kPortList);
+    m_rxLog = m_controls.Get<LogView>(core::ids::kRxLog);
+    m_txLog = m_controls.Get<LogView>(core::ids::kTxLog);
+    m_portList = m_controls.Get<PortListBox>(core::ids::kPortList);
     m_display = std::make_unique<WindowDisplay>(*this, m_controls, *m_rxLog);
-    m_monitor = std::make_unique<TelemetryMonitor>(*m_display);
+    m_monitor = std::make_unique<core::TelemetryMonitor>(*m_display);
     m_display->SetTimerHandler([this](int timerId) { m_monitor->OnTimer(timerId); });
-    m_link = std::make_unique<SerialLink>(*this, *m_portList, *Control(ids::kStartStopButton),
+    m_link = std::make_unique<SerialLink>(*this, *m_portList, *Control(core::ids::kStartStopButton),
                                           *m_monitor, std::move(options));
     m_commandRoute = std::make_unique<CommandRoute>(m_link->Queue());
     m_commands = std::make_unique<CommandPanel>(m_controls, *m_commandRoute, *m_txLog, *m_monitor);
     m_feedback = std::make_unique<CommandFeedback>(m_controls, [this] { return LinkRunning(); });
     connect(m_commands.get(), &CommandPanel::ProgramCorrected, m_feedback.get(),
             &CommandFeedback::OnProgramCorrected);
-    m_display->SetTextWatcher([this](int controlId) {
-        if (controlId == ids::kProgramReadback) {
-            m_feedback->OnReadProgramReply();
-        }
-    });
+    connect(
+        m_display.get(), &WindowDisplay::TextSet, this,
+        [this](int controlId) {
+            if (controlId == core::ids::kProgramReadback) {
+                m_feedback->OnReadProgramReply();
+            }
+        },
+        Qt::DirectConnection);
     m_indicatorTips = std::make_unique<IndicatorTips>(*this, m_controls, m_monitor->Indicators());
     DescribeFields(m_controls);
     ConnectControls();
@@ -78,7 +82,7 @@ MonitorDialog::~MonitorDialog() {
 // worker exists before the port list is filled, and the receive position is reset last, after
 // everything that could touch the receiver.
 void MonitorDialog::InitDialog() {
-    m_controls.Get<QCheckBox>(ids::kShowLogCheck)->setChecked(m_bShowLog != 0);
+    m_controls.Get<QCheckBox>(core::ids::kShowLogCheck)->setChecked(m_bShowLog != 0);
     BuildWindowMenu();
     setWindowIcon(AppIcon());
     setWindowTitle(QString::fromLatin1(text::kTitlePrefix) + QString::fromLatin1(text::kVersion));
@@ -106,16 +110,16 @@ void MonitorDialog::BuildWindowMenu() {
 }
 
 void MonitorDialog::SetInitialProgram() {
-    auto* entry = m_controls.Get<QLineEdit>(ids::kProgramEntry);
+    auto* entry = m_controls.Get<QLineEdit>(core::ids::kProgramEntry);
     entry->setMaxLength(text::kProgramMaxLength);
     SetControlText(entry, QString::fromLatin1(text::kInitialProgram));
 }
 
 void MonitorDialog::ConnectControls() {
-    connect(m_controls.Get<QCheckBox>(ids::kShowLogCheck), &QCheckBox::clicked, this,
+    connect(m_controls.Get<QCheckBox>(core::ids::kShowLogCheck), &QCheckBox::clicked, this,
             &MonitorDialog::OnShowLog);
-    connect(m_controls.Get<QAbstractButton>(ids::kStartStopButton), &QAbstractButton::clicked, this,
-            &MonitorDialog::OnStartStop);
+    connect(m_controls.Get<QAbstractButton>(core::ids::kStartStopButton), &QAbstractButton::clicked,
+            this, &MonitorDialog::OnStartStop);
 }
 
 // While the link runs the button stops it, whatever its caption. A new connection starts from
@@ -168,7 +172,7 @@ void MonitorDialog::OnShowLog() {
 }
 
 void MonitorDialog::ReadShowLog() {
-    m_bShowLog = m_controls.Get<QCheckBox>(ids::kShowLogCheck)->isChecked() ? 1 : 0;
+    m_bShowLog = m_controls.Get<QCheckBox>(core::ids::kShowLogCheck)->isChecked() ? 1 : 0;
     m_commands->SetShowLog(m_bShowLog != 0);
 }
 
@@ -220,4 +224,4 @@ void MonitorDialog::contextMenuEvent(QContextMenuEvent* event) {
     m_windowMenu.exec(event->globalPos());
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -11,14 +11,17 @@
 #include "app/link/EntryLink.h"
 #include "app/link/SerialLink.h"
 
-namespace telvix {
+namespace telvix::core {
+class TelemetryMonitor;
+}  // namespace telvix::core
+
+namespace telvix::app {
 
 class CommandFeedback;
 class CommandPanel;
 class IndicatorTips;
 class LogView;
 class PortListBox;
-class TelemetryMonitor;
 class WindowDisplay;
 
 // The main window. It lays out its controls, owns the protocol and display logic and hands
@@ -43,7 +46,7 @@ class MonitorDialog : public QDialog {
     const DialogUnits& Units() const { return m_units; }
     QWidget* Control(int id) const { return m_controls.Find(id); }
     const ControlRegistry& Controls() const { return m_controls; }
-    TelemetryMonitor& Monitor() { return *m_monitor; }
+    core::TelemetryMonitor& Monitor() { return *m_monitor; }
     const WindowDisplay& Display() const { return *m_display; }
     WindowDisplay& Display() { return *m_display; }
     LogView& RxLog() const { return *m_rxLog; }
@@ -95,7 +98,7 @@ class MonitorDialog : public QDialog {
     PortListBox* m_portList = nullptr;
     IndicatorImages m_images;
     std::unique_ptr<WindowDisplay> m_display;
-    std::unique_ptr<TelemetryMonitor> m_monitor;
+    std::unique_ptr<core::TelemetryMonitor> m_monitor;
     // The link before the commands, which queue to its worker.
     std::unique_ptr<SerialLink> m_link;
     std::unique_ptr<CommandRoute> m_commandRoute;
@@ -108,4 +111,4 @@ class MonitorDialog : public QDialog {
     bool m_bStartedUp = false;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

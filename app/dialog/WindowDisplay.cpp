@@ -11,7 +11,7 @@
 #include "app/dialog/ControlRegistry.h"
 #include "app/layout/ControlText.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 qint64 ScreenRefreshMs() {
@@ -38,12 +38,10 @@ WindowDisplay::~WindowDisplay() = default;
 void WindowDisplay::SetText(int controlId, std::string_view text) {
     m_pendingTexts[controlId] = text;
     ScheduleApply();
-    if (m_onText) {
-        m_onText(controlId);
-    }
+    emit TextSet(controlId);
 }
 
-void WindowDisplay::SetBackColor(int controlId, Color color) {
+void WindowDisplay::SetBackColor(int controlId, core::Color color) {
     m_pendingColors[controlId] = color;
     ScheduleApply();
 }
@@ -55,7 +53,7 @@ void WindowDisplay::EnableControl(int controlId, bool enabled) {
 }
 
 // Every control is a direct child of the dialog, so its geometry is in client pixels.
-Rect WindowDisplay::ControlRect(int controlId) const {
+core::Rect WindowDisplay::ControlRect(int controlId) const {
     const QWidget* control = m_controls.Find(controlId);
     if (control == nullptr) {
         return {};
@@ -65,7 +63,7 @@ Rect WindowDisplay::ControlRect(int controlId) const {
 }
 
 // A repaint of the dialog erases its background first and repaints the controls above it.
-void WindowDisplay::InvalidateRect(const Rect& rect) {
+void WindowDisplay::InvalidateRect(const core::Rect& rect) {
     m_dialog.update(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
 }
 
@@ -168,4 +166,4 @@ QTimer& WindowDisplay::TimerFor(int timerId) {
     return *timer;
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QObject>
 #include <QTimer>
 #include <functional>
 #include <map>
@@ -12,7 +13,7 @@
 
 class QWidget;
 
-namespace telvix {
+namespace telvix::app {
 
 class ControlRegistry;
 class LogView;
@@ -25,7 +26,9 @@ class LogView;
 // next turn of the event loop, but at most once per screen refresh: a stream of frames costs
 // each field one update per refresh (its latest text and colour), not one per frame. Log text
 // goes through a LogBacklog, which paces the pane's work.
-class WindowDisplay : public DisplayOps {
+class WindowDisplay : public QObject, public core::DisplayOps {
+    Q_OBJECT
+
   public:
     using TimerHandler = std::function<void(int timerId)>;
 
@@ -34,9 +37,6 @@ class WindowDisplay : public DisplayOps {
 
     // Where fired timers go; set once the receiver exists.
     void SetTimerHandler(TimerHandler handler) { m_onTimer = std::move(handler); }
-    // Told of every text the logic sets, when it sets it (before it is shown).
-    using TextWatcher = std::function<void(int controlId)>;
-    void SetTextWatcher(TextWatcher watcher) { m_onText = std::move(watcher); }
     bool TimerRunning(int timerId) const;
 
     bool HasPendingUpdates() const;
@@ -46,14 +46,19 @@ class WindowDisplay : public DisplayOps {
     void DropPendingRxLog();
 
     void SetText(int controlId, std::string_view text) override;
-    void SetBackColor(int controlId, Color color) override;
+    void SetBackColor(int controlId, core::Color color) override;
     void EnableControl(int controlId, bool enabled) override;
-    Rect ControlRect(int controlId) const override;
-    void InvalidateRect(const Rect& rect) override;
+    core::Rect ControlRect(int controlId) const override;
+    void InvalidateRect(const core::Rect& rect) override;
     void InvalidateAll() override;
     void StartTimer(int timerId, int periodMs) override;
     void StopTimer(int timerId) override;
     void AppendRxLog(std::string_view text) override;
+
+  signals:
+    // Every text the logic sets, when it sets it (before it is shown); each watcher connects
+    // and disconnects only itself.
+    void TextSet(int controlId);
 
   private:
     QTimer& TimerFor(int timerId);
@@ -64,15 +69,14 @@ class WindowDisplay : public DisplayOps {
     QWidget& m_dialog;
     const ControlRegistry& m_controls;
     TimerHandler m_onTimer;
-    TextWatcher m_onText;
     std::map<int, std::unique_ptr<QTimer>> m_timers;
 
     std::map<int, std::string> m_pendingTexts;
-    std::map<int, Color> m_pendingColors;
+    std::map<int, core::Color> m_pendingColors;
     LogBacklog m_rxLogBacklog;
     QTimer m_applyTimer;
     qint64 m_refreshMs;
     QElapsedTimer m_sinceApply;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

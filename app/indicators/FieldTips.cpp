@@ -5,7 +5,7 @@
 #include "app/dialog/ControlRegistry.h"
 #include "core/display/ControlIds.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 struct FieldTip {
@@ -14,10 +14,11 @@ struct FieldTip {
 };
 
 constexpr FieldTip kFieldTips[] = {
-    {ids::kProgramEntry, "Program number that Write Program sends: three digits, each 1 to 9"},
-    {ids::kProgramReadback, "Program number read back from the module by Read Program"},
-    {ids::kCrcErrors, "Frames rejected because their CRC did not match, since Start"},
-    {ids::kPortList,
+    {core::ids::kProgramEntry,
+     "Program number that Write Program sends: three digits, each 1 to 9"},
+    {core::ids::kProgramReadback, "Program number read back from the module by Read Program"},
+    {core::ids::kCrcErrors, "Frames rejected because their CRC did not match, since Start"},
+    {core::ids::kPortList,
      "Serial port that Start opens: pick a port, or type a port name or device path"},
 };
 
@@ -31,4 +32,4 @@ void DescribeFields(const ControlRegistry& controls) {
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace telvix {
+namespace telvix::app {
 
 class ControlRegistry;
 
@@ -8,4 +8,4 @@ class ControlRegistry;
 // entry and its read-back, the CRC error counter and the port box.
 void DescribeFields(const ControlRegistry& controls);
 
-}  // namespace telvix
+}  // namespace telvix::app

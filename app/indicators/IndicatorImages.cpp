@@ -6,7 +6,7 @@
 #include <QSvgRenderer>
 #include <cmath>
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 // The unlit symbols' grey in the lamp artwork, and the lighter one used on a dark background.
@@ -39,7 +39,7 @@ QPixmap RenderUnlitLampOnDark(const QString& resourcePath, qreal devicePixelRati
         return {};
     }
     QSvgRenderer renderer(file.readAll().replace(kUnlitGrey, kUnlitGreyOnDark));
-    return Render(renderer, kLampImageSize, devicePixelRatio);
+    return Render(renderer, core::kLampImageSize, devicePixelRatio);
 }
 
 }  // namespace
@@ -55,20 +55,23 @@ bool HasDarkBackground(const QPalette& palette) {
 
 void IndicatorImages::Build(qreal devicePixelRatio, bool darkBackground) {
     m_darkBackground = darkBackground;
-    m_led.off = RenderSvg(QStringLiteral(":/leds/led_off.svg"), kLedImageSize, devicePixelRatio);
-    m_led.on = RenderSvg(QStringLiteral(":/leds/led_on.svg"), kLedImageSize, devicePixelRatio);
-    for (std::size_t lamp = 0; lamp < kLampCount; ++lamp) {
-        const std::string_view name = kLampTable[lamp].name;
-        m_lamps[lamp].on = RenderSvg(LampPath(name, "on"), kLampImageSize, devicePixelRatio);
+    m_led.off =
+        RenderSvg(QStringLiteral(":/leds/led_off.svg"), core::kLedImageSize, devicePixelRatio);
+    m_led.on =
+        RenderSvg(QStringLiteral(":/leds/led_on.svg"), core::kLedImageSize, devicePixelRatio);
+    for (std::size_t lamp = 0; lamp < core::kLampCount; ++lamp) {
+        const std::string_view name = core::kLampTable[lamp].name;
+        m_lamps[lamp].on = RenderSvg(LampPath(name, "on"), core::kLampImageSize, devicePixelRatio);
         m_lamps[lamp].off =
-            darkBackground ? RenderUnlitLampOnDark(LampPath(name, "off"), devicePixelRatio)
-                           : RenderSvg(LampPath(name, "off"), kLampImageSize, devicePixelRatio);
+            darkBackground
+                ? RenderUnlitLampOnDark(LampPath(name, "off"), devicePixelRatio)
+                : RenderSvg(LampPath(name, "off"), core::kLampImageSize, devicePixelRatio);
     }
 }
 
-const QPixmap& IndicatorImages::LampImage(Lamp lamp, bool lit) const {
+const QPixmap& IndicatorImages::LampImage(core::Lamp lamp, bool lit) const {
     const Pair& pair = m_lamps[static_cast<std::size_t>(lamp)];
     return lit ? pair.on : pair.off;
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

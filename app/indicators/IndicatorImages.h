@@ -6,7 +6,7 @@
 
 #include "core/display/IndicatorTable.h"
 
-namespace telvix {
+namespace telvix::app {
 
 // The lit and unlit images of the 16 LEDs and 25 lamps, rendered once from their vector
 // artwork at the screen's device pixel ratio so that painting only blits. An image whose
@@ -27,12 +27,12 @@ class IndicatorImages {
     bool ForDarkBackground() const { return m_darkBackground; }
 
     const QPixmap& LedImage(bool lit) const { return lit ? m_led.on : m_led.off; }
-    const QPixmap& LampImage(Lamp lamp, bool lit) const;
+    const QPixmap& LampImage(core::Lamp lamp, bool lit) const;
 
   private:
     Pair m_led;
     bool m_darkBackground = false;
-    std::array<Pair, kLampCount> m_lamps;
+    std::array<Pair, core::kLampCount> m_lamps;
 };
 
 // Renders an SVG resource into a square pixmap of `size` device-independent pixels.
@@ -42,4 +42,4 @@ QPixmap RenderSvg(const QString& resourcePath, int size, qreal devicePixelRatio)
 // Dark).
 bool HasDarkBackground(const QPalette& palette);
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -8,7 +8,7 @@
 #include "app/Resources.h"
 #include "app/indicators/IndicatorNames.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 constexpr int kLampColumns = 3;
@@ -54,8 +54,8 @@ void IndicatorLegend::AddLeds(QGridLayout& grid) {
 }
 
 void IndicatorLegend::AddLamps(QGridLayout& grid, int firstRow) {
-    for (std::size_t index = 0; index < kLampCount; ++index) {
-        const auto lamp = static_cast<Lamp>(index);
+    for (std::size_t index = 0; index < core::kLampCount; ++index) {
+        const auto lamp = static_cast<core::Lamp>(index);
         const int row = firstRow + static_cast<int>(index) / kLampColumns;
         const int column = 2 * (static_cast<int>(index) % kLampColumns);
         QLabel* picture = Picture(m_images.LampImage(lamp, true), this);
@@ -65,4 +65,4 @@ void IndicatorLegend::AddLamps(QGridLayout& grid, int firstRow) {
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

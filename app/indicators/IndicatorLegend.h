@@ -6,7 +6,7 @@
 
 class QGridLayout;
 
-namespace telvix {
+namespace telvix::app {
 
 // The "Indicator Legend" window: every lamp's lit image with its name, and what the two LED
 // colours mean. It reads no state; it explains the pictures.
@@ -25,4 +25,4 @@ class IndicatorLegend : public QDialog {
     IndicatorImages m_images;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

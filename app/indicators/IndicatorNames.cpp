@@ -2,11 +2,11 @@
 
 #include <array>
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 // In lamp table order.
-constexpr std::array<const char*, kLampCount> kLampNames{{
+constexpr std::array<const char*, core::kLampCount> kLampNames{{
     "ABS lamp",          "Engine warning lamp",    "Airbag lamp",        "Battery charge lamp",
     "Oil pressure lamp", "General warning lamp",   "Fuel reserve lamp",  "Coolant temperature lamp",
     "Brake system lamp", "Bulb failure lamp",      "Tyre pressure lamp", "Brake pad wear lamp",
@@ -18,12 +18,12 @@ constexpr std::array<const char*, kLampCount> kLampNames{{
 
 }  // namespace
 
-QString IndicatorName(Led led) {
-    const std::string_view label = kLedTable[static_cast<std::size_t>(led)].label;
+QString IndicatorName(core::Led led) {
+    const std::string_view label = core::kLedTable[static_cast<std::size_t>(led)].label;
     return QString::fromLatin1(label.data(), static_cast<qsizetype>(label.size()));
 }
 
-QString IndicatorName(Lamp lamp) {
+QString IndicatorName(core::Lamp lamp) {
     return QString::fromLatin1(kLampNames[static_cast<std::size_t>(lamp)]);
 }
 
@@ -31,4 +31,4 @@ QString IndicatorStateText(const QString& name, bool lit) {
     return name + (lit ? QStringLiteral(": on") : QStringLiteral(": off"));
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -4,14 +4,14 @@
 
 #include "core/display/IndicatorTable.h"
 
-namespace telvix {
+namespace telvix::app {
 
 // What the operator calls each indicator: an LED by the label beside it, a lamp by what its
 // symbol warns of (lamps have no label in the window).
-QString IndicatorName(Led led);
-QString IndicatorName(Lamp lamp);
+QString IndicatorName(core::Led led);
+QString IndicatorName(core::Lamp lamp);
 
 // "<name>: on" or "<name>: off".
 QString IndicatorStateText(const QString& name, bool lit);
 
-}  // namespace telvix
+}  // namespace telvix::app

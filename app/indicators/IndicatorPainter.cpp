@@ -7,7 +7,7 @@
 #include "app/indicators/IndicatorImages.h"
 #include "core/display/IndicatorTable.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 void DrawAt(QPainter& painter, const QRegion& area, const ControlRegistry& controls, int controlId,
@@ -24,17 +24,17 @@ void DrawAt(QPainter& painter, const QRegion& area, const ControlRegistry& contr
 
 }  // namespace
 
-void PaintIndicators(QPainter& painter, const QRegion& area, const IndicatorTable& flags,
+void PaintIndicators(QPainter& painter, const QRegion& area, const core::IndicatorTable& flags,
                      const IndicatorImages& images, const ControlRegistry& controls) {
-    for (std::size_t led = 0; led < kLedCount; ++led) {
-        const bool lit = flags[static_cast<Led>(led)] != 0;
-        DrawAt(painter, area, controls, kLedTable[led].controlId, images.LedImage(lit));
+    for (std::size_t led = 0; led < core::kLedCount; ++led) {
+        const bool lit = flags[static_cast<core::Led>(led)] != 0;
+        DrawAt(painter, area, controls, core::kLedTable[led].controlId, images.LedImage(lit));
     }
-    for (std::size_t lamp = 0; lamp < kLampCount; ++lamp) {
-        const bool lit = flags[static_cast<Lamp>(lamp)] != 0;
-        DrawAt(painter, area, controls, kLampTable[lamp].controlId,
-               images.LampImage(static_cast<Lamp>(lamp), lit));
+    for (std::size_t lamp = 0; lamp < core::kLampCount; ++lamp) {
+        const bool lit = flags[static_cast<core::Lamp>(lamp)] != 0;
+        DrawAt(painter, area, controls, core::kLampTable[lamp].controlId,
+               images.LampImage(static_cast<core::Lamp>(lamp), lit));
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

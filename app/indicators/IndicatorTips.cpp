@@ -8,10 +8,10 @@
 #include "app/dialog/ControlRegistry.h"
 #include "app/indicators/IndicatorNames.h"
 
-namespace telvix {
+namespace telvix::app {
 
 IndicatorTips::IndicatorTips(QWidget& window, const ControlRegistry& controls,
-                             const IndicatorTable& flags)
+                             const core::IndicatorTable& flags)
     : m_window(window), m_flags(flags) {
     const auto add = [&](int controlId, const QString& name, int imageSize, bool isLamp,
                          std::size_t index) {
@@ -20,13 +20,13 @@ IndicatorTips::IndicatorTips(QWidget& window, const ControlRegistry& controls,
             m_indicators.push_back({place, name, imageSize, isLamp, index});
         }
     };
-    for (std::size_t led = 0; led < kLedCount; ++led) {
-        add(kLedTable[led].controlId, IndicatorName(static_cast<Led>(led)), kLedImageSize, false,
-            led);
+    for (std::size_t led = 0; led < core::kLedCount; ++led) {
+        add(core::kLedTable[led].controlId, IndicatorName(static_cast<core::Led>(led)),
+            core::kLedImageSize, false, led);
     }
-    for (std::size_t lamp = 0; lamp < kLampCount; ++lamp) {
-        add(kLampTable[lamp].controlId, IndicatorName(static_cast<Lamp>(lamp)), kLampImageSize,
-            true, lamp);
+    for (std::size_t lamp = 0; lamp < core::kLampCount; ++lamp) {
+        add(core::kLampTable[lamp].controlId, IndicatorName(static_cast<core::Lamp>(lamp)),
+            core::kLampImageSize, true, lamp);
     }
     Refresh();
     m_window.installEventFilter(this);
@@ -55,8 +55,8 @@ bool IndicatorTips::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool IndicatorTips::Lit(const Indicator& indicator) const {
-    return indicator.isLamp ? m_flags[static_cast<Lamp>(indicator.index)] != 0
-                            : m_flags[static_cast<Led>(indicator.index)] != 0;
+    return indicator.isLamp ? m_flags[static_cast<core::Lamp>(indicator.index)] != 0
+                            : m_flags[static_cast<core::Led>(indicator.index)] != 0;
 }
 
 // The image is drawn at the place's top-left corner and a lamp's is larger than its place.
@@ -77,4 +77,4 @@ bool IndicatorTips::ShowTipAt(const QPoint& position, const QPoint& globalPositi
     return false;
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

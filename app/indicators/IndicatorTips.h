@@ -9,7 +9,7 @@
 
 class QWidget;
 
-namespace telvix {
+namespace telvix::app {
 
 class ControlRegistry;
 
@@ -22,7 +22,8 @@ class IndicatorTips : public QObject {
     Q_OBJECT
 
   public:
-    IndicatorTips(QWidget& window, const ControlRegistry& controls, const IndicatorTable& flags);
+    IndicatorTips(QWidget& window, const ControlRegistry& controls,
+                  const core::IndicatorTable& flags);
 
     void Refresh();
 
@@ -43,8 +44,8 @@ class IndicatorTips : public QObject {
     bool ShowTipAt(const QPoint& position, const QPoint& globalPosition);
 
     QWidget& m_window;
-    const IndicatorTable& m_flags;
+    const core::IndicatorTable& m_flags;
     std::vector<Indicator> m_indicators;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -2,7 +2,7 @@
 
 #include "app/layout/DialogTemplate.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 using K = ControlKind;
@@ -23,4 +23,4 @@ DialogTemplate AboutDialogTemplate() {
     return {235, 55, kAboutControls};
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

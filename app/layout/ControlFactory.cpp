@@ -15,7 +15,7 @@
 #include "app/dialog/ControlRegistry.h"
 #include "app/layout/ControlText.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 constexpr int kIconPixels = 32;
@@ -133,4 +133,4 @@ void BuildDialog(QWidget* dialog, const DialogTemplate& dialogTemplate, const Di
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

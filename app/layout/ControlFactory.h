@@ -5,7 +5,7 @@
 
 class QWidget;
 
-namespace telvix {
+namespace telvix::app {
 
 class ControlRegistry;
 
@@ -19,4 +19,4 @@ void BuildDialog(QWidget* dialog, const DialogTemplate& dialogTemplate, const Di
 // dropped below it.
 inline constexpr int kClosedListHeight = 14;
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-namespace telvix {
+namespace telvix::app {
 
 void SetControlText(QWidget* control, const QString& text) {
     if (auto* label = qobject_cast<QLabel*>(control)) {
@@ -51,4 +51,4 @@ QString ControlText(const QWidget* control) {
     return control != nullptr ? control->windowTitle() : QString();
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -2,7 +2,7 @@
 
 #include <span>
 
-namespace telvix {
+namespace telvix::app {
 
 enum class ControlKind {
     Label,         // right-aligned caption, vertically centred
@@ -51,4 +51,4 @@ DialogTemplate AboutDialogTemplate();
 // The average-width font point size of the dialogs.
 inline constexpr int kDialogFontPointSize = 8;
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -6,7 +6,7 @@
 
 #include "app/layout/DialogTemplate.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
@@ -63,4 +63,4 @@ DialogUnits UnitsForTemplate(const QFont& font, const DialogTemplate& dialogTemp
     return units;
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -3,7 +3,7 @@
 #include <QFont>
 #include <QRect>
 
-namespace telvix {
+namespace telvix::app {
 
 struct DialogTemplate;
 
@@ -37,4 +37,4 @@ class DialogUnits {
 // machine has.
 DialogUnits UnitsForTemplate(const QFont& font, const DialogTemplate& dialogTemplate);
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -5,7 +5,7 @@
 #include "core/protocol/LinkQueue.h"
 #include "serial/link/TransmitQueue.h"
 
-namespace telvix {
+namespace telvix::app {
 
 // A link that some port list entries stand for instead of a serial device, such as a vehicle
 // watched through a broker. Start/Stop on such an entry goes to it, and while it runs the
@@ -20,13 +20,13 @@ class EntryLink {
     virtual std::string RunningEntry() const = 0;
     virtual void Start(const std::string& entry) = 0;
     virtual void Stop() = 0;
-    virtual LinkQueue& Commands() = 0;
+    virtual core::LinkQueue& Commands() = 0;
 };
 
 // The command buttons' queue: the serial link's, or the entry link's while that one runs.
-class CommandRoute : public TransmitQueue {
+class CommandRoute : public serial::TransmitQueue {
   public:
-    explicit CommandRoute(TransmitQueue& serial) : m_serial(serial) {}
+    explicit CommandRoute(serial::TransmitQueue& serial) : m_serial(serial) {}
 
     void SetEntryLink(EntryLink* link) { m_entry = link; }
     bool EntryRunning() const { return m_entry != nullptr && m_entry->Running(); }
@@ -41,8 +41,8 @@ class CommandRoute : public TransmitQueue {
     bool Drained() const override { return EntryRunning() || m_serial.Drained(); }
 
   private:
-    TransmitQueue& m_serial;
+    serial::TransmitQueue& m_serial;
     EntryLink* m_entry = nullptr;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

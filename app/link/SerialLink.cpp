@@ -18,7 +18,7 @@
 #include "serial/port/DevicePath.h"
 #include "serial/port/PortMessages.h"
 
-namespace telvix {
+namespace telvix::app {
 
 void SerialLink::ComboPortList::Reset() {
     m_box.clear();
@@ -26,7 +26,7 @@ void SerialLink::ComboPortList::Reset() {
 
 void SerialLink::ComboPortList::Add(const std::string& name) {
     const int index = m_box.AddString(QString::fromStdString(name));
-    const DeviceIdentity identity = IdentifyPort(name);
+    const serial::DeviceIdentity identity = serial::IdentifyPort(name);
     if (!identity.IsGivenPath() && !identity.Description().empty()) {
         m_box.setItemData(index, QString::fromStdString(identity.Description()),
                           PortDescriptionDelegate::kDescriptionRole);
@@ -39,7 +39,7 @@ void SerialLink::ComboPortList::SelectFirst() {
 }
 
 SerialLink::SerialLink(QWidget& window, PortListBox& portList, QWidget& startButton,
-                       TelemetryMonitor& monitor, LinkOptions options)
+                       core::TelemetryMonitor& monitor, LinkOptions options)
     : m_window(window),
       m_portList(portList),
       m_startButton(startButton),
@@ -51,19 +51,21 @@ SerialLink::SerialLink(QWidget& window, PortListBox& portList, QWidget& startBut
       m_messageSink(m_session.Invoker(), [this](const std::string& text) { ShowMessageBox(text); }),
       m_reconnector(m_session, m_gate, *this, m_clock,
                     m_options.portNames != nullptr ? *m_options.portNames : m_session.PortNames()) {
-    SerialPort::Instance().SetMessageSink(&m_gate);
+    serial::SerialPort::Instance().SetMessageSink(&m_gate);
     m_portList.setItemDelegate(new PortDescriptionDelegate(&m_portList));
     m_session.SetPortNameSource(m_options.portNames);
     m_reconnector.SetEnabled(false);
     m_reconnectTimer.setInterval(kQuietCheck);
     connect(&m_reconnectTimer, &QTimer::timeout, this, &SerialLink::OnReconnectTimer);
     m_reconnectTimer.start();
+    m_pendingStart.setInterval(1);
+    connect(&m_pendingStart, &QTimer::timeout, this, &SerialLink::StartOnceThePortIsLeft);
 }
 
 SerialLink::~SerialLink() {
     Shutdown();
-    if (&SerialPort::Instance().Messages() == &m_gate) {
-        SerialPort::Instance().SetMessageSink(nullptr);
+    if (&serial::SerialPort::Instance().Messages() == &m_gate) {
+        serial::SerialPort::Instance().SetMessageSink(nullptr);
     }
 }
 
@@ -82,11 +84,15 @@ void SerialLink::FillPortList() {
 
 void SerialLink::Start() {
     if (m_session.Running()) {
+        if (LeavingPort()) {
+            m_pendingStart.start();
+        }
         return;
     }
+    m_pendingStart.stop();
     const std::string name = ChosenPort();
     m_reconnector.Started(name);
-    m_session.Start(DevicePathForPort(name));
+    m_session.Start(serial::DevicePathForPort(name));
 }
 
 // What the box shows is what Start opens. Typed text that differs from the selected entry is
@@ -101,7 +107,7 @@ std::string SerialLink::ChosenPort() {
     // As a --port argument: a relative path is taken from the working directory.
     std::string typed = ResolvePortArgument(shown.toStdString(), QDir::currentPath().toStdString());
     if (m_portList.findText(QString::fromStdString(typed)) >= 0 ||
-        QFileInfo::exists(QString::fromStdString(DevicePathForPort(typed)))) {
+        QFileInfo::exists(QString::fromStdString(serial::DevicePathForPort(typed)))) {
         AdoptTypedPort(typed);
     }
     return typed;
@@ -117,6 +123,7 @@ void SerialLink::AdoptTypedPort(const std::string& name) {
 }
 
 void SerialLink::Stop() {
+    m_pendingStart.stop();
     const bool wasWaiting = m_reconnector.Waiting();
     m_reconnector.Stopped();
     m_health.SetWaiting(false);
@@ -130,7 +137,8 @@ void SerialLink::Stop() {
 // The session's state, not Running(): the worker gives up the port only after the window has
 // handled its closing.
 std::string SerialLink::ConnectedDevicePath() const {
-    const bool connected = m_session.State() == LinkState::Connected || m_reconnector.Waiting();
+    const bool connected =
+        m_session.State() == serial::LinkState::Connected || m_reconnector.Waiting();
     return connected ? m_reconnector.DevicePath() : std::string();
 }
 
@@ -156,10 +164,24 @@ void SerialLink::OnReconnectTimer() {
     m_reconnectTimer.setInterval(m_reconnector.Waiting() ? kReconnectCheck : kQuietCheck);
 }
 
-void SerialLink::OnLinkEvent(const LinkEvent& event) {
-    if (m_onLinkEvent) {
-        m_onLinkEvent(event);
+// The worker has told the window that the port is closed, or could not be opened, and lowers
+// its running flag only after the window has handled that: the window shows "Start" a moment
+// before the worker has left. A Start pressed in that moment would otherwise be lost.
+bool SerialLink::LeavingPort() const {
+    const serial::LinkState state = m_session.State();
+    return m_session.Running() &&
+           (state == serial::LinkState::Stopped || state == serial::LinkState::Failed);
+}
+
+void SerialLink::StartOnceThePortIsLeft() {
+    if (!m_session.Running()) {
+        m_pendingStart.stop();
+        Start();
     }
+}
+
+void SerialLink::OnLinkEvent(const core::LinkEvent& event) {
+    emit LinkEventHappened(event);
 }
 
 void SerialLink::ShowStopped() {
@@ -168,6 +190,7 @@ void SerialLink::ShowStopped() {
 }
 
 void SerialLink::Shutdown() {
+    m_pendingStart.stop();
     m_rescanTimer.stop();
     m_reconnectTimer.stop();
     m_session.Shutdown();
@@ -178,8 +201,8 @@ void SerialLink::Shutdown() {
 }
 
 // Runs on the window's thread while the worker waits for it to return.
-void SerialLink::OnLinkStateChanged(LinkState state) {
-    if (state == LinkState::Connected && m_reconnector.Waiting()) {
+void SerialLink::OnLinkStateChanged(serial::LinkState state) {
+    if (state == serial::LinkState::Connected && m_reconnector.Waiting()) {
         // A frame the lost line cut short must not take the first bytes of the new one.
         m_monitor.ResetReceivePosition();
     }
@@ -187,27 +210,25 @@ void SerialLink::OnLinkStateChanged(LinkState state) {
     m_health.OnLinkStateChanged(state);
     m_health.SetWaiting(m_reconnector.Waiting());
     switch (state) {
-        case LinkState::Connected:
+        case serial::LinkState::Connected:
             m_portList.setEnabled(false);
             SetCaption(text::kStopCaption);
             break;
-        case LinkState::Stopped:
+        case serial::LinkState::Stopped:
             // A link that waits for its device is still in use: Stop ends the wait.
             if (!m_reconnector.Waiting()) {
                 ShowStopped();
             }
             break;
-        case LinkState::Opening:
-        case LinkState::Failed:
+        case serial::LinkState::Opening:
+        case serial::LinkState::Failed:
             break;
     }
 }
 
 void SerialLink::OnBytesReceived(std::span<const std::uint8_t> bytes,
                                  std::chrono::nanoseconds readAt) {
-    if (m_receiveTap) {
-        m_receiveTap(bytes, readAt);
-    }
+    emit ChunkReceived(bytes, readAt);
     for (const std::uint8_t byte : bytes) {
         m_monitor.OnByteReceived(byte);
     }
@@ -222,7 +243,7 @@ void SerialLink::OnDeviceChange() {
 
 void SerialLink::ShowMessageBox(const std::string& message) {
     // The port named, as the port list may hold several and the reconnector opens one itself.
-    const std::string text = WithPortNamed(message, m_session.PortPath());
+    const std::string text = serial::WithPortNamed(message, m_session.PortPath());
     m_messagesShown.push_back(text);
     QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(text::kMessageCaption),
                     QString::fromStdString(text), QMessageBox::Ok, &m_window);
@@ -271,7 +292,7 @@ void SerialLink::SelectAtStartUp() {
 // no events, the names are scanned again on a timer and a changed list counts as an event.
 void SerialLink::WatchDevices() {
     if (m_options.portNames == nullptr) {
-        m_devices = std::make_unique<DeviceMonitor>();
+        m_devices = std::make_unique<serial::DeviceMonitor>();
         if (m_devices->DeliversEvents()) {
             m_deviceEvents =
                 std::make_unique<QSocketNotifier>(m_devices->Fd(), QSocketNotifier::Read);
@@ -282,8 +303,8 @@ void SerialLink::WatchDevices() {
             return;
         }
     }
-    m_rescan = std::make_unique<PortRescan>(m_session.PortNames());
-    m_rescanTimer.setInterval(PortRescan::kInterval);
+    m_rescan = std::make_unique<serial::PortRescan>(m_session.PortNames());
+    m_rescanTimer.setInterval(serial::PortRescan::kInterval);
     connect(&m_rescanTimer, &QTimer::timeout, this, [this] {
         if (m_rescan->Changed()) {
             OnDeviceChange();
@@ -296,4 +317,4 @@ void SerialLink::SetCaption(const char* caption) {
     SetControlText(&m_startButton, QString::fromLatin1(caption));
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -5,7 +5,6 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -27,10 +26,13 @@ class QMessageBox;
 class QSocketNotifier;
 class QWidget;
 
-namespace telvix {
+namespace telvix::core {
+class TelemetryMonitor;
+}  // namespace telvix::core
+
+namespace telvix::app {
 
 class PortListBox;
-class TelemetryMonitor;
 
 // Where the window's ports come from besides discovery.
 struct LinkOptions {
@@ -42,7 +44,7 @@ struct LinkOptions {
     std::string selectAtStartUp;
     // Discovery's names; nullptr for the system's (libudev). An injected source is rescanned
     // for changes, as the system's is where no device events arrive. Must outlive the link.
-    PortNameSource* portNames = nullptr;
+    serial::PortNameSource* portNames = nullptr;
 };
 
 // The window's side of the serial link: owns the link session, keeps the port list and the
@@ -55,12 +57,12 @@ struct LinkOptions {
 // With reconnection on (off unless the owner turns it on), a lost device shows no message box:
 // the link waits for the same device, Stop ending the wait, and reopens it by itself; the
 // caption stays "Stop" and the port list disabled meanwhile.
-class SerialLink : public QObject, public LinkListener, private LinkEventListener {
+class SerialLink : public QObject, public serial::LinkListener, private core::LinkEventListener {
     Q_OBJECT
 
   public:
     SerialLink(QWidget& window, PortListBox& portList, QWidget& startButton,
-               TelemetryMonitor& monitor, LinkOptions options);
+               core::TelemetryMonitor& monitor, LinkOptions options);
     // Shuts the worker down.
     ~SerialLink() override;
 
@@ -69,8 +71,12 @@ class SerialLink : public QObject, public LinkListener, private LinkEventListene
     // Start-up: the first enumeration; Start is enabled only when a port is listed.
     void FillPortList();
 
-    // The link is in use: open, opening, or waiting for its device to come back.
-    bool Running() const { return m_session.Running() || m_reconnector.Waiting(); }
+    // The link is in use: open, opening, or waiting for its device to come back. A worker that
+    // has told the window its port is closed is no longer using it, even before it has left
+    // its turn (see LeavingPort).
+    bool Running() const {
+        return (m_session.Running() && !LeavingPort()) || m_reconnector.Waiting();
+    }
     // The Start branch of the Start/Stop button: opens the device of the entry the box shows,
     // a port name or device path typed into it included.
     void Start();
@@ -85,40 +91,42 @@ class SerialLink : public QObject, public LinkListener, private LinkEventListene
     bool Reconnects() const { return m_reconnector.Enabled(); }
     bool WaitingForDevice() const { return m_reconnector.Waiting(); }
     // The device last started (what a reconnection looks for).
-    const DeviceIdentity& DeviceInUse() const { return m_reconnector.Identity(); }
+    const serial::DeviceIdentity& DeviceInUse() const { return m_reconnector.Identity(); }
     // The device's path while the link is connected or waits for the device to come back (a
     // reconnection's new name included); empty otherwise.
     std::string ConnectedDevicePath() const;
-    // Fed by the reception events (see TelemetryListener) and the link's state.
-    LinkHealth& Health() { return m_health; }
-    // The link's events (connected, lost, waiting) as they happen, for a status bar.
-    void SetLinkEventHandler(std::function<void(const LinkEvent&)> handler) {
-        m_onLinkEvent = std::move(handler);
-    }
+    // Fed by the reception events (see core::TelemetryListener) and the link's state.
+    serial::LinkHealth& Health() { return m_health; }
     // The close sequence: no notification reaches the window afterwards, and a message box
     // still shown is closed. Idempotent.
     void Shutdown();
 
-    LinkSession& Session() { return m_session; }
+    serial::LinkSession& Session() { return m_session; }
     // Where commands are queued: the session's queue, seen by the send tap.
     TappedQueue& Queue() { return m_queue; }
-    // Told of every chunk received, with its time on the link clock, before it is decoded
-    // (a session recording stamps the events of the chunk with it).
-    using ReceiveTap = std::function<void(std::span<const std::uint8_t>, std::chrono::nanoseconds)>;
-    void SetReceiveTap(ReceiveTap tap) { m_receiveTap = std::move(tap); }
     // The clock of the link's times.
-    MonotonicClock& Clock() { return m_clock; }
+    core::MonotonicClock& Clock() { return m_clock; }
     // Every message shown so far, in order, whether dismissed or still shown.
     const std::vector<std::string>& MessagesShown() const { return m_messagesShown; }
 
-    void OnLinkStateChanged(LinkState state) override;
+    void OnLinkStateChanged(serial::LinkState state) override;
     void OnBytesReceived(std::span<const std::uint8_t> bytes,
                          std::chrono::nanoseconds readAt) override;
     // The device-change reaction: rebuilds the list and enables Start by the result.
     void OnDeviceChange();
 
+    // Each consumer connects and disconnects only itself. Both are emitted on the window's
+    // thread, where the worker hands its notifications over; connect directly, as the chunk is
+    // the link's only for the call.
+  signals:
+    // Every chunk received, with its time on the link clock, before it is decoded (a session
+    // recording stamps the events of the chunk with it).
+    void ChunkReceived(std::span<const std::uint8_t> bytes, std::chrono::nanoseconds readAt);
+    // The link's events (connected, lost, waiting) as they happen, for a status bar.
+    void LinkEventHappened(const core::LinkEvent& event);
+
   private:
-    class ComboPortList : public PortList {
+    class ComboPortList : public serial::PortList {
       public:
         explicit ComboPortList(PortListBox& box) : m_box(box) {}
         void Reset() override;
@@ -132,7 +140,7 @@ class SerialLink : public QObject, public LinkListener, private LinkEventListene
     std::string ChosenPort();
     void AdoptTypedPort(const std::string& name);
     void ShowMessageBox(const std::string& message);
-    void OnLinkEvent(const LinkEvent& event) override;
+    void OnLinkEvent(const core::LinkEvent& event) override;
     void ShowStopped();
     void OnReconnectTimer();
     bool RebuildPortList();
@@ -140,11 +148,13 @@ class SerialLink : public QObject, public LinkListener, private LinkEventListene
     void SelectAtStartUp();
     void WatchDevices();
     void SetCaption(const char* caption);
+    bool LeavingPort() const;
+    void StartOnceThePortIsLeft();
 
     QWidget& m_window;
     PortListBox& m_portList;
     QWidget& m_startButton;
-    TelemetryMonitor& m_monitor;
+    core::TelemetryMonitor& m_monitor;
     LinkOptions m_options;
     ComboPortList m_list;
     std::vector<std::string> m_messagesShown;
@@ -154,24 +164,24 @@ class SerialLink : public QObject, public LinkListener, private LinkEventListene
     // to reach this thread. The message sink, which the worker uses as well, goes first, but
     // only after the destructor has shut the session down.
     WindowThreadCalls m_calls;
-    SteadyClock m_clock;
-    LinkSession m_session;
+    core::SteadyClock m_clock;
+    serial::LinkSession m_session;
     TappedQueue m_queue{m_session, m_clock};
-    ReceiveTap m_receiveTap;
-    OwnerThreadMessageSink m_messageSink;
+    serial::OwnerThreadMessageSink m_messageSink;
     // Keeps the port's failures from the operator while the link waits for its device.
-    LinkMessageGate m_gate{m_messageSink};
-    Reconnector m_reconnector;
-    LinkHealth m_health{m_clock};
-    std::function<void(const LinkEvent&)> m_onLinkEvent;
+    serial::LinkMessageGate m_gate{m_messageSink};
+    serial::Reconnector m_reconnector;
+    serial::LinkHealth m_health{m_clock};
     static constexpr std::chrono::milliseconds kReconnectCheck{250};
     static constexpr std::chrono::milliseconds kQuietCheck{1000};
     QTimer m_reconnectTimer;
+    // A Start pressed while the worker was leaving the port, carried out once it has left.
+    QTimer m_pendingStart;
 
-    std::unique_ptr<DeviceMonitor> m_devices;
+    std::unique_ptr<serial::DeviceMonitor> m_devices;
     std::unique_ptr<QSocketNotifier> m_deviceEvents;
-    std::unique_ptr<PortRescan> m_rescan;
+    std::unique_ptr<serial::PortRescan> m_rescan;
     QTimer m_rescanTimer;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

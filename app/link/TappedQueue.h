@@ -8,15 +8,16 @@
 #include "core/protocol/MonotonicClock.h"
 #include "serial/link/TransmitQueue.h"
 
-namespace telvix {
+namespace telvix::app {
 
 // A transmit queue that tells an observer of every byte it passes on to the link (a session
 // recording notes them as sent), with the link clock's time.
-class TappedQueue : public TransmitQueue {
+class TappedQueue : public serial::TransmitQueue {
   public:
     using Tap = std::function<void(std::span<const std::uint8_t>, std::chrono::nanoseconds)>;
 
-    TappedQueue(TransmitQueue& link, MonotonicClock& clock) : m_link(link), m_clock(clock) {}
+    TappedQueue(serial::TransmitQueue& link, core::MonotonicClock& clock)
+        : m_link(link), m_clock(clock) {}
 
     void SetTap(Tap tap) { m_tap = std::move(tap); }
 
@@ -30,9 +31,9 @@ class TappedQueue : public TransmitQueue {
     }
 
   private:
-    TransmitQueue& m_link;
-    MonotonicClock& m_clock;
+    serial::TransmitQueue& m_link;
+    core::MonotonicClock& m_clock;
     Tap m_tap;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -4,14 +4,14 @@
 #include <chrono>
 #include <utility>
 
-namespace telvix {
+namespace telvix::app {
 
-WakeUpPacer::Deferral TimerDeferral(QObject& context) {
-    return [&context](std::chrono::nanoseconds delay, WakeUpPacer::Callback callback) {
+serial::WakeUpPacer::Deferral TimerDeferral(QObject& context) {
+    return [&context](std::chrono::nanoseconds delay, serial::WakeUpPacer::Callback callback) {
         // Rounded up: waking a little early would only mean looking once more.
         QTimer::singleShot(std::chrono::ceil<std::chrono::milliseconds>(delay), Qt::PreciseTimer,
                            &context, std::move(callback));
     };
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

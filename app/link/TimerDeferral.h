@@ -4,11 +4,11 @@
 
 #include "serial/link/WakeUpPacer.h"
 
-namespace telvix {
+namespace telvix::app {
 
 // A deferral on the window's event loop: the callback runs on the window's thread from a
 // precise single-shot timer once the delay (rounded up to whole milliseconds) has passed,
 // unless `context` has been destroyed by then.
-WakeUpPacer::Deferral TimerDeferral(QObject& context);
+serial::WakeUpPacer::Deferral TimerDeferral(QObject& context);
 
-}  // namespace telvix
+}  // namespace telvix::app

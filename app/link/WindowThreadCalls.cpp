@@ -6,7 +6,7 @@
 #include <QSocketNotifier>
 #include <cstdint>
 
-namespace telvix {
+namespace telvix::app {
 
 WindowThreadCalls::WindowThreadCalls() : m_wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
     if (m_wakeFd < 0) {
@@ -37,7 +37,7 @@ void WindowThreadCalls::Post(std::function<void()> call) {
     [[maybe_unused]] const ssize_t written = write(m_wakeFd, &one, sizeof one);
 }
 
-OwnerThreadInvoker::PostFunction WindowThreadCalls::Poster() {
+serial::OwnerThreadInvoker::PostFunction WindowThreadCalls::Poster() {
     return [this](std::function<void()> call) { Post(std::move(call)); };
 }
 
@@ -49,4 +49,4 @@ void WindowThreadCalls::RunPosted() {
     m_calls.RunPending();
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -9,7 +9,7 @@
 
 class QSocketNotifier;
 
-namespace telvix {
+namespace telvix::app {
 
 // Carries calls from the worker to the window's thread, where they run in order from its event
 // loop. The worker touches nothing of Qt: a call waits in a queue under a standard mutex, and an
@@ -28,12 +28,12 @@ class WindowThreadCalls {
     bool Ready() const { return m_wakeFd >= 0; }
     // Any thread.
     void Post(std::function<void()> call);
-    OwnerThreadInvoker::PostFunction Poster();
+    serial::OwnerThreadInvoker::PostFunction Poster();
 
   private:
     void RunPosted();
 
-    EventQueue m_calls;
+    serial::EventQueue m_calls;
     // Held by a poster from queueing its call until its wake-up is written, and by the
     // destructor before it closes the eventfd: the window's thread may run the call (woken by
     // an earlier write) and end before the poster writes, and a closed descriptor's number can
@@ -43,4 +43,4 @@ class WindowThreadCalls {
     std::unique_ptr<QSocketNotifier> m_wakeUps;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

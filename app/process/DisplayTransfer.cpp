@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 
-namespace telvix {
+namespace telvix::app {
 
 void CopyRepaintsToTheDisplay() {
     constexpr const char* kNoSharedMemory = "QT_XCB_NO_MITSHM";
@@ -12,4 +12,4 @@ void CopyRepaintsToTheDisplay() {
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace telvix {
+namespace telvix::app {
 
 // How repaints reach an X display: copied through its connection rather than through shared
 // memory. With shared memory the toolkit waits for the display's answer before it paints again
@@ -10,4 +10,4 @@ namespace telvix {
 // stays. Call before the application object exists; no effect on other platforms.
 void CopyRepaintsToTheDisplay();
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -2,7 +2,7 @@
 
 #include <malloc.h>
 
-namespace telvix {
+namespace telvix::app {
 
 namespace {
 // The allocator's own starting value; fixing it stops the growth.
@@ -13,4 +13,4 @@ void ReturnLargeBuffersAtOnce() {
     mallopt(M_MMAP_THRESHOLD, kLargeBufferBytes);
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace telvix {
+namespace telvix::app {
 
 // Call once at start-up, before any window exists. A window left open for days at a high
 // frame rate builds its log text in buffers of a megabyte or so that live only for one screen
@@ -9,4 +9,4 @@ namespace telvix {
 // ten megabytes or more. A fixed threshold hands them back the moment they are freed.
 void ReturnLargeBuffersAtOnce();
 
-}  // namespace telvix
+}  // namespace telvix::app

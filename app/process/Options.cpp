@@ -6,7 +6,7 @@
 #include "args/Readers.h"
 #include "generated/TelvixVersion.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 constexpr const char* kDescription =
@@ -87,4 +87,4 @@ std::string ResolvePortArgument(const std::string& argument, const std::string& 
     return workingDirectory + "/" + relative;
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

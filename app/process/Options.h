@@ -6,7 +6,7 @@
 
 #include "publish/PublishOptions.h"
 
-namespace telvix {
+namespace telvix::app {
 
 // What the window was asked to do from its command line. Without options it behaves exactly as
 // it always does; the options only add ports to its port list.
@@ -42,4 +42,4 @@ AppCommandLine ParseAppCommandLine(const std::vector<std::string>& arguments);
 // opened under /dev like the names that discovery finds.
 std::string ResolvePortArgument(const std::string& argument, const std::string& workingDirectory);
 
-}  // namespace telvix
+}  // namespace telvix::app

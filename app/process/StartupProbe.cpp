@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <cstdio>
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 QElapsedTimer& Clock() {
@@ -49,4 +49,4 @@ void WatchFirstPaint(QWidget& window) {
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -8,7 +8,7 @@
 #include "replay/SessionPlayer.h"
 #include "session/SessionReader.h"
 
-namespace telvix {
+namespace telvix::app {
 
 namespace {
 
@@ -19,7 +19,8 @@ constexpr auto kFastestSlice = std::chrono::milliseconds(20);
 // How much of the session before a seek's target the reception decodes before it takes on the
 // state there: enough for its receiver to find the frames and for every pulse timer running at
 // the target to have been started as it was (a pulse lasts one period).
-constexpr std::chrono::nanoseconds kWarmUp = 2 * std::chrono::milliseconds(ids::kPulsePeriodMs);
+constexpr std::chrono::nanoseconds kWarmUp =
+    2 * std::chrono::milliseconds(core::ids::kPulsePeriodMs);
 
 }  // namespace
 
@@ -216,4 +217,4 @@ std::chrono::nanoseconds ChunkPlayer::WallTime() const {
            m_wallAnchorMono;
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -8,7 +8,7 @@
 
 #include "session/SessionFormat.h"
 
-namespace telvix {
+namespace telvix::app {
 
 class ChunkReception;
 
@@ -92,4 +92,4 @@ class ChunkPlayer : public QObject {
     std::chrono::steady_clock::time_point m_anchorTime;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

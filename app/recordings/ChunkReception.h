@@ -5,7 +5,7 @@
 #include "core/model/TelemetrySnapshot.h"
 #include "session/SessionFormat.h"
 
-namespace telvix {
+namespace telvix::app {
 
 // Where a ChunkPlayer plays a session's received chunks: a reception and its display.
 class ChunkReception {
@@ -21,7 +21,7 @@ class ChunkReception {
     virtual void WarmUp(const session::Chunk& chunk) = 0;
     // Takes on the state at a position and the newest lines of the receive log there, after
     // the chunks before it were warmed up with.
-    virtual void TakeOn(const TelemetrySnapshot& state, std::string_view recentRxLog) = 0;
+    virtual void TakeOn(const core::TelemetrySnapshot& state, std::string_view recentRxLog) = 0;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -12,7 +12,7 @@
 #include "app/shell/MainWindow.h"
 #include "core/result/Outcome.h"
 
-namespace telvix {
+namespace telvix::app {
 
 replay::ExportFormat ExportFormatFor(const QString& path) {
     return path.endsWith(QStringLiteral(".jsonl"), Qt::CaseInsensitive)
@@ -67,7 +67,7 @@ bool EventExportAction::Export(const QString& session, const QString& outPath,
                                replay::ExportFormat format,
                                std::optional<std::chrono::nanoseconds> until) {
     session::SessionReader reader;
-    if (const Outcome opened = reader.Open(session.toStdString()); !opened) {
+    if (const core::Outcome opened = reader.Open(session.toStdString()); !opened) {
         return Fail(QString::fromStdString(opened.Text()));
     }
     std::ofstream out(outPath.toStdString(), std::ios::binary | std::ios::trunc);
@@ -76,7 +76,8 @@ bool EventExportAction::Export(const QString& session, const QString& outPath,
     }
     replay::TimeRange range;
     range.to = until;
-    if (const Outcome exported = replay::ExportEvents(reader, format, range, out); !exported) {
+    if (const core::Outcome exported = replay::ExportEvents(reader, format, range, out);
+        !exported) {
         return Fail(QString::fromStdString(exported.Text()));
     }
     out.flush();
@@ -91,4 +92,4 @@ bool EventExportAction::Fail(const QString& message) {
     return false;
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

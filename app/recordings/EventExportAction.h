@@ -9,7 +9,7 @@
 
 class QAction;
 
-namespace telvix {
+namespace telvix::app {
 
 class MainWindow;
 class SessionReplayFeature;
@@ -44,4 +44,4 @@ class EventExportAction : public QObject {
 // The format a file name asks for: JSON Lines for ".jsonl", CSV otherwise.
 replay::ExportFormat ExportFormatFor(const QString& path);
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -6,7 +6,7 @@
 
 #include "app/shell/AppSettings.h"
 
-namespace telvix {
+namespace telvix::app {
 
 namespace {
 
@@ -65,4 +65,4 @@ void RecentSessions::Rebuild() {
     m_menu->setEnabled(!files.isEmpty());
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -7,7 +7,7 @@
 
 class QMenu;
 
-namespace telvix {
+namespace telvix::app {
 
 // The session files used last, newest first, at most kMaxEntries, kept in the settings file
 // (sessions/recent). Files no longer there are dropped whenever the list is read.
@@ -39,4 +39,4 @@ class RecentSessions : public QObject {
 // `list` with `path` in front, once, cut to `limit` entries.
 QStringList WithNewest(QStringList list, const QString& path, int limit);
 
-}  // namespace telvix
+}  // namespace telvix::app

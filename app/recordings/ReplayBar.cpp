@@ -9,7 +9,7 @@
 #include "app/recordings/SeekSlider.h"
 #include "encode/UtcTime.h"
 
-namespace telvix {
+namespace telvix::app {
 
 namespace {
 
@@ -94,4 +94,4 @@ void ReplayBar::OnSliderValue(int milliseconds) {
     m_player.SeekTo(std::chrono::milliseconds(milliseconds));
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

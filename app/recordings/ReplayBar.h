@@ -11,7 +11,7 @@ class QLabel;
 class QSlider;
 class QToolButton;
 
-namespace telvix {
+namespace telvix::app {
 
 // The controls of an opened session: play/pause, the speed (1x, 10x, as fast as possible), a
 // time slider that seeks anywhere (a click jumps to the moment clicked), the position and the
@@ -46,4 +46,4 @@ class ReplayBar : public QToolBar {
     bool m_dragged = false;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

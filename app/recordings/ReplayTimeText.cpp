@@ -4,7 +4,7 @@
 
 #include "encode/UtcTime.h"
 
-namespace telvix {
+namespace telvix::app {
 
 namespace {
 
@@ -39,7 +39,7 @@ QString LocalWallClockText(std::chrono::nanoseconds sinceEpoch) {
 }
 
 QString UtcText(std::chrono::nanoseconds sinceEpoch) {
-    return QString::fromStdString(FormatUtcMillis(sinceEpoch));
+    return QString::fromStdString(encode::FormatUtcMillis(sinceEpoch));
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -3,7 +3,7 @@
 #include <QString>
 #include <chrono>
 
-namespace telvix {
+namespace telvix::app {
 
 // The times a replay shows, as texts.
 
@@ -18,4 +18,4 @@ QString LocalWallClockText(std::chrono::nanoseconds sinceEpoch);
 // "2026-12-15T13:40:05.123Z", as events are stamped.
 QString UtcText(std::chrono::nanoseconds sinceEpoch);
 
-}  // namespace telvix
+}  // namespace telvix::app

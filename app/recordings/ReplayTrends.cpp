@@ -3,7 +3,7 @@
 #include "app/recordings/SessionReplayFeature.h"
 #include "app/trends/TrendsFeature.h"
 
-namespace telvix {
+namespace telvix::app {
 
 void RestartTrendsWithReplay(SessionReplayFeature& replay, TrendsFeature& trends) {
     const auto restart = [&trends] { trends.Recorder().Restart(); };
@@ -11,4 +11,4 @@ void RestartTrendsWithReplay(SessionReplayFeature& replay, TrendsFeature& trends
     QObject::connect(&replay, &SessionReplayFeature::Closed, &trends, restart);
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

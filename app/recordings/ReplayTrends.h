@@ -1,6 +1,6 @@
 #pragma once
 
-namespace telvix {
+namespace telvix::app {
 
 class SessionReplayFeature;
 class TrendsFeature;
@@ -10,4 +10,4 @@ class TrendsFeature;
 // so that live values and a session's never share one time axis.
 void RestartTrendsWithReplay(SessionReplayFeature& replay, TrendsFeature& trends);
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -4,7 +4,7 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 
-namespace telvix {
+namespace telvix::app {
 
 SeekSlider::SeekSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent) {}
 
@@ -31,4 +31,4 @@ int SeekSlider::ValueAt(int x, const QStyleOptionSlider& option, const QRect& ha
     return QStyle::sliderValueFromPosition(minimum(), maximum(), offset, span, option.upsideDown);
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -4,7 +4,7 @@
 
 class QStyleOptionSlider;
 
-namespace telvix {
+namespace telvix::app {
 
 // A horizontal slider over a time line: a click moves the handle to where it was clicked, as a
 // moment is picked on a time line, instead of a page towards it; holding the button on, the
@@ -23,4 +23,4 @@ class SeekSlider : public QSlider {
     int ValueAt(int x, const QStyleOptionSlider& option, const QRect& handle) const;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

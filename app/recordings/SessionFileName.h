@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace telvix {
+namespace telvix::app {
 
 // The ending of session files.
 inline constexpr const char* kSessionSuffix = ".telvix";
@@ -13,4 +13,4 @@ inline QString WithSessionSuffix(const QString& path) {
     return path.endsWith(suffix, Qt::CaseInsensitive) ? path : path + suffix;
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

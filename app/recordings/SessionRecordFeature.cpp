@@ -15,7 +15,7 @@
 #include "core/result/Outcome.h"
 #include "session/DeviceMetadata.h"
 
-namespace telvix {
+namespace telvix::app {
 
 namespace {
 
@@ -101,7 +101,7 @@ bool SessionRecordFeature::Start(const QString& path) {
     // the ending was added here was never asked about, so it stays.
     const session::ExistingFile existing =
         m_path == path ? session::ExistingFile::Replace : session::ExistingFile::Refuse;
-    const Outcome started = recording->Start(
+    const core::Outcome started = recording->Start(
         m_path.toStdString(), metadata, SessionMaxSizeFromSettings(), link.Clock().Now(), existing);
     if (!started) {
         m_window.statusBar()->showMessage(QStringLiteral("Cannot record to '%1': %2")
@@ -112,9 +112,12 @@ bool SessionRecordFeature::Start(const QString& path) {
     m_events =
         std::make_unique<WallStampedListener>(m_recording->EventLog(), m_recording->EventClock());
     m_window.Listeners().Add(*m_events);
-    link.SetReceiveTap([this](std::span<const std::uint8_t> bytes, std::chrono::nanoseconds at) {
-        m_recording->OnReceived(bytes, at);
-    });
+    m_received = connect(
+        &link, &SerialLink::ChunkReceived, this,
+        [this](std::span<const std::uint8_t> bytes, std::chrono::nanoseconds at) {
+            m_recording->OnReceived(bytes, at);
+        },
+        Qt::DirectConnection);
     link.Queue().SetTap([this](std::span<const std::uint8_t> bytes, std::chrono::nanoseconds at) {
         m_recording->OnSent(bytes, at);
     });
@@ -135,7 +138,7 @@ void SessionRecordFeature::Stop() {
         return;
     }
     Detach();
-    if (const Outcome closed = m_recording->Close(); !closed) {
+    if (const core::Outcome closed = m_recording->Close(); !closed) {
         m_window.statusBar()->showMessage(
             QStringLiteral("Session recording stopped: cannot write '%1': %2")
                 .arg(m_path, QString::fromStdString(closed.Text())));
@@ -148,7 +151,7 @@ void SessionRecordFeature::Stop() {
 void SessionRecordFeature::Detach() {
     m_commit.stop();
     SerialLink& link = m_window.Dialog().Link();
-    link.SetReceiveTap(nullptr);
+    disconnect(m_received);
     link.Queue().SetTap(nullptr);
     m_window.Listeners().Remove(*m_events);
     m_events.reset();
@@ -159,7 +162,7 @@ void SessionRecordFeature::Detach() {
 }
 
 void SessionRecordFeature::OnCommitTick() {
-    const Outcome committed = m_recording->Commit();
+    const core::Outcome committed = m_recording->Commit();
     if (committed) {
         ShowStatus();
         return;
@@ -191,4 +194,4 @@ void SessionRecordFeature::ShowStatus() {
     m_label->setToolTip(m_path);
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

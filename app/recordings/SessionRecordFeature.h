@@ -14,7 +14,7 @@ class QAction;
 class QLabel;
 class QWidget;
 
-namespace telvix {
+namespace telvix::app {
 
 class MainWindow;
 
@@ -65,6 +65,8 @@ class SessionRecordFeature : public QObject {
     QTimer m_commit;
     QString m_path;
     std::unique_ptr<session::SessionRecording> m_recording;
+    // The link's chunks reaching the recording; other consumers of them stay connected.
+    QMetaObject::Connection m_received;
     std::unique_ptr<WallStampedListener> m_events;
     std::chrono::steady_clock::time_point m_startedAt;
 };
@@ -72,4 +74,4 @@ class SessionRecordFeature : public QObject {
 // The setting sessions/max_size_mb as bytes (0: unbounded).
 std::uint64_t SessionMaxSizeFromSettings();
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -22,13 +22,13 @@
 #include "core/TelemetryMonitor.h"
 #include "core/display/ControlIds.h"
 
-namespace telvix {
+namespace telvix::app {
 
 namespace {
 
-constexpr int kCommandButtons[] = {ids::kReadProgramButton, ids::kWriteProgramButton,
-                                   ids::kResetButton,       ids::kClearBButton,
-                                   ids::kClearFButton,      ids::kClearDButton};
+constexpr int kCommandButtons[] = {core::ids::kReadProgramButton, core::ids::kWriteProgramButton,
+                                   core::ids::kResetButton,       core::ids::kClearBButton,
+                                   core::ids::kClearFButton,      core::ids::kClearDButton};
 
 // The menu whose entries click the command buttons.
 QMenu* ModuleMenu(MainWindow& window) {
@@ -95,7 +95,7 @@ SessionReplayFeature::SessionReplayFeature(MainWindow& window, PathChooser choos
 
     // Start returns to the link: the session closes before the dialog area acts on the click.
     if (auto* start =
-            qobject_cast<QAbstractButton*>(window.Dialog().Control(ids::kStartStopButton))) {
+            qobject_cast<QAbstractButton*>(window.Dialog().Control(core::ids::kStartStopButton))) {
         connect(start, &QAbstractButton::pressed, this, &SessionReplayFeature::Close);
     }
     window.setAcceptDrops(true);
@@ -143,7 +143,7 @@ void SessionReplayFeature::Close() {
     m_window.LinkStatus().SetShown(true);
     m_closeAction->setEnabled(false);
     SetCommandsEnabled(true);
-    TelemetryMonitor& monitor = m_window.Dialog().Monitor();
+    core::TelemetryMonitor& monitor = m_window.Dialog().Monitor();
     monitor.SetListener(m_window.Listeners(), m_window.EventClock());
     monitor.ResetDisplay();
     monitor.ResetReceivePosition();
@@ -184,4 +184,4 @@ bool SessionReplayFeature::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

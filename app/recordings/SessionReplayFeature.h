@@ -12,7 +12,7 @@ class QLabel;
 class QMenu;
 class QWidget;
 
-namespace telvix {
+namespace telvix::app {
 
 class MainWindow;
 class ReplayBar;
@@ -74,4 +74,4 @@ class SessionReplayFeature : public QObject {
     bool m_open = false;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -5,7 +5,7 @@
 
 #include "app/shell/MainWindow.h"
 
-namespace telvix {
+namespace telvix::app {
 
 SessionsFeature::SessionsFeature(MainWindow& window)
     : QObject(&window),
@@ -24,4 +24,4 @@ SessionsFeature::SessionsFeature(MainWindow& window)
     connect(&m_recent, &RecentSessions::Chosen, &m_replay, &SessionReplayFeature::Open);
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -7,7 +7,7 @@
 #include "app/recordings/SessionRecordFeature.h"
 #include "app/recordings/SessionReplayFeature.h"
 
-namespace telvix {
+namespace telvix::app {
 
 class MainWindow;
 
@@ -32,4 +32,4 @@ class SessionsFeature : public QObject {
     RecentSessions m_recent;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

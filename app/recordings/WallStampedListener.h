@@ -3,19 +3,21 @@
 #include "core/model/TelemetryListener.h"
 #include "core/protocol/MonotonicClock.h"
 
-namespace telvix {
+namespace telvix::app {
 
 // Passes every event on with its time taken from another clock: the window stamps its events
 // with the steady clock, a session's event log wants the wall-clock time of the chunk that
 // completed them.
-class WallStampedListener final : public TelemetryListener {
+class WallStampedListener final : public core::TelemetryListener {
   public:
-    WallStampedListener(TelemetryListener& target, MonotonicClock& clock)
+    WallStampedListener(core::TelemetryListener& target, core::MonotonicClock& clock)
         : m_target(target), m_clock(clock) {}
 
-    void OnFrame(const FrameEvent& event) override { m_target.OnFrame(Stamped(event)); }
-    void OnCrcError(const CrcErrorEvent& event) override { m_target.OnCrcError(Stamped(event)); }
-    void OnReply(const ReplyEvent& event) override { m_target.OnReply(Stamped(event)); }
+    void OnFrame(const core::FrameEvent& event) override { m_target.OnFrame(Stamped(event)); }
+    void OnCrcError(const core::CrcErrorEvent& event) override {
+        m_target.OnCrcError(Stamped(event));
+    }
+    void OnReply(const core::ReplyEvent& event) override { m_target.OnReply(Stamped(event)); }
 
   private:
     template <typename Event>
@@ -24,8 +26,8 @@ class WallStampedListener final : public TelemetryListener {
         return event;
     }
 
-    TelemetryListener& m_target;
-    MonotonicClock& m_clock;
+    core::TelemetryListener& m_target;
+    core::MonotonicClock& m_clock;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -7,7 +7,7 @@
 #include "core/TelemetryMonitor.h"
 #include "replay/SessionPlayer.h"
 
-namespace telvix {
+namespace telvix::app {
 
 // A seek's receive log is the pane's whole content.
 static_assert(replay::SessionPlayer::kDefaultRxLogLines == LogView::kMaxLines);
@@ -23,10 +23,10 @@ void WindowReception::Listen() {
 // first chunk it is empty, as the session's own player has it.
 void WindowReception::Restart() {
     MonitorDialog& dialog = m_window.Dialog();
-    TelemetryMonitor& monitor = dialog.Monitor();
+    core::TelemetryMonitor& monitor = dialog.Monitor();
     monitor.ResetDisplay();
-    TelemetrySnapshot beforeAnyChunk = monitor.Snapshot();
-    beforeAnyChunk.programReadback = ReadbackText();
+    core::TelemetrySnapshot beforeAnyChunk = monitor.Snapshot();
+    beforeAnyChunk.programReadback = core::ReadbackText();
     monitor.RestoreState(beforeAnyChunk);
     monitor.ResetReceivePosition();
     dialog.Display().DropPendingRxLog();
@@ -41,7 +41,7 @@ void WindowReception::Feed(const session::Chunk& chunk) {
 }
 
 void WindowReception::WarmUp(const session::Chunk& chunk) {
-    TelemetryMonitor& monitor = m_window.Dialog().Monitor();
+    core::TelemetryMonitor& monitor = m_window.Dialog().Monitor();
     monitor.ClearListener();
     Receive(chunk);
     Listen();
@@ -56,7 +56,7 @@ void WindowReception::Receive(const session::Chunk& chunk) {
 }
 
 // What the warm-up put in the receive log goes: the state's own tail replaces it.
-void WindowReception::TakeOn(const TelemetrySnapshot& state, std::string_view recentRxLog) {
+void WindowReception::TakeOn(const core::TelemetrySnapshot& state, std::string_view recentRxLog) {
     MonitorDialog& dialog = m_window.Dialog();
     dialog.Monitor().RestoreState(state);
     dialog.Display().DropPendingRxLog();
@@ -64,4 +64,4 @@ void WindowReception::TakeOn(const TelemetrySnapshot& state, std::string_view re
     dialog.Display().AppendRxLog(recentRxLog);
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -5,7 +5,7 @@
 #include "app/recordings/ChunkReception.h"
 #include "session/ChunkClock.h"
 
-namespace telvix {
+namespace telvix::app {
 
 class MainWindow;
 
@@ -23,7 +23,7 @@ class WindowReception final : public ChunkReception {
     void Restart() override;
     void Feed(const session::Chunk& chunk) override;
     void WarmUp(const session::Chunk& chunk) override;
-    void TakeOn(const TelemetrySnapshot& state, std::string_view recentRxLog) override;
+    void TakeOn(const core::TelemetrySnapshot& state, std::string_view recentRxLog) override;
 
   private:
     void Receive(const session::Chunk& chunk);
@@ -33,4 +33,4 @@ class WindowReception final : public ChunkReception {
     session::ChunkClock m_clock;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -19,13 +19,13 @@
 #include "core/display/ControlIds.h"
 #include "core/result/Outcome.h"
 
-namespace telvix {
+namespace telvix::app {
 
 namespace {
 
-constexpr int kCommandButtons[] = {ids::kReadProgramButton, ids::kWriteProgramButton,
-                                   ids::kResetButton,       ids::kClearBButton,
-                                   ids::kClearFButton,      ids::kClearDButton};
+constexpr int kCommandButtons[] = {core::ids::kReadProgramButton, core::ids::kWriteProgramButton,
+                                   core::ids::kResetButton,       core::ids::kClearBButton,
+                                   core::ids::kClearFButton,      core::ids::kClearDButton};
 constexpr int kProblemShownMs = 10000;
 
 }  // namespace
@@ -117,14 +117,14 @@ void RemoteFeature::Start(const std::string& entry) {
     if (vehicle == nullptr) {
         return;
     }
-    if (const Outcome started = vehicle->Start(); !started) {
+    if (const core::Outcome started = vehicle->Start(); !started) {
         m_window.statusBar()->showMessage(QString::fromStdString(entry + ": " + started.Text()),
                                           kProblemShownMs);
         return;
     }
     m_running = vehicle;
     m_healthConnected = false;
-    m_health.OnLinkStateChanged(LinkState::Opening);
+    m_health.OnLinkStateChanged(serial::LinkState::Opening);
     m_window.LinkStatus().Follow(m_health);
     ShowLink(true);
     OnChanged();
@@ -137,7 +137,7 @@ void RemoteFeature::Stop() {
     publish::VehicleViewer* vehicle = m_running;
     m_running = nullptr;
     vehicle->Stop();
-    m_health.OnLinkStateChanged(LinkState::Stopped);
+    m_health.OnLinkStateChanged(serial::LinkState::Stopped);
     m_window.LinkStatus().Follow(m_window.Dialog().Link().Health());
     ShowLink(false);
     m_status->setText(QString::fromStdString(vehicle->StatusText()));
@@ -147,7 +147,7 @@ std::string RemoteFeature::RunningEntry() const {
     return m_running != nullptr ? m_running->EntryName() : std::string();
 }
 
-LinkQueue& RemoteFeature::Commands() {
+core::LinkQueue& RemoteFeature::Commands() {
     return m_running->CommandQueue();
 }
 
@@ -155,7 +155,7 @@ LinkQueue& RemoteFeature::Commands() {
 void RemoteFeature::ShowLink(bool running) {
     MonitorDialog& dialog = m_window.Dialog();
     dialog.PortList().setEnabled(!running);
-    SetControlText(dialog.Control(ids::kStartStopButton),
+    SetControlText(dialog.Control(core::ids::kStartStopButton),
                    QString::fromLatin1(running ? text::kStopCaption : text::kStartCaption));
     m_status->setVisible(true);
     if (!running) {
@@ -177,7 +177,7 @@ void RemoteFeature::OnChanged() {
 void RemoteFeature::FollowHealth() {
     if (m_running->BrokerConnected() && !m_healthConnected) {
         m_healthConnected = true;
-        m_health.OnLinkStateChanged(LinkState::Connected);
+        m_health.OnLinkStateChanged(serial::LinkState::Connected);
     }
     m_window.LinkStatus().Refresh();
 }
@@ -188,4 +188,4 @@ void RemoteFeature::EnableCommandButtons(bool enabled) {
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

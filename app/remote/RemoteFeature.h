@@ -14,7 +14,7 @@
 class QAction;
 class QLabel;
 
-namespace telvix {
+namespace telvix::app {
 
 class MainWindow;
 
@@ -50,7 +50,7 @@ class RemoteFeature : public QObject, public EntryLink {
     std::string RunningEntry() const override;
     void Start(const std::string& entry) override;
     void Stop() override;
-    LinkQueue& Commands() override;
+    core::LinkQueue& Commands() override;
 
   private:
     void AskForUrl();
@@ -66,10 +66,10 @@ class RemoteFeature : public QObject, public EntryLink {
     std::map<std::string, std::unique_ptr<publish::VehicleViewer>> m_vehicles;
     publish::VehicleViewer* m_running = nullptr;
     // The running vehicle's link health, measured as the window's own link's is.
-    LinkHealth m_health;
+    serial::LinkHealth m_health;
     bool m_healthConnected = false;
     QAction* m_open = nullptr;
     QLabel* m_status = nullptr;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -3,7 +3,7 @@
 #include <QSettings>
 #include <memory>
 
-namespace telvix {
+namespace telvix::app {
 
 // Telvix's own settings file: telvix.ini in the Telvix folder under the user's configuration
 // folder (~/.config/Telvix/telvix.ini). Tests point the user scope elsewhere with
@@ -18,4 +18,4 @@ inline std::unique_ptr<QSettings> NewAppSettingsFile() {
                                        "telvix");
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

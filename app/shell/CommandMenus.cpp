@@ -10,7 +10,7 @@
 #include "app/shell/MainWindow.h"
 #include "core/display/ControlIds.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 struct CommandEntry {
@@ -19,15 +19,15 @@ struct CommandEntry {
     QKeyCombination shortcut;
 };
 
-constexpr CommandEntry kStartStop{ids::kStartStopButton, "&Start/Stop", Qt::Key_F5};
+constexpr CommandEntry kStartStop{core::ids::kStartStopButton, "&Start/Stop", Qt::Key_F5};
 
 const CommandEntry kModuleCommands[] = {
-    {ids::kReadProgramButton, "&Read Program", Qt::CTRL | Qt::Key_R},
-    {ids::kWriteProgramButton, "&Write Program", Qt::CTRL | Qt::Key_W},
-    {ids::kResetButton, "R&eset Module", Qt::CTRL | Qt::SHIFT | Qt::Key_R},
-    {ids::kClearBButton, "Clear &B", Qt::CTRL | Qt::SHIFT | Qt::Key_B},
-    {ids::kClearFButton, "Clear &F", Qt::CTRL | Qt::SHIFT | Qt::Key_F},
-    {ids::kClearDButton, "Clear &D", Qt::CTRL | Qt::SHIFT | Qt::Key_D},
+    {core::ids::kReadProgramButton, "&Read Program", Qt::CTRL | Qt::Key_R},
+    {core::ids::kWriteProgramButton, "&Write Program", Qt::CTRL | Qt::Key_W},
+    {core::ids::kResetButton, "R&eset Module", Qt::CTRL | Qt::SHIFT | Qt::Key_R},
+    {core::ids::kClearBButton, "Clear &B", Qt::CTRL | Qt::SHIFT | Qt::Key_B},
+    {core::ids::kClearFButton, "Clear &F", Qt::CTRL | Qt::SHIFT | Qt::Key_F},
+    {core::ids::kClearDButton, "Clear &D", Qt::CTRL | Qt::SHIFT | Qt::Key_D},
 };
 
 void AddEntry(QMenu& menu, MainWindow& window, const CommandEntry& entry) {
@@ -52,4 +52,4 @@ QMenu& AddCommandMenus(MainWindow& window) {
     return *module;
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -2,7 +2,7 @@
 
 class QMenu;
 
-namespace telvix {
+namespace telvix::app {
 
 class MainWindow;
 
@@ -16,4 +16,4 @@ class MainWindow;
 // Returns the Module menu, which sits before the View menu.
 QMenu& AddCommandMenus(MainWindow& window);
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -8,7 +8,7 @@
 #include "app/indicators/IndicatorLegend.h"
 #include "app/shell/MainWindow.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 // One legend a window; asking again brings it to the front.
@@ -33,4 +33,4 @@ void AddHelpEntries(MainWindow& window) {
                    &MonitorDialog::ShowAboutBox);
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

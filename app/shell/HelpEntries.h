@@ -1,6 +1,6 @@
 #pragma once
 
-namespace telvix {
+namespace telvix::app {
 
 class MainWindow;
 
@@ -8,4 +8,4 @@ class MainWindow;
 // and "About Telvix...", the about box that the dialog area's context menu also shows.
 void AddHelpEntries(MainWindow& window);
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -4,7 +4,7 @@
 #include <QEvent>
 #include <QMenu>
 
-namespace telvix {
+namespace telvix::app {
 
 HideEmptyMenu::HideEmptyMenu(QMenu& menu) : QObject(&menu), m_menu(menu) {
     menu.installEventFilter(this);
@@ -24,4 +24,4 @@ void HideEmptyMenu::Update() {
     m_menu.menuAction()->setVisible(!m_menu.isEmpty());
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

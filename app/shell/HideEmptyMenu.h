@@ -4,7 +4,7 @@
 
 class QMenu;
 
-namespace telvix {
+namespace telvix::app {
 
 // Keeps a menu's entry in the menu bar visible only while the menu has actions, so that menus
 // whose features add nothing do not show up empty.
@@ -20,4 +20,4 @@ class HideEmptyMenu : public QObject {
     QMenu& m_menu;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

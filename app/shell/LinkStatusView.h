@@ -8,7 +8,7 @@
 #include "core/model/TelemetryListener.h"
 #include "serial/link/LinkHealth.h"
 
-namespace telvix {
+namespace telvix::app {
 
 // The health of the link that feeds the window, in a status bar: its state ("connected,
 // receiving", "connected, no frame for 4 s", "waiting for the device", ...), frames per second,
@@ -22,7 +22,7 @@ namespace telvix {
 // While frames come, the refresh rides on the first frame after the refresh period, so the
 // status bar is repainted with the frame's fields instead of on a wake-up of its own; the
 // timer only refreshes a link that has gone quiet (ages, "no frame", a lost device).
-class LinkStatusView : public QObject, public TelemetryListener {
+class LinkStatusView : public QObject, public core::TelemetryListener {
     Q_OBJECT
 
   public:
@@ -33,17 +33,17 @@ class LinkStatusView : public QObject, public TelemetryListener {
 
     // `label` goes into the status bar; `health` must outlive this object, or be followed by
     // another before it goes.
-    LinkStatusView(LinkHealth& health, QLabel& label);
+    LinkStatusView(serial::LinkHealth& health, QLabel& label);
 
     // Shows `health` from now on; the receptions go to it.
-    void Follow(LinkHealth& health);
+    void Follow(serial::LinkHealth& health);
     void Refresh();
     // Hides the status while the window shows no link (a session replays), and shows it again.
     void SetShown(bool shown);
     // A reception goes to the health, then refreshes the status once the period is over.
-    void OnFrame(const FrameEvent& event) override;
-    void OnCrcError(const CrcErrorEvent& event) override;
-    void OnReply(const ReplyEvent& event) override;
+    void OnFrame(const core::FrameEvent& event) override;
+    void OnCrcError(const core::CrcErrorEvent& event) override;
+    void OnReply(const core::ReplyEvent& event) override;
     // Whether the text is shown in the warning colour.
     bool Warning() const { return m_warning; }
     QString Text() const { return m_label.text(); }
@@ -52,11 +52,11 @@ class LinkStatusView : public QObject, public TelemetryListener {
   private:
     void RefreshIfDue();
 
-    LinkHealth* m_health;
+    serial::LinkHealth* m_health;
     QLabel& m_label;
     QTimer m_timer;
     QElapsedTimer m_sinceRefresh;
     bool m_warning = false;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -6,7 +6,7 @@
 #include "app/controls/LogView.h"
 #include "app/dialog/MonitorDialog.h"
 
-namespace telvix {
+namespace telvix::app {
 
 LogPaneGrowth::LogPaneGrowth(MonitorDialog& dialog)
     : QObject(&dialog),
@@ -41,4 +41,4 @@ void LogPaneGrowth::Grow(const QSize& size) {
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

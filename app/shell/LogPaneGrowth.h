@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace telvix {
+namespace telvix::app {
 
 class MonitorDialog;
 
@@ -34,4 +34,4 @@ class LogPaneGrowth : public QObject {
     QRect m_frameNatural;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

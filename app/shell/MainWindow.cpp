@@ -29,7 +29,7 @@
 #include "core/TelemetryMonitor.h"
 #include "core/display/ControlIds.h"
 
-namespace telvix {
+namespace telvix::app {
 
 MainWindow::MainWindow(LinkOptions options, QWidget* parent)
     : QMainWindow(parent),
@@ -64,7 +64,7 @@ MainWindow::MainWindow(LinkOptions options, QWidget* parent)
 // The dialog area, a child widget, goes after the members: it must not reach them then.
 MainWindow::~MainWindow() {
     m_dialog->Monitor().ClearListener();
-    m_dialog->Link().SetLinkEventHandler(nullptr);
+    disconnect(m_linkEvents);
 }
 
 // The link's health from the reception events, shown in the status bar; the reconnection switch
@@ -78,19 +78,22 @@ void MainWindow::AddLinkHealth() {
     m_linkStatus = std::make_unique<LinkStatusView>(link.Health(), *label);
     m_listeners.Add(*m_linkStatus);
     m_reconnect = std::make_unique<ReconnectSetting>(link, *m_connectionMenu);
-    link.SetLinkEventHandler([this](const LinkEvent& event) {
-        if (event.condition == LinkCondition::Connected) {
-            RememberDevice(m_dialog->Link().DeviceInUse());
-            // Perhaps under another name than before it was lost.
-            m_title->Refresh();
-        }
-        if (event.condition == LinkCondition::Lost) {
-            statusBar()->showMessage(
-                QStringLiteral("Device lost: ") + QString::fromStdString(std::string(event.detail)),
-                10000);
-        }
-        m_linkStatus->Refresh();
-    });
+    m_linkEvents = connect(
+        &link, &SerialLink::LinkEventHappened, this,
+        [this](const core::LinkEvent& event) {
+            if (event.condition == core::LinkCondition::Connected) {
+                RememberDevice(m_dialog->Link().DeviceInUse());
+                // Perhaps under another name than before it was lost.
+                m_title->Refresh();
+            }
+            if (event.condition == core::LinkCondition::Lost) {
+                statusBar()->showMessage(QStringLiteral("Device lost: ") +
+                                             QString::fromStdString(std::string(event.detail)),
+                                         10000);
+            }
+            m_linkStatus->Refresh();
+        },
+        Qt::DirectConnection);
 }
 
 bool MainWindow::StartedUp() const {
@@ -98,7 +101,7 @@ bool MainWindow::StartedUp() const {
 }
 
 void MainWindow::StartLink() {
-    auto* button = qobject_cast<QAbstractButton*>(m_dialog->Control(ids::kStartStopButton));
+    auto* button = qobject_cast<QAbstractButton*>(m_dialog->Control(core::ids::kStartStopButton));
     if (button != nullptr && button->isEnabled() && !m_dialog->Link().Running()) {
         button->click();
     }
@@ -206,4 +209,4 @@ void MainWindow::OnDialogFinished() {
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

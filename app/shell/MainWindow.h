@@ -13,7 +13,7 @@ class QMenu;
 class QScrollArea;
 class QSettings;
 
-namespace telvix {
+namespace telvix::app {
 
 class LinkStatusView;
 class MonitorDialog;
@@ -55,10 +55,10 @@ class MainWindow : public QMainWindow {
     QScrollArea& DialogScrollArea() const { return *m_scrollArea; }
     // Every reception event of the dialog area's monitor, stamped with the steady clock, goes
     // to each listener added here.
-    TelemetryFanOut& Listeners() { return m_listeners; }
+    core::TelemetryFanOut& Listeners() { return m_listeners; }
     // The clock the dialog area's events are stamped with while the link is live (a replay
     // stamps them with the recorded times meanwhile).
-    MonotonicClock& EventClock() { return m_eventClock; }
+    core::MonotonicClock& EventClock() { return m_eventClock; }
     // The link's health in the status bar, and the Connection menu's reconnection switch.
     LinkStatusView& LinkStatus() const { return *m_linkStatus; }
     ReconnectSetting& Reconnection() const { return *m_reconnect; }
@@ -92,15 +92,17 @@ class MainWindow : public QMainWindow {
     QMenu* m_helpMenu = nullptr;
     QAction* m_quit = nullptr;
     bool m_dialogFinished = false;
-    TelemetryFanOut m_listeners;
+    core::TelemetryFanOut m_listeners;
     std::unique_ptr<LinkStatusView> m_linkStatus;
     std::unique_ptr<ReconnectSetting> m_reconnect;
+    // The link's events reaching the status bar and title; ended before the members go.
+    QMetaObject::Connection m_linkEvents;
     WindowTitle* m_title = nullptr;
     ThemeSetting* m_theme = nullptr;
     // The settings file outlives the placement that stores the window's geometry in it.
     std::unique_ptr<QSettings> m_settings;
     std::unique_ptr<WindowPlacement> m_placement;
-    SteadyClock m_eventClock;
+    core::SteadyClock m_eventClock;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

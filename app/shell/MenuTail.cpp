@@ -4,7 +4,7 @@
 #include <QActionEvent>
 #include <QMenu>
 
-namespace telvix {
+namespace telvix::app {
 
 MenuTail::MenuTail(QMenu& menu, const QList<QAction*>& entries) : QObject(&menu), m_menu(menu) {
     m_tail.append(menu.addSeparator());
@@ -40,4 +40,4 @@ void MenuTail::MoveToEnd() {
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

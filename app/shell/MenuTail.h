@@ -6,7 +6,7 @@
 class QAction;
 class QMenu;
 
-namespace telvix {
+namespace telvix::app {
 
 // Entries that stay at the end of a menu, after a separator, whatever the features add to the
 // menu later (File -> Quit, View -> Theme). The menu owns the separator.
@@ -24,4 +24,4 @@ class MenuTail : public QObject {
     QList<QAction*> m_tail;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -5,7 +5,7 @@
 #include "app/link/SerialLink.h"
 #include "app/shell/AppSettings.h"
 
-namespace telvix {
+namespace telvix::app {
 
 ReconnectSetting::ReconnectSetting(SerialLink& link, QMenu& connectionMenu)
     : m_link(link), m_action(connectionMenu.addAction(QStringLiteral("Reconnect &automatically"))) {
@@ -20,4 +20,4 @@ void ReconnectSetting::Apply(bool enabled) {
     m_link.SetReconnect(enabled);
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

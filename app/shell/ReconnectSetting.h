@@ -5,7 +5,7 @@
 
 class QMenu;
 
-namespace telvix {
+namespace telvix::app {
 
 class SerialLink;
 
@@ -27,4 +27,4 @@ class ReconnectSetting : public QObject {
     QAction* m_action;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -3,30 +3,33 @@
 #include "app/shell/AppSettings.h"
 #include "serial/discovery/PortIdentification.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 struct Field {
     const char* key;
-    std::string DeviceIdentity::*member;
+    std::string serial::DeviceIdentity::*member;
 };
 
 constexpr Field kFields[] = {
-    {"port/vendor_id", &DeviceIdentity::vendorId}, {"port/product_id", &DeviceIdentity::productId},
-    {"port/serial", &DeviceIdentity::serial},      {"port/model", &DeviceIdentity::model},
-    {"port/id_path", &DeviceIdentity::idPath},     {"port/path", &DeviceIdentity::path},
+    {"port/vendor_id", &serial::DeviceIdentity::vendorId},
+    {"port/product_id", &serial::DeviceIdentity::productId},
+    {"port/serial", &serial::DeviceIdentity::serial},
+    {"port/model", &serial::DeviceIdentity::model},
+    {"port/id_path", &serial::DeviceIdentity::idPath},
+    {"port/path", &serial::DeviceIdentity::path},
 };
 
 // How the messages name a device: a USB adapter that tells neither model nor serial number by
 // its ids.
-std::string NameOf(const DeviceIdentity& identity) {
+std::string NameOf(const serial::DeviceIdentity& identity) {
     const std::string description = identity.Description();
     return description.empty() ? identity.VendorProduct() : description;
 }
 
 }  // namespace
 
-void RememberDevice(const DeviceIdentity& identity) {
+void RememberDevice(const serial::DeviceIdentity& identity) {
     if (identity.IsTemporaryTerminal()) {
         return;
     }
@@ -36,9 +39,9 @@ void RememberDevice(const DeviceIdentity& identity) {
     }
 }
 
-std::optional<DeviceIdentity> RememberedDevice() {
+std::optional<serial::DeviceIdentity> RememberedDevice() {
     QSettings settings = AppSettingsFile();
-    DeviceIdentity identity;
+    serial::DeviceIdentity identity;
     for (const Field& field : kFields) {
         identity.*field.member = settings.value(field.key).toString().toStdString();
     }
@@ -48,8 +51,8 @@ std::optional<DeviceIdentity> RememberedDevice() {
     return identity;
 }
 
-StartUpConnection LocateRememberedDevice(PortNameSource& ports) {
-    const std::optional<DeviceIdentity> remembered = RememberedDevice();
+StartUpConnection LocateRememberedDevice(serial::PortNameSource& ports) {
+    const std::optional<serial::DeviceIdentity> remembered = RememberedDevice();
     if (!remembered) {
         return {{}, "No port given and no device used before: nothing was opened"};
     }
@@ -60,7 +63,7 @@ StartUpConnection LocateRememberedDevice(PortNameSource& ports) {
                 "The device last used, " + device +
                     ", was a temporary pseudo-terminal: nothing was opened"};
     }
-    const std::optional<std::string> entry = LocateDevice(*remembered, ports);
+    const std::optional<std::string> entry = serial::LocateDevice(*remembered, ports);
     if (!entry) {
         return {{}, "The device last used, " + device + ", is absent: nothing was opened"};
     }
@@ -68,4 +71,4 @@ StartUpConnection LocateRememberedDevice(PortNameSource& ports) {
                         (device != *entry ? " (" + device + ")" : std::string())};
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace telvix {
+namespace telvix::app {
 
 // What `telvix --connect` opens: one port list entry, chosen before the window exists, or
 // nothing; never another port in its stead.
@@ -14,4 +14,4 @@ struct StartUpConnection {
     std::string note;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

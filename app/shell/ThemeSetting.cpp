@@ -8,7 +8,7 @@
 
 #include "app/shell/AppSettings.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 struct ThemeEntry {
@@ -97,4 +97,4 @@ void ThemeSetting::Choose(Theme theme) {
     ApplyTheme(theme);
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

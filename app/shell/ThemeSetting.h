@@ -8,7 +8,7 @@ class QAction;
 class QMenu;
 class QWidget;
 
-namespace telvix {
+namespace telvix::app {
 
 enum class Theme { System, Light, Dark };
 
@@ -42,4 +42,4 @@ class ThemeSetting : public QObject {
     Theme m_current = Theme::System;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -9,7 +9,7 @@
 #include "app/shell/LogPaneGrowth.h"
 #include "app/shell/MainWindow.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 // Long enough to be read, short enough not to linger past the next thing the operator does.
@@ -30,4 +30,4 @@ void AddWindowGuidance(MainWindow& window) {
     new LogPaneGrowth(window.Dialog());
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

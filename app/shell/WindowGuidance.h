@@ -1,6 +1,6 @@
 #pragma once
 
-namespace telvix {
+namespace telvix::app {
 
 class MainWindow;
 
@@ -9,4 +9,4 @@ class MainWindow;
 // gives extra space to the receive log.
 void AddWindowGuidance(MainWindow& window);
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 
-namespace telvix {
+namespace telvix::app {
 
 WindowPlacement::WindowPlacement(QWidget& window, QSettings& settings, SizeFit fit)
     : m_window(window), m_settings(settings), m_fit(std::move(fit)) {
@@ -53,4 +53,4 @@ void WindowPlacement::FitFrameToScreen() {
     m_window.move(placed.topLeft());
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

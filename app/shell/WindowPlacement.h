@@ -7,7 +7,7 @@
 class QSettings;
 class QWidget;
 
-namespace telvix {
+namespace telvix::app {
 
 // The window's size and position: restored from the settings at start-up, stored again when
 // the window closes, under "window/geometry". Whatever the stored or natural size, the window
@@ -38,4 +38,4 @@ class WindowPlacement : public QObject {
     bool m_fitted = false;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

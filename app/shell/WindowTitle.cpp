@@ -7,7 +7,7 @@
 #include "app/controls/PortListBox.h"
 #include "app/dialog/MonitorDialog.h"
 
-namespace telvix {
+namespace telvix::app {
 
 WindowTitle::WindowTitle(QWidget& window, MonitorDialog& dialog)
     : QObject(&window), m_window(window), m_dialog(dialog), m_caption(dialog.windowTitle()) {
@@ -38,4 +38,4 @@ QString ComposeWindowTitle(const QString& caption, const QString& subject) {
     return subject.isEmpty() ? caption : caption + QStringLiteral(" \u2014 ") + subject;
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -5,7 +5,7 @@
 
 class QWidget;
 
-namespace telvix {
+namespace telvix::app {
 
 class MonitorDialog;
 
@@ -38,4 +38,4 @@ class WindowTitle : public QObject {
 // `caption`, and `subject` after a dash when there is one.
 QString ComposeWindowTitle(const QString& caption, const QString& subject);
 
-}  // namespace telvix
+}  // namespace telvix::app

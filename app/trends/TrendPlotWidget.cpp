@@ -8,20 +8,20 @@
 
 #include "trendview/TrendPlotPainter.h"
 
-namespace telvix {
+namespace telvix::app {
 
 namespace {
 
 using namespace std::chrono_literals;
 
 // The range a following plot shows at first: the last few minutes.
-constexpr EventTime kDefaultLiveSpan = 5min;
+constexpr core::EventTime kDefaultLiveSpan = 5min;
 // The narrowest range a zoom goes to.
-constexpr EventTime kShortestSpan = 100ms;
+constexpr core::EventTime kShortestSpan = 100ms;
 
 }  // namespace
 
-TrendPlotWidget::TrendPlotWidget(const TrendHistory& history, QWidget* parent)
+TrendPlotWidget::TrendPlotWidget(const trend::TrendHistory& history, QWidget* parent)
     : QWidget(parent), m_history(history), m_liveSpan(kDefaultLiveSpan) {
     setMouseTracking(true);
     setMinimumSize(480, 280);
@@ -29,7 +29,7 @@ TrendPlotWidget::TrendPlotWidget(const TrendHistory& history, QWidget* parent)
     Follow();
 }
 
-void TrendPlotWidget::SetSeries(std::vector<TrendSeries> series) {
+void TrendPlotWidget::SetSeries(std::vector<trend::TrendSeries> series) {
     m_series = std::move(series);
     Redraw();
 }
@@ -47,7 +47,7 @@ void TrendPlotWidget::SetFollowLive(bool follow) {
     Redraw();
 }
 
-void TrendPlotWidget::SetRange(EventTime from, EventTime to) {
+void TrendPlotWidget::SetRange(core::EventTime from, core::EventTime to) {
     Hold();
     m_from = from;
     m_to = std::max(to, from + kShortestSpan);
@@ -55,35 +55,36 @@ void TrendPlotWidget::SetRange(EventTime from, EventTime to) {
 }
 
 void TrendPlotWidget::ShowWholeHistory() {
-    const EventTime earliest = m_history.Earliest().value_or(EventTime{});
-    const EventTime latest = m_history.Latest().value_or(earliest);
+    const core::EventTime earliest = m_history.Earliest().value_or(core::EventTime{});
+    const core::EventTime latest = m_history.Latest().value_or(earliest);
     SetRange(earliest, latest);
 }
 
-EventTime TrendPlotWidget::TimeAtX(double x) const {
+core::EventTime TrendPlotWidget::TimeAtX(double x) const {
     const QRect plot = trendview::PlotArea(Request(), rect());
     const double share = (x - plot.left()) / std::max(plot.width(), 1);
-    return m_from + EventTime(static_cast<std::int64_t>(
+    return m_from + core::EventTime(static_cast<std::int64_t>(
                         share * static_cast<double>((m_to - m_from).count())));
 }
 
 void TrendPlotWidget::ZoomAt(double x, double factor) {
-    const EventTime anchor = TimeAtX(x);
+    const core::EventTime anchor = TimeAtX(x);
     const double span = static_cast<double>((m_to - m_from).count()) * factor;
     const double share = static_cast<double>((anchor - m_from).count()) /
                          static_cast<double>(std::max<std::int64_t>((m_to - m_from).count(), 1));
-    const auto from = anchor - EventTime(static_cast<std::int64_t>(span * share));
-    SetRange(from, from + std::max(EventTime(static_cast<std::int64_t>(span)), kShortestSpan));
+    const auto from = anchor - core::EventTime(static_cast<std::int64_t>(span * share));
+    SetRange(from,
+             from + std::max(core::EventTime(static_cast<std::int64_t>(span)), kShortestSpan));
 }
 
 void TrendPlotWidget::PanBy(double pixels) {
     const double perPixel = static_cast<double>((m_to - m_from).count()) /
                             std::max(trendview::PlotArea(Request(), rect()).width(), 1);
-    const EventTime shift(static_cast<std::int64_t>(pixels * perPixel));
+    const core::EventTime shift(static_cast<std::int64_t>(pixels * perPixel));
     SetRange(m_from + shift, m_to + shift);
 }
 
-void TrendPlotWidget::SetCursorTime(std::optional<EventTime> time) {
+void TrendPlotWidget::SetCursorTime(std::optional<core::EventTime> time) {
     m_cursor = time;
     update();
 }
@@ -104,7 +105,7 @@ void TrendPlotWidget::Refresh() {
 }
 
 void TrendPlotWidget::Follow() {
-    m_to = m_history.Latest().value_or(m_history.Origin().value_or(EventTime{}));
+    m_to = m_history.Latest().value_or(m_history.Origin().value_or(core::EventTime{}));
     m_from = m_to - m_liveSpan;
 }
 
@@ -167,7 +168,7 @@ void TrendPlotWidget::mouseMoveEvent(QMouseEvent* event) {
         m_dragX = x;
     }
     SetCursorTime(trendview::PlotArea(Request(), rect()).contains(event->position().toPoint())
-                      ? std::optional<EventTime>(TimeAtX(x))
+                      ? std::optional<core::EventTime>(TimeAtX(x))
                       : std::nullopt);
 }
 
@@ -179,4 +180,4 @@ void TrendPlotWidget::leaveEvent(QEvent*) {
     SetCursorTime(std::nullopt);
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -9,7 +9,7 @@
 #include "trendview/TrendPlotLayout.h"
 #include "trendview/TrendPlotRequest.h"
 
-namespace telvix {
+namespace telvix::app {
 
 // The plot of the Trends window: the chosen series over a time range, following the newest
 // samples or held where the user put it. The mouse wheel zooms around the pointer and dragging
@@ -19,27 +19,27 @@ class TrendPlotWidget : public QWidget {
     Q_OBJECT
 
   public:
-    explicit TrendPlotWidget(const TrendHistory& history, QWidget* parent = nullptr);
+    explicit TrendPlotWidget(const trend::TrendHistory& history, QWidget* parent = nullptr);
 
-    void SetSeries(std::vector<TrendSeries> series);
-    const std::vector<TrendSeries>& Series() const { return m_series; }
+    void SetSeries(std::vector<trend::TrendSeries> series);
+    const std::vector<trend::TrendSeries>& Series() const { return m_series; }
 
     bool FollowLive() const { return m_followLive; }
     void SetFollowLive(bool follow);
     // Shows the given range and stops following.
-    void SetRange(EventTime from, EventTime to);
+    void SetRange(core::EventTime from, core::EventTime to);
     // Shows everything the history holds and stops following.
     void ShowWholeHistory();
     // Zooms by `factor` (below 1: in) keeping the time under x in place; stops following.
     void ZoomAt(double x, double factor);
     // Moves the range by a number of pixels (positive: to later times); stops following.
     void PanBy(double pixels);
-    void SetCursorTime(std::optional<EventTime> time);
+    void SetCursorTime(std::optional<core::EventTime> time);
     // The time at a horizontal position in the widget.
-    EventTime TimeAtX(double x) const;
+    core::EventTime TimeAtX(double x) const;
 
-    EventTime From() const { return m_from; }
-    EventTime To() const { return m_to; }
+    core::EventTime From() const { return m_from; }
+    core::EventTime To() const { return m_to; }
     // What the plot shows, cursor included.
     trendview::TrendPlotRequest Request() const;
     // The plot as the next paint draws it.
@@ -66,13 +66,13 @@ class TrendPlotWidget : public QWidget {
     // Something other than the cursor changed: the plot is drawn anew at the next paint.
     void Redraw();
 
-    const TrendHistory& m_history;
-    std::vector<TrendSeries> m_series;
+    const trend::TrendHistory& m_history;
+    std::vector<trend::TrendSeries> m_series;
     bool m_followLive = true;
-    EventTime m_liveSpan;
-    EventTime m_from{};
-    EventTime m_to{};
-    std::optional<EventTime> m_cursor;
+    core::EventTime m_liveSpan;
+    core::EventTime m_from{};
+    core::EventTime m_to{};
+    std::optional<core::EventTime> m_cursor;
     std::optional<double> m_dragX;
     // The plot without the cursor as last drawn, so that a moving cursor costs only itself.
     QImage m_frame;
@@ -80,4 +80,4 @@ class TrendPlotWidget : public QWidget {
     bool m_frameStale = true;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

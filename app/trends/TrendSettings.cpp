@@ -2,16 +2,16 @@
 
 #include <QSettings>
 
-namespace telvix {
+namespace telvix::app {
 
-TrendLimits TrendLimitsFromSettings(const QSettings& settings) {
+trend::TrendLimits TrendLimitsFromSettings(const QSettings& settings) {
     bool isNumber = false;
     int hours = settings.value(QStringLiteral("trends/history_hours")).toInt(&isNumber);
     if (!isNumber || hours < 1 || hours > kLongestHistoryHours) {
         hours = kDefaultHistoryHours;
     }
     const auto wholeHours = static_cast<std::size_t>(hours);
-    return TrendLimits{wholeHours * 60 * 60, wholeHours * 60};
+    return trend::TrendLimits{wholeHours * 60 * 60, wholeHours * 60};
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

@@ -4,7 +4,7 @@
 
 class QSettings;
 
-namespace telvix {
+namespace telvix::app {
 
 // How much history the window keeps: `trends/history_hours` in the settings file, 24 when it is
 // missing or not a whole number of hours from 1 to 24 * 31; a frame a second and a CRC-error
@@ -12,6 +12,6 @@ namespace telvix {
 inline constexpr int kDefaultHistoryHours = 24;
 inline constexpr int kLongestHistoryHours = 24 * 31;
 
-TrendLimits TrendLimitsFromSettings(const QSettings& settings);
+trend::TrendLimits TrendLimitsFromSettings(const QSettings& settings);
 
-}  // namespace telvix
+}  // namespace telvix::app

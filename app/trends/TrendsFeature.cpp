@@ -10,7 +10,7 @@
 #include "app/trends/TrendsWindow.h"
 #include "core/display/ControlIds.h"
 
-namespace telvix {
+namespace telvix::app {
 
 namespace {
 
@@ -19,7 +19,7 @@ constexpr int kRefreshMilliseconds = 250;
 
 }  // namespace
 
-TrendsFeature::TrendsFeature(MainWindow& window, TrendLimits limits)
+TrendsFeature::TrendsFeature(MainWindow& window, trend::TrendLimits limits)
     : QObject(&window), m_window(window), m_history(limits), m_recorder(m_history) {
     window.Listeners().Add(m_recorder);
     m_open = window.ViewMenu().addAction(QStringLiteral("&Trends"));
@@ -30,7 +30,7 @@ TrendsFeature::TrendsFeature(MainWindow& window, TrendLimits limits)
 
     // A Start begins a new history; the press comes before the dialog area acts on the click.
     auto* startStop =
-        qobject_cast<QAbstractButton*>(window.Dialog().Control(ids::kStartStopButton));
+        qobject_cast<QAbstractButton*>(window.Dialog().Control(core::ids::kStartStopButton));
     if (startStop != nullptr) {
         connect(startStop, &QAbstractButton::pressed, this, &TrendsFeature::NoteStartPressed);
         connect(startStop, &QAbstractButton::clicked, this, &TrendsFeature::OnStartStopClicked);
@@ -83,4 +83,4 @@ void TrendsFeature::OnStartStopClicked() {
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

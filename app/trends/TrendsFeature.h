@@ -10,7 +10,7 @@
 
 class QAction;
 
-namespace telvix {
+namespace telvix::app {
 
 class MainWindow;
 
@@ -21,12 +21,12 @@ class TrendsFeature : public QObject {
     Q_OBJECT
 
   public:
-    explicit TrendsFeature(MainWindow& window, TrendLimits limits = {});
+    explicit TrendsFeature(MainWindow& window, trend::TrendLimits limits = {});
     ~TrendsFeature() override;
 
-    const TrendHistory& History() const { return m_history; }
+    const trend::TrendHistory& History() const { return m_history; }
     // Takes events from elsewhere too, such as a recording played into the history.
-    TrendRecorder& Recorder() { return m_recorder; }
+    trend::TrendRecorder& Recorder() { return m_recorder; }
     QAction& OpenAction() const { return *m_open; }
     // The Trends window once opened, else none.
     TrendsWindow* Window() const { return m_trends; }
@@ -40,8 +40,8 @@ class TrendsFeature : public QObject {
     void OnStartStopClicked();
 
     MainWindow& m_window;
-    TrendHistory m_history;
-    TrendRecorder m_recorder;
+    trend::TrendHistory m_history;
+    trend::TrendRecorder m_recorder;
     QAction* m_open = nullptr;
     QPointer<TrendsWindow> m_trends;
     QTimer m_refresh;
@@ -50,4 +50,4 @@ class TrendsFeature : public QObject {
     bool m_runningAtPress = false;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

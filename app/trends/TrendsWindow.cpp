@@ -16,14 +16,14 @@
 #include "trendview/TrendPlotFile.h"
 #include "trendview/TrendPlotLayout.h"
 
-namespace telvix {
+namespace telvix::app {
 
 namespace {
 
 // What a new window shows: the engine, the road and the fuel.
-constexpr std::array<TrendSeries, 5> kFirstShown{
-    TrendSeries::Speed, TrendSeries::Tacho, TrendSeries::Temperature, TrendSeries::FuelLevelPercent,
-    TrendSeries::FuelLevelLitres};
+constexpr std::array<trend::TrendSeries, 5> kFirstShown{
+    trend::TrendSeries::Speed, trend::TrendSeries::Tacho, trend::TrendSeries::Temperature,
+    trend::TrendSeries::FuelLevelPercent, trend::TrendSeries::FuelLevelLitres};
 
 QString Text(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
@@ -31,7 +31,7 @@ QString Text(std::string_view text) {
 
 }  // namespace
 
-TrendsWindow::TrendsWindow(const TrendHistory& history, QWidget* parent)
+TrendsWindow::TrendsWindow(const trend::TrendHistory& history, QWidget* parent)
     : QWidget(parent, Qt::Window), m_history(history) {
     setWindowTitle(QStringLiteral("Trends"));
     m_plot = new TrendPlotWidget(history, this);
@@ -68,22 +68,22 @@ TrendsWindow::TrendsWindow(const TrendHistory& history, QWidget* parent)
 }
 
 void TrendsWindow::FillSeriesList() {
-    for (std::size_t i = 0; i < kTrendSeriesCount; ++i) {
-        const auto series = static_cast<TrendSeries>(i);
+    for (std::size_t i = 0; i < trend::kTrendSeriesCount; ++i) {
+        const auto series = static_cast<trend::TrendSeries>(i);
         QPixmap swatch(12, 12);
         swatch.fill(trendview::SeriesColor(series));
-        auto* item = new QListWidgetItem(QIcon(swatch), Text(Info(series).label), m_list);
+        auto* item = new QListWidgetItem(QIcon(swatch), Text(trend::Info(series).label), m_list);
         item->setData(Qt::UserRole, static_cast<int>(i));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
 }
 
-void TrendsWindow::ShowSeries(const std::vector<TrendSeries>& series) {
+void TrendsWindow::ShowSeries(const std::vector<trend::TrendSeries>& series) {
     const QSignalBlocker block(m_list);
     for (int row = 0; row < m_list->count(); ++row) {
         QListWidgetItem* item = m_list->item(row);
-        const auto one = static_cast<TrendSeries>(item->data(Qt::UserRole).toInt());
+        const auto one = static_cast<trend::TrendSeries>(item->data(Qt::UserRole).toInt());
         const bool shown = std::find(series.begin(), series.end(), one) != series.end();
         item->setCheckState(shown ? Qt::Checked : Qt::Unchecked);
     }
@@ -92,11 +92,11 @@ void TrendsWindow::ShowSeries(const std::vector<TrendSeries>& series) {
 
 // The plot shows the ticked series in the list's order.
 void TrendsWindow::OnSeriesTicked() {
-    std::vector<TrendSeries> shown;
+    std::vector<trend::TrendSeries> shown;
     for (int row = 0; row < m_list->count(); ++row) {
         const QListWidgetItem* item = m_list->item(row);
         if (item->checkState() == Qt::Checked) {
-            shown.push_back(static_cast<TrendSeries>(item->data(Qt::UserRole).toInt()));
+            shown.push_back(static_cast<trend::TrendSeries>(item->data(Qt::UserRole).toInt()));
         }
     }
     m_plot->SetSeries(std::move(shown));
@@ -113,7 +113,7 @@ std::string TrendsWindow::ExportImage(const QString& path) const {
 std::string TrendsWindow::ExportCsv(const QString& path) const {
     std::ofstream out(path.toStdString(), std::ios::binary);
     const trendview::TrendPlotRequest request = m_plot->Request();
-    if (!out || !WriteTrendCsv(out, m_history, request.series, request.from, request.to)) {
+    if (!out || !trend::WriteTrendCsv(out, m_history, request.series, request.from, request.to)) {
         return "cannot write '" + path.toStdString() + "'";
     }
     return {};
@@ -143,4 +143,4 @@ void TrendsWindow::Report(const std::string& error) {
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::app

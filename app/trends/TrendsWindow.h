@@ -8,7 +8,7 @@
 class QCheckBox;
 class QListWidget;
 
-namespace telvix {
+namespace telvix::app {
 
 class TrendPlotWidget;
 
@@ -18,13 +18,13 @@ class TrendsWindow : public QWidget {
     Q_OBJECT
 
   public:
-    explicit TrendsWindow(const TrendHistory& history, QWidget* parent = nullptr);
+    explicit TrendsWindow(const trend::TrendHistory& history, QWidget* parent = nullptr);
 
     TrendPlotWidget& Plot() const { return *m_plot; }
     QListWidget& SeriesList() const { return *m_list; }
     QCheckBox& FollowLiveBox() const { return *m_followLive; }
     // Ticks exactly the given series in the list (and so shows them).
-    void ShowSeries(const std::vector<TrendSeries>& series);
+    void ShowSeries(const std::vector<trend::TrendSeries>& series);
 
     // The visible range and series, written to `path`; an error text, empty on success.
     std::string ExportImage(const QString& path) const;
@@ -37,10 +37,10 @@ class TrendsWindow : public QWidget {
     void ChooseCsvExport();
     void Report(const std::string& error);
 
-    const TrendHistory& m_history;
+    const trend::TrendHistory& m_history;
     TrendPlotWidget* m_plot = nullptr;
     QListWidget* m_list = nullptr;
     QCheckBox* m_followLive = nullptr;
 };
 
-}  // namespace telvix
+}  // namespace telvix::app

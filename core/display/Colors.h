@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace telvix {
+namespace telvix::core {
 
 // Colours are 0x00BBGGRR words, the form the module tool has always used.
 using Color = std::uint32_t;
@@ -12,4 +12,4 @@ inline constexpr Color kRed = 0x0000FF;
 inline constexpr Color kGrey = 0xC8C8C8;
 inline constexpr Color kBlack = 0x000000;
 
-}  // namespace telvix
+}  // namespace telvix::core

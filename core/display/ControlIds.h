@@ -1,6 +1,6 @@
 #pragma once
 
-namespace telvix::ids {
+namespace telvix::core::ids {
 
 // Value fields.
 inline constexpr int kTacho = 1000;
@@ -57,4 +57,4 @@ inline constexpr int kTimerRemoteTrunkOpen = 400;
 inline constexpr int kTimerRearmSignal = 500;
 inline constexpr int kPulsePeriodMs = 500;
 
-}  // namespace telvix::ids
+}  // namespace telvix::core::ids

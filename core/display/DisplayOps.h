@@ -5,7 +5,7 @@
 #include "core/display/Colors.h"
 #include "core/display/Rect.h"
 
-namespace telvix {
+namespace telvix::core {
 
 // Everything the protocol and display logic may do to the window. The Qt window implements it,
 // and so do the in-memory display used by the command-line tool and the tests.
@@ -33,4 +33,4 @@ class DisplayOps {
     virtual void AppendRxLog(std::string_view text) = 0;
 };
 
-}  // namespace telvix
+}  // namespace telvix::core

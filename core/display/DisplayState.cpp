@@ -9,7 +9,7 @@
 #include "core/display/FieldLayouts.h"
 #include "core/display/HarvestGroup.h"
 
-namespace telvix {
+namespace telvix::core {
 
 namespace {
 
@@ -125,4 +125,4 @@ void DisplayState::CopyTo(TelemetrySnapshot& snapshot) const {
     snapshot.programReadback = m_programReadback;
 }
 
-}  // namespace telvix
+}  // namespace telvix::core

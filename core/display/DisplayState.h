@@ -7,7 +7,7 @@
 #include "core/display/ValueFields.h"
 #include "core/model/TelemetrySnapshot.h"
 
-namespace telvix {
+namespace telvix::core {
 
 // What the telemetry shows: the value fields, the indicator flags, the state of the harvest
 // group, the count of frames rejected by their CRC and the program read-back. Each change is
@@ -53,4 +53,4 @@ class DisplayState {
     ReadbackText m_programReadback;
 };
 
-}  // namespace telvix
+}  // namespace telvix::core

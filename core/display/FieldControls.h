@@ -6,7 +6,7 @@
 #include "core/display/ControlIds.h"
 #include "core/model/TelemetryField.h"
 
-namespace telvix {
+namespace telvix::core {
 
 // The value field control that shows each telemetry field, in the order of TelemetryField.
 inline constexpr std::array<int, kTelemetryFieldCount> kFieldControls{
@@ -20,4 +20,4 @@ constexpr int ControlOf(TelemetryField field) {
     return kFieldControls[static_cast<std::size_t>(field)];
 }
 
-}  // namespace telvix
+}  // namespace telvix::core

@@ -9,7 +9,7 @@
 #include "core/display/FieldControls.h"
 #include "core/model/TelemetryField.h"
 
-namespace telvix {
+namespace telvix::core {
 
 // A numeric value: length characters, all decimal digits but the point (or sign) at pointAt.
 // pointAt counts from the byte before the value: the letter, or a harvester field's second
@@ -83,4 +83,4 @@ constexpr const NumericLayout* FindLayout(const std::array<NumericLayout, Size>&
     return nullptr;
 }
 
-}  // namespace telvix
+}  // namespace telvix::core

@@ -1,6 +1,6 @@
 #include "core/display/FieldShape.h"
 
-namespace telvix {
+namespace telvix::core {
 
 namespace {
 
@@ -47,4 +47,4 @@ std::uint8_t HexPairToByte(char high, char low) {
     return static_cast<std::uint8_t>(highBits | lowBits);
 }
 
-}  // namespace telvix
+}  // namespace telvix::core

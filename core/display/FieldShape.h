@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace telvix {
+namespace telvix::core {
 
 // The shape test of a numeric telemetry field. start points at the byte before the value (the
 // letter, or a harvester field's second letter), end at the blank that ends the field. The value
@@ -16,4 +16,4 @@ bool FieldIsMalformed(const std::uint8_t* start, const std::uint8_t* end, std::u
 // minus 48, and the low 8 bits of the combination are kept.
 std::uint8_t HexPairToByte(char high, char low);
 
-}  // namespace telvix
+}  // namespace telvix::core

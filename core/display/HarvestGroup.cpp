@@ -1,6 +1,6 @@
 #include "core/display/HarvestGroup.h"
 
-namespace telvix {
+namespace telvix::core {
 
 namespace {
 
@@ -27,4 +27,4 @@ void ShowHarvestGroupActive(DisplayOps& display, ValueFields& fields) {
     ShowHarvestGroup(display, fields, FieldLook::Ok, true);
 }
 
-}  // namespace telvix
+}  // namespace telvix::core

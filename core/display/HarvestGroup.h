@@ -9,7 +9,7 @@
 #include "core/display/ValueFields.h"
 #include "core/model/TelemetryField.h"
 
-namespace telvix {
+namespace telvix::core {
 
 // The five harvest figures, their value fields, their labels and the frame around them, in
 // display order.
@@ -32,4 +32,4 @@ void ShowHarvestGroupInactive(DisplayOps& display, ValueFields& fields);
 // Active: fields white and empty, labels and frame enabled.
 void ShowHarvestGroupActive(DisplayOps& display, ValueFields& fields);
 
-}  // namespace telvix
+}  // namespace telvix::core

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-namespace telvix {
+namespace telvix::core {
 
 Rect IndicatorRect(const DisplayOps& display, Led led) {
     return display.ControlRect(kLedTable[static_cast<std::size_t>(led)].controlId);
@@ -29,4 +29,4 @@ Rect UnionOfLampRects(const DisplayOps& display, std::span<const Lamp> lamps) {
     return united;
 }
 
-}  // namespace telvix
+}  // namespace telvix::core

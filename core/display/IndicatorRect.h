@@ -6,7 +6,7 @@
 #include "core/display/IndicatorTable.h"
 #include "core/display/Rect.h"
 
-namespace telvix {
+namespace telvix::core {
 
 // Redraw areas in client pixels: an LED's own control rectangle; for a lamp, the 40 x 40 square
 // at its control's top-left corner, since the lamp image is larger than the control.
@@ -16,4 +16,4 @@ Rect IndicatorRect(const DisplayOps& display, Lamp lamp);
 // The smallest rectangle holding the squares of all the given lamps.
 Rect UnionOfLampRects(const DisplayOps& display, std::span<const Lamp> lamps);
 
-}  // namespace telvix
+}  // namespace telvix::core

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace telvix {
+namespace telvix::core {
 
 // Status LEDs, in table order.
 enum class Led : std::size_t {
@@ -141,4 +141,4 @@ class IndicatorTable {
     std::array<int, kLedCount> m_leds{};
 };
 
-}  // namespace telvix
+}  // namespace telvix::core

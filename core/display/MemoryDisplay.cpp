@@ -1,6 +1,6 @@
 #include "core/display/MemoryDisplay.h"
 
-namespace telvix {
+namespace telvix::core {
 
 namespace {
 
@@ -66,4 +66,4 @@ Rect MemoryDisplay::DefaultControlRect(int controlId) {
     return {left, top, left + kRectWidth, top + kRectHeight};
 }
 
-}  // namespace telvix
+}  // namespace telvix::core

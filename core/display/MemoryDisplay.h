@@ -10,7 +10,7 @@
 #include "core/display/DisplayOps.h"
 #include "core/display/Rect.h"
 
-namespace telvix {
+namespace telvix::core {
 
 // The display operations kept in memory: the current state of every control, the repaint
 // requests, the running timers and the receive log. The command-line tool runs the core on it
@@ -76,4 +76,4 @@ class MemoryDisplay : public DisplayOps {
     std::string m_rxLog;
 };
 
-}  // namespace telvix
+}  // namespace telvix::core

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace telvix {
+namespace telvix::core {
 
 // A rectangle in the window's client pixels; right and bottom are exclusive.
 struct Rect {
@@ -12,4 +12,4 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-}  // namespace telvix
+}  // namespace telvix::core

@@ -7,7 +7,7 @@
 #include "core/display/FieldShape.h"
 #include "core/display/IndicatorRect.h"
 
-namespace telvix {
+namespace telvix::core {
 
 namespace {
 
@@ -197,4 +197,4 @@ void StatusFlags::OnTimer(int timerId) {
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::core

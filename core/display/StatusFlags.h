@@ -6,7 +6,7 @@
 #include "core/display/DisplayOps.h"
 #include "core/display/IndicatorTable.h"
 
-namespace telvix {
+namespace telvix::core {
 
 // Turns the bit-coded telemetry fields (status "S", lamps "P", harvester lamps "WA") into
 // indicator flags, requests a redraw of every indicator whose flag changed, runs the 500 ms
@@ -35,4 +35,4 @@ class StatusFlags {
     IndicatorTable& m_indicators;
 };
 
-}  // namespace telvix
+}  // namespace telvix::core

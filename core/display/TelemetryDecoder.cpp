@@ -5,7 +5,7 @@
 #include "core/display/FieldShape.h"
 #include "core/display/HarvestGroup.h"
 
-namespace telvix {
+namespace telvix::core {
 
 namespace {
 
@@ -103,4 +103,4 @@ void TelemetryDecoder::ShowNumeric(std::span<const std::uint8_t> frame, std::siz
     fields.ShowLook(m_display, layout.field, malformed ? FieldLook::Malformed : FieldLook::Ok);
 }
 
-}  // namespace telvix
+}  // namespace telvix::core

@@ -9,7 +9,7 @@
 #include "core/display/FieldLayouts.h"
 #include "core/display/StatusFlags.h"
 
-namespace telvix {
+namespace telvix::core {
 
 // Turns one accepted telemetry frame into display updates: splits it into blank-separated
 // fields and routes each by its letter to a value field, a unit label, the harvest group or
@@ -35,4 +35,4 @@ class TelemetryDecoder {
     StatusFlags& m_flags;
 };
 
-}  // namespace telvix
+}  // namespace telvix::core

@@ -7,7 +7,7 @@
 #include "core/display/HarvestGroup.h"
 #include "core/model/DecimalValue.h"
 
-namespace telvix {
+namespace telvix::core {
 
 namespace {
 
@@ -59,4 +59,4 @@ void ValueFields::CopyTo(TelemetrySnapshot& snapshot) const {
     snapshot.adBlueLevelUnit = m_adBlueLevelUnit;
 }
 
-}  // namespace telvix
+}  // namespace telvix::core

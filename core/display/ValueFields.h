@@ -6,7 +6,7 @@
 #include "core/display/DisplayOps.h"
 #include "core/model/TelemetrySnapshot.h"
 
-namespace telvix {
+namespace telvix::core {
 
 // The texts, looks and level units of the value fields as the decoder and the reset set them.
 // Every change goes to the window through DisplayOps and is kept here, so the state can be
@@ -38,4 +38,4 @@ class ValueFields {
     LevelUnit m_adBlueLevelUnit = LevelUnit::Percent;
 };
 
-}  // namespace telvix
+}  // namespace telvix::core

@@ -3,11 +3,11 @@
 #include <charconv>
 #include <cstddef>
 
-namespace telvix {
+namespace telvix::core {
 
 namespace {
 
-bool IsDigit(char c) {
+bool IsDecimalDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
@@ -16,7 +16,7 @@ bool IsUnsignedDecimal(std::string_view text) {
     bool pointSeen = false;
     bool digitSeen = false;
     for (char c : text) {
-        if (IsDigit(c)) {
+        if (IsDecimalDigit(c)) {
             digitSeen = true;
         } else if (c == '.' && !pointSeen) {
             pointSeen = true;
@@ -54,4 +54,4 @@ std::optional<double> FieldValue(std::string_view text, FieldLook look) {
     return ReadDecimal(text);
 }
 
-}  // namespace telvix
+}  // namespace telvix::core

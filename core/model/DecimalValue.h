@@ -5,7 +5,7 @@
 
 #include "core/model/TelemetryField.h"
 
-namespace telvix {
+namespace telvix::core {
 
 // A text read as a decimal number. The whole text must be one: an optional sign ("+" or "-"),
 // then decimal digits with at most one point among them, at least one digit in all ("-12.5",
@@ -18,4 +18,4 @@ std::optional<double> ReadDecimal(std::string_view text);
 // normal and its text is not empty; none for a malformed or inactive field.
 std::optional<double> FieldValue(std::string_view text, FieldLook look);
 
-}  // namespace telvix
+}  // namespace telvix::core

@@ -4,7 +4,7 @@
 
 #include "core/model/TelemetryEvents.h"
 
-namespace telvix {
+namespace telvix::core {
 
 // What happened to the serial link, as told to people and programs that follow it.
 enum class LinkCondition {
@@ -47,4 +47,4 @@ class LinkEventListener {
     virtual void OnLinkEvent(const LinkEvent& event) = 0;
 };
 
-}  // namespace telvix
+}  // namespace telvix::core

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-namespace telvix {
+namespace telvix::core {
 
 // A text of at most Capacity bytes held in place, so that keeping and copying state needs no
 // allocation. A longer text is cut at Capacity (the callers' texts are bounded by their layouts).
@@ -51,4 +51,4 @@ class ShortText {
     std::uint8_t m_size = 0;
 };
 
-}  // namespace telvix
+}  // namespace telvix::core

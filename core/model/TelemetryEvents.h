@@ -6,7 +6,7 @@
 #include "core/model/TelemetrySnapshot.h"
 #include "core/protocol/CommandReply.h"
 
-namespace telvix {
+namespace telvix::core {
 
 // When an event happened, read from the clock the front end gave the monitor.
 using EventTime = std::chrono::nanoseconds;
@@ -39,4 +39,4 @@ struct ReplyEvent {
     const TelemetrySnapshot& state;
 };
 
-}  // namespace telvix
+}  // namespace telvix::core

@@ -5,7 +5,7 @@
 
 #include "core/model/TelemetryListener.h"
 
-namespace telvix {
+namespace telvix::core {
 
 // Hands every event on to each listener added to it, in the order they were added, so that
 // several features (recording, plotting, publishing) can follow one monitor, which takes only
@@ -40,4 +40,4 @@ class TelemetryFanOut final : public TelemetryListener {
     std::vector<TelemetryListener*> m_listeners;
 };
 
-}  // namespace telvix
+}  // namespace telvix::core

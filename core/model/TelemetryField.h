@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace telvix {
+namespace telvix::core {
 
 // The value fields the telemetry fills: the main fields, then the harvest figures.
 enum class TelemetryField : std::size_t {
@@ -47,4 +47,4 @@ enum class FieldLook { Ok, Malformed, Inactive };
 // The unit a level field (fuel, AdBlue) is given in.
 enum class LevelUnit { Percent, Litres };
 
-}  // namespace telvix
+}  // namespace telvix::core

@@ -2,7 +2,7 @@
 
 #include "core/model/TelemetryEvents.h"
 
-namespace telvix {
+namespace telvix::core {
 
 // Told of every completed reception event, once all its effects on the display are done. A
 // listener must not call back into the monitor that tells it.
@@ -15,4 +15,4 @@ class TelemetryListener {
     virtual void OnReply(const ReplyEvent& event) = 0;
 };
 
-}  // namespace telvix
+}  // namespace telvix::core

@@ -8,7 +8,7 @@
 #include "core/model/ShortText.h"
 #include "core/model/TelemetryField.h"
 
-namespace telvix {
+namespace telvix::core {
 
 // The longest value a layout shows (mileage: 11 characters).
 inline constexpr std::size_t kMaxValueChars = 11;
@@ -48,4 +48,4 @@ struct TelemetrySnapshot {
     friend bool operator==(const TelemetrySnapshot&, const TelemetrySnapshot&) = default;
 };
 
-}  // namespace telvix
+}  // namespace telvix::core

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace telvix {
+namespace telvix::core {
 
 // A byte as exactly two upper-case hexadecimal digits: 0x0B gives "0B", 0xB6 gives "B6".
 inline std::string ByteToHex(unsigned value) {
@@ -12,4 +12,4 @@ inline std::string ByteToHex(unsigned value) {
     return std::string{kDigits[byte >> 4], kDigits[byte & 0x0F]};
 }
 
-}  // namespace telvix
+}  // namespace telvix::core

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-namespace telvix {
+namespace telvix::core {
 
 // A command to the module: start byte, code, three data bytes and a 7-bit sum.
 // The sum stays below 0x80, so it can never be mistaken for the start byte.
@@ -24,4 +24,4 @@ constexpr CommandFrame MakeCommandFrame(std::uint8_t code, std::uint8_t d1, std:
     return {kCommandStart, code, d1, d2, d3, CommandChecksum(kCommandStart, code, d1, d2, d3)};
 }
 
-}  // namespace telvix
+}  // namespace telvix::core

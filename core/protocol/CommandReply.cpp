@@ -2,7 +2,7 @@
 
 #include "core/protocol/ByteToHex.h"
 
-namespace telvix {
+namespace telvix::core {
 
 std::string ReplyLogText(const CommandReply& reply) {
     std::string text;
@@ -21,4 +21,4 @@ std::string ProgramReadbackText(const CommandReply& reply) {
     return text;
 }
 
-}  // namespace telvix
+}  // namespace telvix::core

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace telvix {
+namespace telvix::core {
 
 // The module's six-byte answer to a command, as received: 0xB6, the command code, the three
 // digit bytes of the program number (binary, hundreds first) and a checksum nobody examines.
@@ -32,4 +32,4 @@ std::string ReplyLogText(const CommandReply& reply);
 // padding, so 01 01 07 gives "117" and 0B 00 FF gives "110255".
 std::string ProgramReadbackText(const CommandReply& reply);
 
-}  // namespace telvix
+}  // namespace telvix::core

@@ -5,7 +5,7 @@
 #include "core/protocol/ByteToHex.h"
 #include "core/protocol/ModuleCommands.h"
 
-namespace telvix {
+namespace telvix::core {
 
 CommandSender::CommandSender(LinkQueue& link, TransmitLog& log, MonotonicClock& clock,
                              const IndicatorTable& indicators)
@@ -75,4 +75,4 @@ void CommandSender::OnClearD() {
     Send(kClearDFrame);
 }
 
-}  // namespace telvix
+}  // namespace telvix::core

@@ -9,7 +9,7 @@
 #include "core/protocol/MonotonicClock.h"
 #include "core/protocol/TransmitLog.h"
 
-namespace telvix {
+namespace telvix::core {
 
 // Sends the module's commands: queues each frame's bytes for the worker, precedes them with a
 // wake-up byte and a pause while the module reports that it sleeps, and writes what was queued
@@ -52,4 +52,4 @@ class CommandSender {
     bool m_bShowLog = true;
 };
 
-}  // namespace telvix
+}  // namespace telvix::core

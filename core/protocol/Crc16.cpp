@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace telvix {
+namespace telvix::core {
 
 namespace {
 
@@ -68,4 +68,4 @@ std::uint16_t Crc16::Of(const std::uint8_t* data, std::size_t size) {
     return crc.Value();
 }
 
-}  // namespace telvix
+}  // namespace telvix::core

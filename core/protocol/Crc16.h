@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace telvix {
+namespace telvix::core {
 
 // CRC-16/XMODEM accumulator: polynomial 0x1021, initial value 0, not reflected, no final XOR.
 // Kept as a low and a high byte; the register reads high byte first.
@@ -33,4 +33,4 @@ class Crc16 {
     std::uint8_t m_high = 0;
 };
 
-}  // namespace telvix
+}  // namespace telvix::core

@@ -7,7 +7,7 @@
 
 #include "core/protocol/ByteToHex.h"
 
-namespace telvix {
+namespace telvix::core {
 
 namespace {
 
@@ -133,4 +133,4 @@ void FrameReceiver::AcceptFrame(std::size_t frameBytes) {
     m_sink.FrameAccepted(AsText(m_rxBuffer.data(), std::min(logBytes, frameBytes)));
 }
 
-}  // namespace telvix
+}  // namespace telvix::core

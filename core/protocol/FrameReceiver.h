@@ -9,7 +9,7 @@
 #include "core/protocol/Crc16.h"
 #include "core/protocol/ReceptionSink.h"
 
-namespace telvix {
+namespace telvix::core {
 
 // The byte-driven reception state machine: assembles telemetry frames ("S" ... "Z" and four CRC
 // characters) and 6-byte command replies (0xB6 ...), checks each frame's CRC-16 and passes the
@@ -61,4 +61,4 @@ class FrameReceiver {
     std::uint8_t m_nTrailerCount = 0;
 };
 
-}  // namespace telvix
+}  // namespace telvix::core

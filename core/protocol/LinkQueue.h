@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace telvix {
+namespace telvix::core {
 
 // The worker's transmit queue as commands see it. Bytes are written to the port in queue order.
 class LinkQueue {
@@ -14,4 +14,4 @@ class LinkQueue {
     virtual void QueueByte(std::uint8_t byte) = 0;
 };
 
-}  // namespace telvix
+}  // namespace telvix::core

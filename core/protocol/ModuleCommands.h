@@ -4,7 +4,7 @@
 
 #include "core/protocol/CommandFrame.h"
 
-namespace telvix {
+namespace telvix::core {
 
 // The frames of the six command buttons. The data bytes are binary values, not ASCII digits.
 inline constexpr CommandFrame kReadProgramFrame = MakeCommandFrame(kCodeReadProgram, 0, 0, 0);
@@ -23,4 +23,4 @@ constexpr CommandFrame WriteProgramFrame(std::uint32_t program) {
                             static_cast<std::uint8_t>(tens), static_cast<std::uint8_t>(units));
 }
 
-}  // namespace telvix
+}  // namespace telvix::core

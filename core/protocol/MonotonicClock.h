@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-namespace telvix {
+namespace telvix::core {
 
 // A clock that never goes back, for the wake-up pause and the times of reception events; tests
 // substitute their own.
@@ -28,4 +28,4 @@ class ZeroClock final : public MonotonicClock {
     std::chrono::nanoseconds Now() override { return std::chrono::nanoseconds::zero(); }
 };
 
-}  // namespace telvix
+}  // namespace telvix::core

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <limits>
 
-namespace telvix {
+namespace telvix::core {
 
 namespace {
 
@@ -109,4 +109,4 @@ std::string ProgramNumber::OnProgramKillFocus() {
     return Text();
 }
 
-}  // namespace telvix
+}  // namespace telvix::core

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace telvix {
+namespace telvix::core {
 
 // Reads a decimal number at the start of text the way "%d" does: leading white space, an
 // optional sign, then at least one digit; anything after the digits is ignored. Returns nothing
@@ -46,4 +46,4 @@ class ProgramNumber {
     std::uint32_t m_nProgram = kInitial;
 };
 
-}  // namespace telvix
+}  // namespace telvix::core

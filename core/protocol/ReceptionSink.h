@@ -6,7 +6,7 @@
 
 #include "core/protocol/CommandReply.h"
 
-namespace telvix {
+namespace telvix::core {
 
 // Where frame reception hands what it cannot finish on its own: decoding an accepted frame,
 // counting a rejected one and showing a reply's program number belong to the display state,
@@ -26,4 +26,4 @@ class ReceptionSink {
     virtual void ReplyReceived(const CommandReply& reply) = 0;
 };
 
-}  // namespace telvix
+}  // namespace telvix::core

@@ -7,7 +7,7 @@
 #include "core/protocol/ByteToHex.h"
 #include "core/protocol/Crc16.h"
 
-namespace telvix {
+namespace telvix::core {
 
 // Builds a telemetry frame from its text between "S" and "Z" (the text starts with the "S"
 // of the status field): appends "Z" and the CRC as four upper-case hex digits, high byte first.
@@ -23,4 +23,4 @@ inline std::string EncodeTelemetryFrame(std::string_view text) {
     return frame;
 }
 
-}  // namespace telvix
+}  // namespace telvix::core

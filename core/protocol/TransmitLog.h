@@ -4,7 +4,7 @@
 
 #include "core/display/Colors.h"
 
-namespace telvix {
+namespace telvix::core {
 
 // The transmit log pane; texts are appended at its end.
 class TransmitLog {
@@ -16,4 +16,4 @@ class TransmitLog {
     virtual void AppendColored(std::string_view text, Color insertColor, Color afterColor) = 0;
 };
 
-}  // namespace telvix
+}  // namespace telvix::core

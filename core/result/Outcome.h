@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-namespace telvix {
+namespace telvix::core {
 
 // How an operation that can fail reports: success, or the reason, as the system's error number
 // (errno; 0 when the failure is not a system call's) and a text for the user. One made by default
@@ -55,4 +55,4 @@ class [[nodiscard]] OutcomeOf {
     Outcome m_outcome;
 };
 
-}  // namespace telvix
+}  // namespace telvix::core

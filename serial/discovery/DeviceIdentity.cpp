@@ -5,7 +5,7 @@
 #include <charconv>
 #include <utility>
 
-namespace telvix {
+namespace telvix::serial {
 namespace {
 
 std::string Property(const UdevProperties& properties, std::string_view key) {
@@ -121,4 +121,4 @@ std::string DecodeUdevString(std::string_view encoded) {
     return decoded;
 }
 
-}  // namespace telvix
+}  // namespace telvix::serial

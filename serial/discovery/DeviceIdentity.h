@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace telvix {
+namespace telvix::serial {
 
 // udev's properties of one device, by key ("ID_VENDOR_ID" -> "0403").
 using UdevProperties = std::map<std::string, std::string, std::less<>>;
@@ -53,4 +53,4 @@ UdevProperties ParseUdevInfo(std::string_view text);
 // udev's encoded strings ("FT232R\x20USB\x20UART") decoded.
 std::string DecodeUdevString(std::string_view encoded);
 
-}  // namespace telvix
+}  // namespace telvix::serial

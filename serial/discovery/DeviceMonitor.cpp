@@ -3,7 +3,7 @@
 #include <libudev.h>
 #include <unistd.h>
 
-namespace telvix {
+namespace telvix::serial {
 
 struct DeviceMonitor::Handles {
     udev* context = nullptr;
@@ -63,4 +63,4 @@ bool DeviceMonitor::UdevDaemonRunning() {
     return access("/run/udev/control", F_OK) == 0;
 }
 
-}  // namespace telvix
+}  // namespace telvix::serial

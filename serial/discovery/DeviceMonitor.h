@@ -1,6 +1,6 @@
 #pragma once
 
-namespace telvix {
+namespace telvix::serial {
 
 // Device arrivals and removals on the tty subsystem, from the udev daemon. The owner watches
 // Fd() on its own thread (a QSocketNotifier in the window), calls Drain() when it becomes
@@ -30,4 +30,4 @@ class DeviceMonitor {
     Handles* m_handles;
 };
 
-}  // namespace telvix
+}  // namespace telvix::serial

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace telvix {
+namespace telvix::serial {
 
 std::string EnumerationErrorText(int error) {
     char text[80];
@@ -37,4 +37,4 @@ int EnumeratePorts(PortList& list, PortNameSource& source, MessageSink& messages
     return 1;
 }
 
-}  // namespace telvix
+}  // namespace telvix::serial

@@ -7,7 +7,7 @@
 #include "serial/discovery/PortNameSource.h"
 #include "serial/port/MessageSink.h"
 
-namespace telvix {
+namespace telvix::serial {
 
 // A port name has room for 9 characters; a longer one ends the enumeration with this code, as
 // a value that does not fit its buffer does.
@@ -25,4 +25,4 @@ std::string EnumerationErrorText(int error);
 // The owner offers a Start only on 1.
 int EnumeratePorts(PortList& list, PortNameSource& source, MessageSink& messages);
 
-}  // namespace telvix
+}  // namespace telvix::serial

@@ -7,17 +7,10 @@
 #include <memory>
 
 #include "serial/discovery/SortedPortList.h"
+#include "serial/discovery/UdevPtr.h"
 
-namespace telvix {
+namespace telvix::serial {
 namespace {
-
-struct UdevDeleter {
-    void operator()(udev* u) const { udev_unref(u); }
-    void operator()(udev_device* d) const { udev_device_unref(d); }
-};
-
-template <typename T>
-using UdevPtr = std::unique_ptr<T, UdevDeleter>;
 
 UdevProperties PropertiesOf(udev_device* device) {
     UdevProperties properties;
@@ -113,4 +106,4 @@ std::optional<std::string> LocateDevice(const DeviceIdentity& wanted, PortNameSo
     return FindPortOf(wanted, IdentifyPorts(source));
 }
 
-}  // namespace telvix
+}  // namespace telvix::serial

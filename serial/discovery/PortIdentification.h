@@ -7,7 +7,7 @@
 #include "serial/discovery/DeviceIdentity.h"
 #include "serial/discovery/PortNameSource.h"
 
-namespace telvix {
+namespace telvix::serial {
 
 // A port as discovery lists it, with the device behind it.
 struct IdentifiedPort {
@@ -32,4 +32,4 @@ std::optional<std::string> FindPortOf(const DeviceIdentity& wanted,
 // device, otherwise the port that `source` lists for it. Nothing while it is absent.
 std::optional<std::string> LocateDevice(const DeviceIdentity& wanted, PortNameSource& source);
 
-}  // namespace telvix
+}  // namespace telvix::serial

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace telvix {
+namespace telvix::serial {
 
 // The owner's list of port names, the window's port combo box. It keeps its entries sorted as
 // a sorted combo box does (see PortNameLess in SortedPortList.h), whatever order they are
@@ -18,4 +18,4 @@ class PortList {
     virtual void SelectFirst() = 0;
 };
 
-}  // namespace telvix
+}  // namespace telvix::serial

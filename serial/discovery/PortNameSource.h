@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace telvix {
+namespace telvix::serial {
 
 // One pass over the present ports: their names in discovery order, and the error code that
 // ended the pass early (0 when it completed). Names found before an error are kept.
@@ -26,4 +26,4 @@ class PortNameSource {
     virtual std::optional<std::uint64_t> ChangeToken() { return std::nullopt; }
 };
 
-}  // namespace telvix
+}  // namespace telvix::serial

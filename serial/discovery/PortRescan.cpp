@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace telvix {
+namespace telvix::serial {
 
 PortRescan::PortRescan(PortNameSource& source)
     : m_source(source), m_lastToken(source.ChangeToken()), m_last(Normalised(source.ScanPorts())) {}
@@ -25,4 +25,4 @@ PortScan PortRescan::Normalised(PortScan scan) {
     return scan;
 }
 
-}  // namespace telvix
+}  // namespace telvix::serial

@@ -6,7 +6,7 @@
 
 #include "serial/discovery/PortNameSource.h"
 
-namespace telvix {
+namespace telvix::serial {
 
 // The stand-in for device events where none arrive: the owner calls Changed() every kInterval
 // and, when it returns true, enumerates the ports as on a device event.
@@ -30,4 +30,4 @@ class PortRescan {
     PortScan m_last;
 };
 
-}  // namespace telvix
+}  // namespace telvix::serial

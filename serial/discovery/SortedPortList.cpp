@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-namespace telvix {
+namespace telvix::serial {
 namespace {
 
 unsigned char Folded(char c) {
@@ -45,4 +45,4 @@ std::optional<std::string> SortedPortList::SelectedName() const {
     return m_entries[static_cast<std::size_t>(m_selection)];
 }
 
-}  // namespace telvix
+}  // namespace telvix::serial

@@ -7,7 +7,7 @@
 
 #include "serial/discovery/PortList.h"
 
-namespace telvix {
+namespace telvix::serial {
 
 // Text order of port names, as a sorted list box shows them: case-insensitive, character by
 // character, so "COM10" comes before "COM3" and "ttyACM0" before "ttyUSB0".
@@ -30,4 +30,4 @@ class SortedPortList : public PortList {
     int m_selection = -1;
 };
 
-}  // namespace telvix
+}  // namespace telvix::serial

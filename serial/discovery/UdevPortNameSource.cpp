@@ -10,17 +10,10 @@
 #include <string>
 #include <vector>
 
-namespace telvix {
+#include "serial/discovery/UdevPtr.h"
+
+namespace telvix::serial {
 namespace {
-
-struct UdevDeleter {
-    void operator()(udev* u) const { udev_unref(u); }
-    void operator()(udev_enumerate* e) const { udev_enumerate_unref(e); }
-    void operator()(udev_device* d) const { udev_device_unref(d); }
-};
-
-template <typename T>
-using UdevPtr = std::unique_ptr<T, UdevDeleter>;
 
 int LastUdevError() {
     return errno != 0 ? -errno : -ENOMEM;
@@ -109,4 +102,4 @@ PortScan UdevPortNameSource::ScanPorts() {
     return scan;
 }
 
-}  // namespace telvix
+}  // namespace telvix::serial

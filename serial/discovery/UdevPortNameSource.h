@@ -2,7 +2,7 @@
 
 #include "serial/discovery/PortNameSource.h"
 
-namespace telvix {
+namespace telvix::serial {
 
 // The present serial ports as libudev sees them in sysfs (no udev daemon needed): tty devices
 // with real hardware behind them, each by its kernel name ("ttyUSB0", "ttyACM0", "ttyS0").
@@ -19,4 +19,4 @@ class UdevPortNameSource : public PortNameSource {
     std::optional<std::uint64_t> ChangeToken() override;
 };
 
-}  // namespace telvix
+}  // namespace telvix::serial

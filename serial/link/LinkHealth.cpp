@@ -6,7 +6,7 @@
 
 #include "core/display/IndicatorTable.h"
 
-namespace telvix {
+namespace telvix::serial {
 
 namespace {
 
@@ -62,7 +62,7 @@ std::string HealthSummary(const HealthFigures& figures) {
     return text;
 }
 
-LinkHealth::LinkHealth(MonotonicClock& clock) : m_clock(clock) {}
+LinkHealth::LinkHealth(core::MonotonicClock& clock) : m_clock(clock) {}
 
 void LinkHealth::OnLinkStateChanged(LinkState state) {
     m_link = state;
@@ -84,19 +84,19 @@ void LinkHealth::SetWaiting(bool waiting) {
 
 // Ages are kept on this class's own clock, not on the event's: a front end may stamp events
 // with another clock (a recording stamps them with the wall clock).
-void LinkHealth::OnFrame(const FrameEvent& event) {
+void LinkHealth::OnFrame(const core::FrameEvent& event) {
     const Nanoseconds now = m_clock.Now();
     m_receptions.push_back({now, true});
     m_lastGood = now;
-    m_asleep = event.state.IsOn(Led::ModuleAsleep);
+    m_asleep = event.state.IsOn(core::Led::ModuleAsleep);
     Forget(now);
     if (m_stale) {
         m_stale = false;
-        Tell(LinkCondition::Receiving, "frames again");
+        Tell(core::LinkCondition::Receiving, "frames again");
     }
 }
 
-void LinkHealth::OnCrcError(const CrcErrorEvent&) {
+void LinkHealth::OnCrcError(const core::CrcErrorEvent&) {
     const Nanoseconds now = m_clock.Now();
     m_receptions.push_back({now, false});
     Forget(now);
@@ -110,7 +110,8 @@ void LinkHealth::Check() {
     // second apart on a busy machine would otherwise tell "4 s" as often as "3 s".
     if (!m_stale && SilentFor(m_clock.Now()) >= kStaleAfter) {
         m_stale = true;
-        Tell(LinkCondition::Stale, "no frame for " + std::to_string(kStaleAfter.count()) + " s");
+        Tell(core::LinkCondition::Stale,
+             "no frame for " + std::to_string(kStaleAfter.count()) + " s");
     }
 }
 
@@ -158,10 +159,10 @@ void LinkHealth::Forget(Nanoseconds now) {
     }
 }
 
-void LinkHealth::Tell(LinkCondition condition, const std::string& detail) {
+void LinkHealth::Tell(core::LinkCondition condition, const std::string& detail) {
     if (m_onCondition) {
         m_onCondition(condition, detail);
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::serial

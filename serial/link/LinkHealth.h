@@ -11,7 +11,7 @@
 #include "core/protocol/MonotonicClock.h"
 #include "serial/link/LinkListener.h"
 
-namespace telvix {
+namespace telvix::serial {
 
 // How the link is doing, as the operator sees it at a glance.
 enum class HealthState {
@@ -49,16 +49,16 @@ std::string HealthSummary(const HealthFigures& figures);
 // monitor stamps its events with. Updated by events; Check() (on a timer, about once a second
 // or more often) notices silence: it tells of "stale" once no frame was accepted for
 // kStaleAfter while connected, and of "receiving" when frames come again. Owner's thread only.
-class LinkHealth : public TelemetryListener {
+class LinkHealth : public core::TelemetryListener {
   public:
     static constexpr std::chrono::seconds kStaleAfter{3};
     static constexpr std::chrono::seconds kRateWindow{5};
     static constexpr std::chrono::seconds kCrcWindow{60};
 
     using ConditionHandler =
-        std::function<void(LinkCondition condition, const std::string& detail)>;
+        std::function<void(core::LinkCondition condition, const std::string& detail)>;
 
-    explicit LinkHealth(MonotonicClock& clock);
+    explicit LinkHealth(core::MonotonicClock& clock);
 
     // Stale and receiving go here; other conditions come from the link itself.
     void SetConditionHandler(ConditionHandler handler) { m_onCondition = std::move(handler); }
@@ -67,9 +67,9 @@ class LinkHealth : public TelemetryListener {
     // Lost and waiting for the device to come back (ends with the next connection or a stop).
     void SetWaiting(bool waiting);
 
-    void OnFrame(const FrameEvent& event) override;
-    void OnCrcError(const CrcErrorEvent& event) override;
-    void OnReply(const ReplyEvent&) override {}
+    void OnFrame(const core::FrameEvent& event) override;
+    void OnCrcError(const core::CrcErrorEvent& event) override;
+    void OnReply(const core::ReplyEvent&) override {}
 
     // Tells of a change between receiving and stale, if there is one now.
     void Check();
@@ -85,9 +85,9 @@ class LinkHealth : public TelemetryListener {
     bool Connected() const { return m_link == LinkState::Connected; }
     Nanoseconds SilentFor(Nanoseconds now) const;
     void Forget(Nanoseconds now);
-    void Tell(LinkCondition condition, const std::string& detail);
+    void Tell(core::LinkCondition condition, const std::string& detail);
 
-    MonotonicClock& m_clock;
+    core::MonotonicClock& m_clock;
     ConditionHandler m_onCondition;
     LinkState m_link = LinkState::Stopped;
     bool m_waiting = false;
@@ -99,4 +99,4 @@ class LinkHealth : public TelemetryListener {
     std::deque<Reception> m_receptions;
 };
 
-}  // namespace telvix
+}  // namespace telvix::serial

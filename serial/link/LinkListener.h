@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-namespace telvix {
+namespace telvix::serial {
 
 // Where a link session stands, as its owner sees it.
 enum class LinkState {
@@ -29,4 +29,4 @@ class LinkListener {
                                  std::chrono::nanoseconds readAt) = 0;
 };
 
-}  // namespace telvix
+}  // namespace telvix::serial

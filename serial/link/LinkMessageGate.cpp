@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace telvix {
+namespace telvix::serial {
 
 void LinkMessageGate::ShowMessage(const std::string& text) {
     {
@@ -30,4 +30,4 @@ std::string LinkMessageGate::OneLine(const std::string& text) {
     return line;
 }
 
-}  // namespace telvix
+}  // namespace telvix::serial

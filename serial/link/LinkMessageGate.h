@@ -6,7 +6,7 @@
 
 #include "serial/port/MessageSink.h"
 
-namespace telvix {
+namespace telvix::serial {
 
 // Stands between the port and the operator's message sink: while closed, a failure is kept as
 // the reason of the loss instead of being shown, so that a link that waits for its device comes
@@ -36,4 +36,4 @@ class LinkMessageGate : public MessageSink {
     std::string m_lastFailure;
 };
 
-}  // namespace telvix
+}  // namespace telvix::serial

@@ -2,10 +2,10 @@
 
 #include <utility>
 
-namespace telvix {
+namespace telvix::serial {
 
 LinkSession::LinkSession(LinkListener& listener, OwnerThreadInvoker::PostFunction post,
-                         MonotonicClock& clock, SerialPort& port)
+                         core::MonotonicClock& clock, SerialPort& port)
     : m_listener(listener), m_clock(clock), m_invoker(std::move(post)), m_thread(port) {}
 
 LinkSession::~LinkSession() {
@@ -110,4 +110,4 @@ void LinkSession::SetState(LinkState state) {
     m_listener.OnLinkStateChanged(state);
 }
 
-}  // namespace telvix
+}  // namespace telvix::serial

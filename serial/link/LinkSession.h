@@ -15,7 +15,7 @@
 #include "serial/worker/SerialOwner.h"
 #include "serial/worker/SerialThread.h"
 
-namespace telvix {
+namespace telvix::serial {
 
 // One serial link as a front end owns it: the worker, the hand-over of its notifications to the
 // owner's thread, and the owner's fixed reactions to them, so that every front end reacts alike:
@@ -35,7 +35,7 @@ class LinkSession : public TransmitQueue, private SerialOwner {
     // `post` hands a closure to the owner's event loop from any thread (see
     // OwnerThreadInvoker). The listener, the clock and the port must outlive the session.
     LinkSession(LinkListener& listener, OwnerThreadInvoker::PostFunction post,
-                MonotonicClock& clock, SerialPort& port = SerialPort::Instance());
+                core::MonotonicClock& clock, SerialPort& port = SerialPort::Instance());
     // Shuts the worker down.
     ~LinkSession() override;
     LinkSession(const LinkSession&) = delete;
@@ -78,7 +78,7 @@ class LinkSession : public TransmitQueue, private SerialOwner {
     void SetState(LinkState state);
 
     LinkListener& m_listener;
-    MonotonicClock& m_clock;
+    core::MonotonicClock& m_clock;
     LinkState m_state = LinkState::Stopped;
     std::string m_portPath;
     // The bytes of the notification being handled; kept to reuse its storage.
@@ -89,4 +89,4 @@ class LinkSession : public TransmitQueue, private SerialOwner {
     SerialThread m_thread;
 };
 
-}  // namespace telvix
+}  // namespace telvix::serial

@@ -3,10 +3,11 @@
 #include "serial/discovery/PortIdentification.h"
 #include "serial/port/DevicePath.h"
 
-namespace telvix {
+namespace telvix::serial {
 
-Reconnector::Reconnector(LinkSession& session, LinkMessageGate& gate, LinkEventListener& events,
-                         MonotonicClock& clock, PortNameSource& ports)
+Reconnector::Reconnector(LinkSession& session, LinkMessageGate& gate,
+                         core::LinkEventListener& events, core::MonotonicClock& clock,
+                         PortNameSource& ports)
     : m_session(session), m_gate(gate), m_events(events), m_clock(clock), m_ports(ports) {}
 
 void Reconnector::SetEnabled(bool enabled) {
@@ -52,7 +53,7 @@ void Reconnector::OnConnected() {
     m_connected = true;
     m_waiting = false;
     UpdateGate();
-    Tell(LinkCondition::Connected, m_identity.Description());
+    Tell(core::LinkCondition::Connected, m_identity.Description());
 }
 
 // A failed open before the first connection is the owner's to report; one while waiting only
@@ -63,11 +64,11 @@ void Reconnector::OnFailed() {
         return;
     }
     m_connected = false;
-    Tell(LinkCondition::Lost, reason);
+    Tell(core::LinkCondition::Lost, reason);
     if (m_enabled) {
         m_waiting = true;
         m_searchedToken.reset();
-        Tell(LinkCondition::Waiting, "waiting for " + m_identity.Description());
+        Tell(core::LinkCondition::Waiting, "waiting for " + m_identity.Description());
     } else {
         m_gone = true;
     }
@@ -103,8 +104,8 @@ std::optional<std::string> Reconnector::Locate() {
     return port;
 }
 
-void Reconnector::Tell(LinkCondition condition, const std::string& detail) {
-    m_events.OnLinkEvent(LinkEvent{m_clock.Now(), condition, m_devicePath, detail});
+void Reconnector::Tell(core::LinkCondition condition, const std::string& detail) {
+    m_events.OnLinkEvent(core::LinkEvent{m_clock.Now(), condition, m_devicePath, detail});
 }
 
 void Reconnector::UpdateGate() {
@@ -115,4 +116,4 @@ void Reconnector::UpdateGate() {
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::serial

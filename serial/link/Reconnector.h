@@ -11,7 +11,7 @@
 #include "serial/link/LinkSession.h"
 #include "serial/port/PortSettings.h"
 
-namespace telvix {
+namespace telvix::serial {
 
 // Keeps a link to one device across unplugging: when the connected device goes away or a read
 // fails, it tells of the loss and, when reconnection is on, waits for a device with the same
@@ -24,8 +24,8 @@ namespace telvix {
 class Reconnector {
   public:
     // `ports` lists the present ports for the search; all must outlive this object.
-    Reconnector(LinkSession& session, LinkMessageGate& gate, LinkEventListener& events,
-                MonotonicClock& clock, PortNameSource& ports);
+    Reconnector(LinkSession& session, LinkMessageGate& gate, core::LinkEventListener& events,
+                core::MonotonicClock& clock, PortNameSource& ports);
 
     // On by default. Turning it off ends a wait.
     void SetEnabled(bool enabled);
@@ -50,14 +50,14 @@ class Reconnector {
   private:
     void OnConnected();
     void OnFailed();
-    void Tell(LinkCondition condition, const std::string& detail);
+    void Tell(core::LinkCondition condition, const std::string& detail);
     void UpdateGate();
     std::optional<std::string> Locate();
 
     LinkSession& m_session;
     LinkMessageGate& m_gate;
-    LinkEventListener& m_events;
-    MonotonicClock& m_clock;
+    core::LinkEventListener& m_events;
+    core::MonotonicClock& m_clock;
     PortNameSource& m_ports;
     bool m_enabled = true;
     bool m_connected = false;
@@ -71,4 +71,4 @@ class Reconnector {
     std::optional<std::uint64_t> m_searchedToken;
 };
 
-}  // namespace telvix
+}  // namespace telvix::serial

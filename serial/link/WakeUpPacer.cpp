@@ -5,14 +5,14 @@
 
 #include "core/protocol/CommandFrame.h"
 
-namespace telvix {
+namespace telvix::serial {
 
 struct WakeUpPacer::Token {
     WakeUpPacer* pacer;
     std::uint64_t latest = 0;
 };
 
-WakeUpPacer::WakeUpPacer(TransmitQueue& queue, MonotonicClock& clock, Deferral defer)
+WakeUpPacer::WakeUpPacer(TransmitQueue& queue, core::MonotonicClock& clock, Deferral defer)
     : m_queue(queue),
       m_clock(clock),
       m_defer(std::move(defer)),
@@ -25,13 +25,13 @@ void WakeUpPacer::QueueByte(std::uint8_t byte) {
     m_held.push_back({byte, m_lastWasWakeUp});
     m_lastWasWakeUp = wakeUp;
     if (!wakeUp) {
-        m_commandPosition = (m_commandPosition + 1) % std::tuple_size_v<CommandFrame>;
+        m_commandPosition = (m_commandPosition + 1) % std::tuple_size_v<core::CommandFrame>;
     }
     Release();
 }
 
 bool WakeUpPacer::IsWakeUpByte(std::uint8_t byte) const {
-    return m_commandPosition == 0 && byte != kCommandStart;
+    return m_commandPosition == 0 && byte != core::kCommandStart;
 }
 
 // Passes on every byte up to the next one that must wait, and arranges to look again then.
@@ -88,4 +88,4 @@ void WakeUpPacer::CheckAgainIn(std::chrono::nanoseconds delay) {
     });
 }
 
-}  // namespace telvix
+}  // namespace telvix::serial

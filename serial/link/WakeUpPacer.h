@@ -13,7 +13,7 @@
 #include "core/protocol/MonotonicClock.h"
 #include "serial/link/TransmitQueue.h"
 
-namespace telvix {
+namespace telvix::serial {
 
 // The link queue as the command sender sees it, keeping the module's wake-up pause on the wire
 // and not only in the queue.
@@ -29,7 +29,7 @@ namespace telvix {
 // The owner's thread only. Times come from `clock`; `defer` runs a callback on the owner's
 // thread once `delay` has passed (a timer of its event loop). A callback that comes after the
 // pacer is gone does nothing.
-class WakeUpPacer : public LinkQueue {
+class WakeUpPacer : public core::LinkQueue {
   public:
     using Callback = std::function<void()>;
     using Deferral = std::function<void(std::chrono::nanoseconds delay, Callback callback)>;
@@ -43,9 +43,9 @@ class WakeUpPacer : public LinkQueue {
     static constexpr std::chrono::microseconds kWakeUpByteOnLine{1042};
     // How long the command waits after the worker took the wake-up byte.
     static constexpr std::chrono::microseconds kHoldAfterTaken =
-        kWakeUpByteOnLine + CommandSender::kWakeUpPause;
+        kWakeUpByteOnLine + core::CommandSender::kWakeUpPause;
 
-    WakeUpPacer(TransmitQueue& queue, MonotonicClock& clock, Deferral defer);
+    WakeUpPacer(TransmitQueue& queue, core::MonotonicClock& clock, Deferral defer);
     ~WakeUpPacer() override;
     WakeUpPacer(const WakeUpPacer&) = delete;
     WakeUpPacer& operator=(const WakeUpPacer&) = delete;
@@ -69,7 +69,7 @@ class WakeUpPacer : public LinkQueue {
     void CheckAgainIn(std::chrono::nanoseconds delay);
 
     TransmitQueue& m_queue;
-    MonotonicClock& m_clock;
+    core::MonotonicClock& m_clock;
     Deferral m_defer;
     std::deque<HeldByte> m_held;
     std::size_t m_commandPosition = 0;  // bytes of the current command queued so far
@@ -82,4 +82,4 @@ class WakeUpPacer : public LinkQueue {
     std::shared_ptr<Token> m_token;
 };
 
-}  // namespace telvix
+}  // namespace telvix::serial

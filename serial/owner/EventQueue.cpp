@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace telvix {
+namespace telvix::serial {
 
 EventQueue::~EventQueue() {
     std::deque<std::function<void()>> dropped;
@@ -73,4 +73,4 @@ std::size_t EventQueue::Pending() const {
     return m_closures.size();
 }
 
-}  // namespace telvix
+}  // namespace telvix::serial

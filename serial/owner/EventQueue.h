@@ -9,7 +9,7 @@
 
 #include "serial/owner/OwnerThreadInvoker.h"
 
-namespace telvix {
+namespace telvix::serial {
 
 // A minimal event loop for an owner without a toolkit (the command-line tool, tests): other
 // threads post closures, the owner's thread runs them in order.
@@ -44,4 +44,4 @@ class EventQueue {
     std::deque<std::function<void()>> m_closures;
 };
 
-}  // namespace telvix
+}  // namespace telvix::serial

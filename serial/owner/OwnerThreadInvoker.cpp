@@ -4,7 +4,7 @@
 #include <mutex>
 #include <utility>
 
-namespace telvix {
+namespace telvix::serial {
 
 struct OwnerThreadInvoker::State {
     std::mutex mutex;
@@ -115,4 +115,4 @@ bool OwnerThreadInvoker::IsShutDown() const {
     return m_state->shutDown;
 }
 
-}  // namespace telvix
+}  // namespace telvix::serial

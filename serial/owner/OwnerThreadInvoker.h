@@ -4,7 +4,7 @@
 #include <memory>
 #include <thread>
 
-namespace telvix {
+namespace telvix::serial {
 
 // Runs a call on the owner's thread and lets the calling thread wait until it has run: the
 // counterpart of a synchronous SendMessage to a window, for any event loop.
@@ -55,4 +55,4 @@ class OwnerThreadInvoker {
     std::thread::id m_ownerThread;
 };
 
-}  // namespace telvix
+}  // namespace telvix::serial

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace telvix {
+namespace telvix::serial {
 
 OwnerThreadMessageSink::OwnerThreadMessageSink(OwnerThreadInvoker& invoker, ShowFunction show)
     : m_invoker(invoker), m_show(std::move(show)) {}
@@ -13,4 +13,4 @@ void OwnerThreadMessageSink::ShowMessage(const std::string& text) {
     m_invoker.Invoke([show = m_show, text] { show(text); });
 }
 
-}  // namespace telvix
+}  // namespace telvix::serial

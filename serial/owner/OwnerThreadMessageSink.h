@@ -6,7 +6,7 @@
 #include "serial/owner/OwnerThreadInvoker.h"
 #include "serial/port/MessageSink.h"
 
-namespace telvix {
+namespace telvix::serial {
 
 // Shows every message on the owner's thread, whichever thread reports it, and holds the
 // reporting thread until the owner's `show` has returned, i.e. until the operator dismissed the
@@ -28,4 +28,4 @@ class OwnerThreadMessageSink : public MessageSink {
     ShowFunction m_show;
 };
 
-}  // namespace telvix
+}  // namespace telvix::serial

@@ -17,7 +17,7 @@
 
 #include "serial/port/SystemReason.h"
 
-namespace telvix {
+namespace telvix::serial {
 namespace {
 
 // Groups whose members may administer the system, read its logs or secrets, or write its
@@ -199,4 +199,4 @@ std::string OpenFailureReason(int error, const std::string& path) {
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::serial

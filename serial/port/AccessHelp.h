@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace telvix {
+namespace telvix::serial {
 
 // The reason an open of `path` failed with `error`, told so that the operator can act on it:
 // for a permission error how to be given access (see PermissionHelp), for a busy device
@@ -44,4 +44,4 @@ std::string BusyHelp(const std::vector<std::string>& holders);
 // far as /proc lets this user see.
 std::vector<std::string> DeviceHolders(const std::string& path);
 
-}  // namespace telvix
+}  // namespace telvix::serial

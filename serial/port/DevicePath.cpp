@@ -1,6 +1,6 @@
 #include "serial/port/DevicePath.h"
 
-namespace telvix {
+namespace telvix::serial {
 
 std::string DevicePathForPort(const std::string& portName) {
     if (!portName.empty() && portName.front() == '/') {
@@ -9,4 +9,4 @@ std::string DevicePathForPort(const std::string& portName) {
     return "/dev/" + portName;
 }
 
-}  // namespace telvix
+}  // namespace telvix::serial

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace telvix {
+namespace telvix::serial {
 
 // The device path for an entry of the port list: "/dev/" followed by the port name, as a
 // Windows port name is prefixed with "\\.\". An entry that already is an absolute path (a port
@@ -10,4 +10,4 @@ namespace telvix {
 // gives "/dev/", which fails to open like any other missing device.
 std::string DevicePathForPort(const std::string& portName);
 
-}  // namespace telvix
+}  // namespace telvix::serial

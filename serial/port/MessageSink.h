@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace telvix {
+namespace telvix::serial {
 
 // Where the serial link reports a failure the operator must see. The text is fixed English,
 // optionally followed by a line break and the system's reason.
@@ -17,4 +17,4 @@ class MessageSink {
     virtual void ShowMessage(const std::string& text) = 0;
 };
 
-}  // namespace telvix
+}  // namespace telvix::serial

@@ -1,6 +1,6 @@
 #include "serial/port/PortMessages.h"
 
-namespace telvix {
+namespace telvix::serial {
 
 std::string WithPortNamed(const std::string& message, const std::string& portPath) {
     const std::string firstLine = message.substr(0, message.find('\n'));
@@ -18,4 +18,4 @@ std::string WithPortNamed(const std::string& message, const std::string& portPat
     return firstLine + '\n' + portPath + ": " + message.substr(firstLine.size() + 1);
 }
 
-}  // namespace telvix
+}  // namespace telvix::serial

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace telvix {
+namespace telvix::serial {
 
 // The serial link's fixed failure texts, shown to the operator word for word.
 inline constexpr const char* kGetConfigurationProblem = "Get configuration port has problem.";
@@ -16,4 +16,4 @@ inline constexpr const char* kReadProblem = "Reading of serial communication has
 // other message (port discovery's) is returned as it is.
 std::string WithPortNamed(const std::string& message, const std::string& portPath);
 
-}  // namespace telvix
+}  // namespace telvix::serial

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace telvix {
+namespace telvix::serial {
 
 // The four line settings that an open takes from its caller. Every other line setting (hardware
 // flow control above all) stays as the device reports it. The defaults are the module's line:
@@ -24,4 +24,4 @@ struct PortSettings {
     std::uint8_t StopBits = kOneStopBit;
 };
 
-}  // namespace telvix
+}  // namespace telvix::serial

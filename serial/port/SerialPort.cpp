@@ -16,7 +16,7 @@
 #include "serial/port/SystemReason.h"
 #include "serial/port/TermiosSettings.h"
 
-namespace telvix {
+namespace telvix::serial {
 namespace {
 
 // Gives the device back: the exclusive mode is a property of the tty, not of this descriptor,
@@ -235,4 +235,4 @@ int SerialPort::FileDescriptor() const {
     return IsOpen() ? m_hPort : -1;
 }
 
-}  // namespace telvix
+}  // namespace telvix::serial

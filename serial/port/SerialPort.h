@@ -8,7 +8,7 @@
 #include "serial/port/MessageSink.h"
 #include "serial/port/PortSettings.h"
 
-namespace telvix {
+namespace telvix::serial {
 
 // The one serial device of the process: opens a tty as a transparent 8-bit line, moves single
 // bytes in and out with short fixed timeouts (reads may also take what has arrived at once),
@@ -82,4 +82,4 @@ class SerialPort {
     std::atomic<MessageSink*> m_messages{nullptr};
 };
 
-}  // namespace telvix
+}  // namespace telvix::serial

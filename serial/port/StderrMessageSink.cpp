@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace telvix {
+namespace telvix::serial {
 
 void StderrMessageSink::ShowMessage(const std::string& text) {
     // One call per message keeps lines of two threads from interleaving.
@@ -18,4 +18,4 @@ StderrMessageSink& StderrMessageSink::Shared() {
     return sink;
 }
 
-}  // namespace telvix
+}  // namespace telvix::serial

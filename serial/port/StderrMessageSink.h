@@ -2,7 +2,7 @@
 
 #include "serial/port/MessageSink.h"
 
-namespace telvix {
+namespace telvix::serial {
 
 // Messages for a headless owner: one line per message on standard error, nothing to dismiss.
 // Safe to call from any thread.
@@ -14,4 +14,4 @@ class StderrMessageSink : public MessageSink {
     static StderrMessageSink& Shared();
 };
 
-}  // namespace telvix
+}  // namespace telvix::serial

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <system_error>
 
-namespace telvix {
+namespace telvix::serial {
 
 int HangUpError() {
     return EIO;
@@ -37,4 +37,4 @@ std::string WithSystemReason(std::string_view message, int error) {
     return text;
 }
 
-}  // namespace telvix
+}  // namespace telvix::serial

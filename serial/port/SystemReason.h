@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace telvix {
+namespace telvix::serial {
 
 // errno value standing for a line whose other end went away (unplug, pseudo-terminal master
 // closed): the kernel reports it as EIO or as a hang-up without any errno.
@@ -16,4 +16,4 @@ std::string SystemReasonText(int error);
 // The fixed message, and on a second line the system's reason when there is one (error != 0).
 std::string WithSystemReason(std::string_view message, int error);
 
-}  // namespace telvix
+}  // namespace telvix::serial

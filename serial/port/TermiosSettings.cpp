@@ -5,7 +5,7 @@
 #include <optional>
 #include <utility>
 
-namespace telvix {
+namespace telvix::serial {
 namespace {
 
 std::optional<speed_t> SpeedForBaud(std::uint32_t baud) {
@@ -96,4 +96,4 @@ bool ApplyPortSettings(termios& tio, const PortSettings& settings) {
     return cfsetispeed(&tio, *speed) == 0 && cfsetospeed(&tio, *speed) == 0;
 }
 
-}  // namespace telvix
+}  // namespace telvix::serial

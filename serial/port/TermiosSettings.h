@@ -4,7 +4,7 @@
 
 #include "serial/port/PortSettings.h"
 
-namespace telvix {
+namespace telvix::serial {
 
 // Turns the device's reported configuration into a transparent 8-bit channel with the given
 // speed, byte size, parity and stop bits. A Windows port never rewrites bytes, so neither may
@@ -14,4 +14,4 @@ namespace telvix {
 // unknown speed, a byte size outside 5 to 8, 1.5 stop bits with more than 5 data bits).
 bool ApplyPortSettings(termios& tio, const PortSettings& settings);
 
-}  // namespace telvix
+}  // namespace telvix::serial

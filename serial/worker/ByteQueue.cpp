@@ -1,6 +1,6 @@
 #include "serial/worker/ByteQueue.h"
 
-namespace telvix {
+namespace telvix::serial {
 
 void ByteQueue::Append(std::uint8_t byte) {
     std::lock_guard lock(m_mutex);
@@ -31,4 +31,4 @@ bool ByteQueue::Empty() const {
     return Size() == 0;
 }
 
-}  // namespace telvix
+}  // namespace telvix::serial

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <optional>
 
-namespace telvix {
+namespace telvix::serial {
 
 // First-in first-out bytes waiting to be written to the port: appended on the owner's thread,
 // drained on the worker's. Every append and every take holds the queue's own lock, which is
@@ -25,4 +25,4 @@ class ByteQueue {
     std::deque<std::uint8_t> m_bytes;
 };
 
-}  // namespace telvix
+}  // namespace telvix::serial

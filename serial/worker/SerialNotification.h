@@ -1,6 +1,6 @@
 #pragma once
 
-namespace telvix {
+namespace telvix::serial {
 
 // The worker's notifications to its owner, numbered as the window messages they stand for
 // (WM_APP + 1 to + 4). They carry no data: the owner reads what it needs from the SerialThread.
@@ -11,4 +11,4 @@ enum SerialNotification : unsigned {
     WM_PORT_ERROR = 0x8004,     // the open step failed, or a read failed
 };
 
-}  // namespace telvix
+}  // namespace telvix::serial

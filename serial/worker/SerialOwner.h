@@ -2,7 +2,7 @@
 
 #include "serial/worker/SerialNotification.h"
 
-namespace telvix {
+namespace telvix::serial {
 
 class SerialThread;
 
@@ -26,4 +26,4 @@ class SerialOwner {
     virtual void OnSerialNotification(SerialNotification message) = 0;
 };
 
-}  // namespace telvix
+}  // namespace telvix::serial

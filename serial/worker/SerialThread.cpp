@@ -8,7 +8,7 @@
 #include "serial/discovery/PortEnumeration.h"
 #include "serial/discovery/UdevPortNameSource.h"
 
-namespace telvix {
+namespace telvix::serial {
 namespace {
 
 // The port's poll events now, without waiting.
@@ -130,7 +130,7 @@ std::uint8_t SerialThread::TakeReceivedByte() {
 }
 
 int SerialThread::EnumeratePorts(PortList& list) {
-    return telvix::EnumeratePorts(list, PortNames(), m_port.Messages());
+    return telvix::serial::EnumeratePorts(list, PortNames(), m_port.Messages());
 }
 
 void SerialThread::SetPortNameSource(PortNameSource* source) {
@@ -339,4 +339,4 @@ bool SerialThread::Notify(SerialNotification message) {
     return m_invoker->Invoke([owner, message] { owner->OnSerialNotification(message); });
 }
 
-}  // namespace telvix
+}  // namespace telvix::serial

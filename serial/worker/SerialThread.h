@@ -20,7 +20,7 @@
 #include "serial/worker/SerialOwner.h"
 #include "serial/worker/WorkerWakeUp.h"
 
-namespace telvix {
+namespace telvix::serial {
 
 // The worker that does all port input and output: it opens the port the owner chose, reads it
 // and hands every byte to the owner (one byte per notification, or with SetReadBatch whatever
@@ -201,4 +201,4 @@ class SerialThread {
     std::thread m_worker;
 };
 
-}  // namespace telvix
+}  // namespace telvix::serial

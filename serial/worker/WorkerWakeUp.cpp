@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace telvix {
+namespace telvix::serial {
 
 WorkerWakeUp::WorkerWakeUp() : m_eventFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
@@ -57,4 +57,4 @@ void WorkerWakeUp::Drain() {
     [[maybe_unused]] const ssize_t n = read(m_eventFd, &count, sizeof count);
 }
 
-}  // namespace telvix
+}  // namespace telvix::serial

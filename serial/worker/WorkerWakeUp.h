@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-namespace telvix {
+namespace telvix::serial {
 
 // Lets the worker sleep on the port and on the owner's requests at once: an event descriptor
 // that turns readable when the owner changes what the worker has to do. An idle worker then
@@ -44,4 +44,4 @@ class WorkerWakeUp {
     std::atomic<bool> m_armed{false};
 };
 
-}  // namespace telvix
+}  // namespace telvix::serial

@@ -18,9 +18,14 @@
 
 namespace telvix::test {
 
+// How long (ms) a test waits for the window, the long one where more has to happen first;
+// either is only ever reached when something hangs.
+inline constexpr int kWait = 10000;
+inline constexpr int kLongWait = 20000;
+
 // Port names for the window instead of the machine's; changed names are picked up by the
 // window's rescan as a device change.
-class FixedPortNames : public PortNameSource {
+class FixedPortNames : public serial::PortNameSource {
   public:
     explicit FixedPortNames(std::vector<std::string> names = {}, int error = 0) {
         Set(std::move(names), error);
@@ -29,22 +34,23 @@ class FixedPortNames : public PortNameSource {
         m_scan.names = std::move(names);
         m_scan.error = error;
     }
-    PortScan ScanPorts() override { return m_scan; }
+    serial::PortScan ScanPorts() override { return m_scan; }
 
   private:
-    PortScan m_scan;
+    serial::PortScan m_scan;
 };
 
 // A window that finds no port on the machine, whatever the machine has.
-inline LinkOptions NoPorts() {
+inline app::LinkOptions NoPorts() {
     static NoPortNames none;
-    LinkOptions options;
+    app::LinkOptions options;
     options.portNames = &none;
     return options;
 }
 
-inline LinkOptions WithPorts(PortNameSource& names, std::vector<std::string> extraPorts = {}) {
-    LinkOptions options;
+inline app::LinkOptions WithPorts(serial::PortNameSource& names,
+                                  std::vector<std::string> extraPorts = {}) {
+    app::LinkOptions options;
     options.portNames = &names;
     options.extraPorts = std::move(extraPorts);
     return options;
@@ -52,21 +58,21 @@ inline LinkOptions WithPorts(PortNameSource& names, std::vector<std::string> ext
 
 // Runs the event loop until the window has shown every field text, colour and log line it
 // was given; false when it did not within the time that guards against a hang.
-inline bool WaitForDisplay(const MonitorDialog& dialog) {
+inline bool WaitForDisplay(const app::MonitorDialog& dialog) {
     return WaitUntil([&dialog] { return !dialog.Display().HasPendingUpdates(); });
 }
 
 // Feeds a frame's bytes to the window's byte handler, as the serial link does, and waits until
 // the window shows what they changed.
-inline void FeedBytes(MonitorDialog& dialog, std::string_view bytes) {
+inline void FeedBytes(app::MonitorDialog& dialog, std::string_view bytes) {
     for (char byte : bytes) {
         dialog.OnByteReceived(static_cast<std::uint8_t>(byte));
     }
     WaitForDisplay(dialog);
 }
 
-inline void FeedFrame(MonitorDialog& dialog, std::string_view text) {
-    FeedBytes(dialog, EncodeTelemetryFrame(text));
+inline void FeedFrame(app::MonitorDialog& dialog, std::string_view text) {
+    FeedBytes(dialog, core::EncodeTelemetryFrame(text));
 }
 
 // The status bar's message as a person sees it: empty when there is none, or when a part of the

@@ -29,10 +29,12 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/outcome-support/Succeeded.h"
 
-namespace telvix {
+using namespace telvix::core;
+
+namespace telvix::app {
 namespace {
 
-constexpr int kWait = 20000;  // ms; only guards against a hang
+using test::kLongWait;
 
 struct Counts : TelemetryListener {
     void OnFrame(const FrameEvent&) override { ++frames; }
@@ -57,14 +59,14 @@ class OneByOneDisplay : public MemoryDisplay {
 // A harvester module with noise between frames and a wrong CRC now and then, and a program
 // read-back reply in the middle.
 std::string ModuleStream(int frames) {
-    SimulatorOptions options;
+    sim::SimulatorOptions options;
     options.harvester = true;
     options.garbage = true;
     options.corruptEvery = 5;
-    ModuleSimulator module(options, {});
+    sim::ModuleSimulator module(options, {});
     std::string stream;
     for (int i = 0; i < frames; ++i) {
-        const FrameOutput out = module.NextFrame({});
+        const sim::FrameOutput out = module.NextFrame({});
         stream += out.noise + out.frame;
         if (i == frames / 2) {
             stream += std::string{static_cast<char>(0xB6), 0x41, 0x04, 0x05, 0x06, 0x06};
@@ -74,7 +76,7 @@ std::string ModuleStream(int frames) {
 }
 
 // Writes the stream `cut` bytes at a time, each cut only once the window has read the last.
-void WriteInCuts(PtyModule& line, const std::string& stream, std::size_t cut) {
+void WriteInCuts(sim::PtyModule& line, const std::string& stream, std::size_t cut) {
     for (std::size_t at = 0; at < stream.size(); at += cut) {
         std::string_view piece = std::string_view(stream).substr(at, cut);
         while (!piece.empty()) {
@@ -114,7 +116,7 @@ class BatchedDisplayTest : public ::testing::TestWithParam<std::size_t> {
         ASSERT_TRUE(test::WaitUntil([this] { return TextOf(ids::kStartStopButton) == "Stop"; }));
     }
 
-    PtyModule line = Required(PtyModule::Open());
+    sim::PtyModule line = Required(sim::PtyModule::Open());
     test::FixedPortNames names;
     Counts counts;
     MonitorDialog dialog;
@@ -136,7 +138,7 @@ TEST_P(BatchedDisplayTest, ShowsWhatByteByByteShows) {
     Connect();
     std::thread module([&] { WriteInCuts(line, stream, GetParam()); });
     const bool allRead =
-        test::WaitUntil([&] { return counts.frames == frames && counts.replies == 1; }, kWait);
+        test::WaitUntil([&] { return counts.frames == frames && counts.replies == 1; }, kLongWait);
     module.join();
     ASSERT_TRUE(allRead) << counts.frames << " of " << frames << " frames";
     ASSERT_TRUE(test::WaitForDisplay(dialog));
@@ -190,4 +192,4 @@ TEST(CoalescedFieldTest, ShowLogClickAlsoDropsLogTextNotShownYet) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

@@ -14,7 +14,7 @@
 #include "core/display/ControlIds.h"
 #include "tests/app/AppTestSupport.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 class CommandEntryTest : public ::testing::Test {
@@ -23,8 +23,8 @@ class CommandEntryTest : public ::testing::Test {
         dialog.show();
         dialog.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-        entry = qobject_cast<QLineEdit*>(dialog.Control(ids::kProgramEntry));
-        spin = qobject_cast<UpDownControl*>(dialog.Control(ids::kProgramSpin));
+        entry = qobject_cast<QLineEdit*>(dialog.Control(core::ids::kProgramEntry));
+        spin = qobject_cast<UpDownControl*>(dialog.Control(core::ids::kProgramSpin));
         entry->setFocus();
         ASSERT_TRUE(test::WaitUntil([this] { return entry->hasFocus(); }));
     }
@@ -88,7 +88,7 @@ TEST_F(CommandEntryTest, LeavingTheFieldNormalisesTheNumber) {
                           Case{"12a", "111"}, Case{"-12", "999"}, Case{"", "117"}}) {
         SCOPED_TRACE(c.typed);
         Type(c.typed);
-        Press(ids::kWriteProgramButton);
+        Press(core::ids::kWriteProgramButton);
         EXPECT_EQ(entry->text(), c.shown);
         EXPECT_EQ(dialog.Commands().Program(), entry->text().toUInt());
         entry->setFocus();
@@ -107,7 +107,7 @@ TEST_F(CommandEntryTest, WriteProgramNormalisesTheNumberWhenTheFocusStaysInTheFi
     for (const Case& c : {Case{"5", "111"}, Case{"990", "991"}, Case{"457", "457"}}) {
         SCOPED_TRACE(c.typed);
         Type(c.typed);
-        qobject_cast<QAbstractButton*>(dialog.Control(ids::kWriteProgramButton))->click();
+        qobject_cast<QAbstractButton*>(dialog.Control(core::ids::kWriteProgramButton))->click();
         EXPECT_TRUE(entry->hasFocus());
         EXPECT_EQ(entry->text(), c.shown);
         EXPECT_EQ(dialog.Commands().Program(), entry->text().toUInt());
@@ -117,8 +117,9 @@ TEST_F(CommandEntryTest, WriteProgramNormalisesTheNumberWhenTheFocusStaysInTheFi
 TEST_F(CommandEntryTest, CommandsWithoutARunningLinkSendAndLogNothing) {
     test::FeedFrame(dialog, "S000007 ");
     ASSERT_TRUE(dialog.Monitor().ModuleAsleep());
-    for (int id : {ids::kWriteProgramButton, ids::kReadProgramButton, ids::kResetButton,
-                   ids::kClearBButton, ids::kClearFButton, ids::kClearDButton}) {
+    for (int id :
+         {core::ids::kWriteProgramButton, core::ids::kReadProgramButton, core::ids::kResetButton,
+          core::ids::kClearBButton, core::ids::kClearFButton, core::ids::kClearDButton}) {
         Press(id);
     }
     EXPECT_TRUE(dialog.Link().Session().Drained());
@@ -126,4 +127,4 @@ TEST_F(CommandEntryTest, CommandsWithoutARunningLinkSendAndLogNothing) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

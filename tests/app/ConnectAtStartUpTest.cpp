@@ -20,12 +20,12 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/outcome-support/Succeeded.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 // A USB adapter that is not plugged in.
-DeviceIdentity AbsentAdapter() {
-    DeviceIdentity adapter;
+serial::DeviceIdentity AbsentAdapter() {
+    serial::DeviceIdentity adapter;
     adapter.vendorId = "0403";
     adapter.productId = "6001";
     adapter.serial = "A50285BI";
@@ -55,9 +55,9 @@ class ConnectAtStartUpTest : public ::testing::Test {
     }
 
     // The port discovery lists, as ttyS0 is on most machines: never opened in another's stead.
-    PtyModule listed = Required(PtyModule::Open());
+    sim::PtyModule listed = Required(sim::PtyModule::Open());
     // The device behind the remembered link.
-    PtyModule remembered = Required(PtyModule::Open());
+    sim::PtyModule remembered = Required(sim::PtyModule::Open());
     test::FixedPortNames names;
     QTemporaryDir folder;
     std::string link;
@@ -77,7 +77,7 @@ TEST_F(ConnectAtStartUpTest, OpensTheRememberedDeviceOrNothingAndSaysWhich) {
          "No port given and no device used before: nothing was opened"},
         {"an adapter that is absent", [] { RememberDevice(AbsentAdapter()); }, "",
          "The device last used, FT232R USB UART (A50285BI), is absent: nothing was opened"},
-        {"a path that is gone", [&] { RememberDevice(IdentityOfGivenPath(gone)); }, "",
+        {"a path that is gone", [&] { RememberDevice(serial::IdentityOfGivenPath(gone)); }, "",
          "The device last used, " + gone + ", is absent: nothing was opened"},
         // As an earlier version left it; the name now belongs to another terminal.
         {"a pseudo-terminal present again under its name",
@@ -87,8 +87,9 @@ TEST_F(ConnectAtStartUpTest, OpensTheRememberedDeviceOrNothingAndSaysWhich) {
          "",
          "The device last used, " + listed.DevicePath() +
              ", was a temporary pseudo-terminal: nothing was opened"},
-        {"a link that discovery does not list", [&] { RememberDevice(IdentityOfGivenPath(link)); },
-         link, "Opening the device last used: " + link},
+        {"a link that discovery does not list",
+         [&] { RememberDevice(serial::IdentityOfGivenPath(link)); }, link,
+         "Opening the device last used: " + link},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -109,7 +110,7 @@ TEST_F(ConnectAtStartUpTest, OpensTheRememberedDeviceOrNothingAndSaysWhich) {
 // A port the command line names is the one opened, with no word on the device used last, which
 // is present here and would be selected otherwise.
 TEST_F(ConnectAtStartUpTest, OpensThePortTheCommandLineNames) {
-    RememberDevice(IdentityOfGivenPath(link));
+    RememberDevice(serial::IdentityOfGivenPath(link));
     // Named second in the list's order, after the remembered link.
     const std::string named = folder.filePath("z-link").toStdString();
     ASSERT_EQ(symlink(listed.DevicePath().c_str(), named.c_str()), 0);
@@ -144,4 +145,4 @@ TEST_F(ConnectAtStartUpTest, OpensThePortTheCommandLineNames) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

@@ -12,7 +12,7 @@
 #include "app/controls/GrooveCacheStyle.h"
 #include "tests/window-support/DarkPalette.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 std::unique_ptr<QStyle> Fusion() {
@@ -109,4 +109,4 @@ TEST(GrooveCacheStyle, DrawsTheGrooveAnewWhenWhatItShowsChanges) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

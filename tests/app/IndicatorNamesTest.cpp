@@ -13,7 +13,9 @@
 #include "core/display/ControlIds.h"
 #include "tests/app/AppTestSupport.h"
 
-namespace telvix {
+using namespace telvix::core;
+
+namespace telvix::app {
 namespace {
 
 class IndicatorNamesTest : public ::testing::Test {
@@ -109,4 +111,4 @@ TEST(IndicatorLegendTest, ShowsEveryLampWithItsName) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

@@ -18,7 +18,7 @@
 #include "app/dialog/MonitorDialog.h"
 #include "tests/app/AppTestSupport.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 enum class Kind {
@@ -337,4 +337,4 @@ TEST(PortListBoxTest, KeepsCaseInsensitiveOrderAndSelectsNothingWhenAdding) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

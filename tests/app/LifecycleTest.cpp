@@ -17,7 +17,7 @@
 #include "core/TelemetryMonitor.h"
 #include "tests/app/AppTestSupport.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 class LifecycleTest : public ::testing::Test {
@@ -92,9 +92,9 @@ TEST_F(LifecycleTest, PulseLedGoesOutWhenItsTimerFires) {
     // Event code 2: factory remote unlock, a pulse on LED 1027 ended by timer 200.
     test::FeedFrame(dialog, "S000002 ");
     EXPECT_TRUE(dialog.Display().TimerRunning(200));
-    EXPECT_NE(dialog.Monitor().Indicators()[Led::RemoteUnlock], 0);
+    EXPECT_NE(dialog.Monitor().Indicators()[core::Led::RemoteUnlock], 0);
     EXPECT_TRUE(test::WaitUntil(
-        [this] { return dialog.Monitor().Indicators()[Led::RemoteUnlock] == 0; }, 5000));
+        [this] { return dialog.Monitor().Indicators()[core::Led::RemoteUnlock] == 0; }, 5000));
 }
 
 TEST_F(LifecycleTest, ClosingStopsThePulseTimersAndEndsTheDialog) {
@@ -144,4 +144,4 @@ TEST(AboutDialogTest, ShowsTheVersionAndClosesWithItsDefaultButton) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

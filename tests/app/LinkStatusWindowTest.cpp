@@ -32,13 +32,13 @@
 #include "tests/outcome-support/Succeeded.h"
 #include "tests/process-support/ChildProcess.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
-constexpr int kWait = 10000;  // ms; only guards against a hang
+using test::kWait;
 
-bool WriteFrame(PtyModule& line, const std::string& text) {
-    const std::string frame = EncodeTelemetryFrame(text);
+bool WriteFrame(sim::PtyModule& line, const std::string& text) {
+    const std::string frame = core::EncodeTelemetryFrame(text);
     return write(line.MasterFd(), frame.data(), frame.size()) == static_cast<ssize_t>(frame.size());
 }
 
@@ -57,13 +57,13 @@ class LinkStatusWindowTest : public ::testing::Test {
     // Start pressed, and the status bar saying the link is up.
     static bool StartAndWaitForTheLink(MainWindow& window) {
         QTest::mouseClick(
-            qobject_cast<QAbstractButton*>(window.Dialog().Control(ids::kStartStopButton)),
+            qobject_cast<QAbstractButton*>(window.Dialog().Control(core::ids::kStartStopButton)),
             Qt::LeftButton);
         return test::WaitUntil(
             [&] { return StatusText(window).startsWith("connected, receiving"); }, kWait);
     }
 
-    PtyModule line = Required(PtyModule::Open());
+    sim::PtyModule line = Required(sim::PtyModule::Open());
     test::FixedPortNames names;
 };
 
@@ -114,8 +114,8 @@ TEST_F(LinkStatusWindowTest, AFrameAfterTheRefreshPeriodRefreshesTheStatusAtOnce
     ASSERT_FALSE(StatusText(*window).contains("last frame"));
 
     std::this_thread::sleep_for(std::chrono::milliseconds(LinkStatusView::kRefreshMs + 50));
-    const TelemetrySnapshot state;
-    window->Listeners().OnFrame(FrameEvent{{}, "S000000 H1001 ", state});
+    const core::TelemetrySnapshot state;
+    window->Listeners().OnFrame(core::FrameEvent{{}, "S000000 H1001 ", state});
     EXPECT_TRUE(StatusText(*window).contains("last frame 0.0 s ago"))
         << StatusText(*window).toStdString();
 }
@@ -131,15 +131,15 @@ TEST_F(LinkStatusWindowTest, RemembersTheDeviceOfTheLastConnectionAndTheWindowsP
         ASSERT_EQ(window.Dialog().PortList().currentText().toStdString(), link);
         window.move(40, 30);
         QTest::mouseClick(
-            qobject_cast<QAbstractButton*>(window.Dialog().Control(ids::kStartStopButton)),
+            qobject_cast<QAbstractButton*>(window.Dialog().Control(core::ids::kStartStopButton)),
             Qt::LeftButton);
         ASSERT_TRUE(
             test::WaitUntil([&] { return StatusText(window).startsWith("connected"); }, kWait));
         window.close();
     }
-    const std::optional<DeviceIdentity> remembered = RememberedDevice();
+    const std::optional<serial::DeviceIdentity> remembered = RememberedDevice();
     ASSERT_TRUE(remembered);
-    EXPECT_TRUE(remembered->SameDevice(IdentityOfGivenPath(link)));
+    EXPECT_TRUE(remembered->SameDevice(serial::IdentityOfGivenPath(link)));
     EXPECT_EQ(LocateRememberedDevice(names).entry, link);
 
     auto again = OpenWindow();
@@ -149,7 +149,7 @@ TEST_F(LinkStatusWindowTest, RemembersTheDeviceOfTheLastConnectionAndTheWindowsP
 // A pseudo-terminal's name goes to another terminal once it closes: the device remembered
 // before stays the one to look for.
 TEST_F(LinkStatusWindowTest, APseudoTerminalIsNotRememberedAsTheDeviceLastUsed) {
-    const DeviceIdentity before = IdentityOfGivenPath("/dev/telvix");
+    const serial::DeviceIdentity before = serial::IdentityOfGivenPath("/dev/telvix");
     RememberDevice(before);
     {
         auto window = OpenWindow();
@@ -157,7 +157,7 @@ TEST_F(LinkStatusWindowTest, APseudoTerminalIsNotRememberedAsTheDeviceLastUsed) 
         EXPECT_TRUE(window->Dialog().Link().DeviceInUse().IsTemporaryTerminal());
         window->close();
     }
-    const std::optional<DeviceIdentity> remembered = RememberedDevice();
+    const std::optional<serial::DeviceIdentity> remembered = RememberedDevice();
     ASSERT_TRUE(remembered);
     EXPECT_EQ(remembered->path, before.path);
 }
@@ -189,4 +189,4 @@ TEST_F(LinkStatusWindowTest, ConnectOptionStartsTheLinkAtOnce) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

@@ -10,7 +10,7 @@
 #include "app/controls/LogView.h"
 #include "app/dialog/LogBacklog.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 // Runs of reply-like text without a line end (the first one continuing the pane's last
@@ -103,4 +103,4 @@ TEST(LogViewLineTest, AnOverlongLineContinuesOnTheNextLine) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

@@ -7,7 +7,7 @@
 
 #include "app/controls/LogView.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 // The foreground colour of the text at `position`.
@@ -32,7 +32,7 @@ TEST(LogViewTest, ColouredTextThenPlainAppendComesOutBlack) {
     LogView log;
     log.Append("00 ");
     log.MoveCaretToEnd();
-    log.AppendColored("late\n", kRed, kBlack);
+    log.AppendColored("late\n", core::kRed, core::kBlack);
     log.Append("B6 ");
     const QString text = log.toPlainText();
     EXPECT_EQ(text, "00 late\nB6 ");
@@ -97,4 +97,4 @@ TEST(LogViewTest, OneLongAppendShowsWhatLineByLineAppendsShow) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

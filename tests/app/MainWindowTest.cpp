@@ -24,10 +24,10 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/outcome-support/Succeeded.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
-constexpr int kWait = 10000;  // ms; only guards against a hang
+using test::kWait;
 
 class MainWindowTest : public ::testing::Test {
   protected:
@@ -41,15 +41,17 @@ class MainWindowTest : public ::testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
 
-    QString Caption() const { return ControlText(window.Dialog().Control(ids::kStartStopButton)); }
+    QString Caption() const {
+        return ControlText(window.Dialog().Control(core::ids::kStartStopButton));
+    }
     void Connect() {
         QTest::mouseClick(
-            qobject_cast<QAbstractButton*>(window.Dialog().Control(ids::kStartStopButton)),
+            qobject_cast<QAbstractButton*>(window.Dialog().Control(core::ids::kStartStopButton)),
             Qt::LeftButton);
         ASSERT_TRUE(test::WaitUntil([this] { return Caption() == "Stop"; }, kWait));
     }
 
-    PtyModule line = Required(PtyModule::Open());
+    sim::PtyModule line = Required(sim::PtyModule::Open());
     test::FixedPortNames names;
     MainWindow window;
 };
@@ -89,7 +91,7 @@ TEST_F(MainWindowTest, TheDialogAreaIsReachableWithinTheScreen) {
 }
 
 TEST_F(MainWindowTest, TheDialogAreaKeepsItsKeyboardRules) {
-    auto* entry = qobject_cast<QLineEdit*>(window.Dialog().Control(ids::kProgramEntry));
+    auto* entry = qobject_cast<QLineEdit*>(window.Dialog().Control(core::ids::kProgramEntry));
     entry->setFocus();
     ASSERT_TRUE(test::WaitUntil([entry] { return entry->hasFocus(); }));
     for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Tab, Qt::Key_Backtab}) {
@@ -173,4 +175,4 @@ INSTANTIATE_TEST_SUITE_P(Endings, ProgramEndTest,
                          });
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

@@ -12,7 +12,7 @@
 #include "tests/args/UsageError.h"
 #include "tests/process-support/ChildProcess.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 using Arguments = std::vector<std::string>;
@@ -144,7 +144,7 @@ TEST(RecordingArgumentTest, TheContentTellsASessionFromACapture) {
     };
     for (const Case& c : cases) {
         std::string problem;
-        const std::optional<RunnerOptions> module = VirtualModuleFor(c.options, problem);
+        const std::optional<sim::RunnerOptions> module = VirtualModuleFor(c.options, problem);
         EXPECT_EQ(module.has_value(), c.module) << c.options.recording;
         EXPECT_EQ(module && module->replay, c.replay) << c.options.recording;
         EXPECT_EQ(module && module->waitForReader, c.replay) << c.options.recording;
@@ -182,4 +182,4 @@ TEST(PortArgumentTest, TheFirstGivenPortIsSelected) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

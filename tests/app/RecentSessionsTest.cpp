@@ -11,7 +11,7 @@
 #include "app/recordings/RecentSessions.h"
 #include "app/shell/AppSettings.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 TEST(RecentSessionsTest, NewestFirstOnceAndBounded) {
@@ -67,4 +67,4 @@ TEST(RecentSessionsTest, RemembersPresentFilesAndOpensThemFromTheSubmenu) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

@@ -32,7 +32,9 @@
 #include "tests/process-support/TextLines.h"
 #include "tests/wait-support/WaitFor.h"
 
-namespace telvix {
+using namespace telvix::core;
+
+namespace telvix::app {
 namespace {
 
 using namespace std::chrono_literals;
@@ -48,7 +50,7 @@ constexpr int kCommandButtons[] = {ids::kReadProgramButton, ids::kWriteProgramBu
 class FrameRecorder : public TelemetryListener {
   public:
     void OnFrame(const FrameEvent& event) override {
-        frames.push_back({std::string(event.text), StateJson(event.state)});
+        frames.push_back({std::string(event.text), encode::StateJson(event.state)});
     }
     void OnCrcError(const CrcErrorEvent&) override { ++crcErrors; }
     void OnReply(const ReplyEvent&) override { ++replies; }
@@ -298,4 +300,4 @@ TEST_F(RemoteWindowTest, ReadProgramToAVehicleThatIsGoneSaysNoReply) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

@@ -36,7 +36,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/WrittenSession.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 using std::chrono::milliseconds;
@@ -54,7 +54,7 @@ std::vector<test::TimedBytes> DriveChunks() {
     for (seconds at{0}; at <= kDuration; ++at) {
         char text[32];
         std::snprintf(text, sizeof text, "S000000 H%04d ", static_cast<int>(at.count()));
-        std::string bytes = EncodeTelemetryFrame(text);
+        std::string bytes = core::EncodeTelemetryFrame(text);
         if (at == kReplyAt) {
             bytes += kSessionReply;
         }
@@ -111,7 +111,7 @@ class ReplayBarWindowTest : public ::testing::Test {
 
     QString Readback() const {
         EXPECT_TRUE(test::WaitForDisplay(window.Dialog()));
-        return ControlText(window.Dialog().Control(ids::kProgramReadback));
+        return ControlText(window.Dialog().Control(core::ids::kProgramReadback));
     }
 
     // A window size stored by another test does not apply here.
@@ -274,4 +274,4 @@ TEST_F(ReplayBarWindowTest, OnAFullHdScreenTheWindowGrowsToFitTheBarWithoutScrol
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <algorithm>
@@ -23,13 +24,15 @@
 #include "tests/outcome-support/Succeeded.h"
 #include "tests/wait-support/MachinePace.h"
 
-namespace telvix {
+using namespace telvix::core;
+
+namespace telvix::app {
 namespace {
 
 using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr int kWait = 10000;  // ms; only guards against a hang
+using test::kWait;
 
 // "/dev/pts/7" as discovery would name it: "pts/7".
 std::string PortName(const std::string& devicePath) {
@@ -66,7 +69,7 @@ class SerialWindowTest : public ::testing::Test {
         EXPECT_FALSE(dialog.PortList().isEnabled());
     }
 
-    PtyModule line = Required(PtyModule::Open());
+    sim::PtyModule line = Required(sim::PtyModule::Open());
     test::FixedPortNames names;
     test::MessageBoxOperator boxes;
     MonitorDialog dialog;
@@ -89,6 +92,49 @@ TEST_F(SerialWindowTest, StartShowsTheLinesFramesAndStopReturnsTheButton) {
     EXPECT_TRUE(WaitForStopped());
     // The worker lowers its running flag just after the closed notification has been handled.
     EXPECT_TRUE(test::WaitUntil([this] { return !dialog.Link().Running(); }, kWait));
+    EXPECT_TRUE(boxes.Seen().empty());
+}
+
+// Presses Start/Stop once, at the moment the port list is enabled again after a stop: while
+// the window handles the closed port, and the worker still waits for it to return.
+class PressWhenTheListIsEnabled : public QObject {
+  public:
+    PressWhenTheListIsEnabled(QWidget& list, QAbstractButton& button)
+        : m_list(list), m_button(button) {
+        m_list.installEventFilter(this);
+    }
+    bool Pressed() const { return m_pressed; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!m_pressed && watched == &m_list && event->type() == QEvent::EnabledChange &&
+            m_list.isEnabled()) {
+            m_pressed = true;
+            m_button.click();
+        }
+        return false;
+    }
+
+  private:
+    QWidget& m_list;
+    QAbstractButton& m_button;
+    bool m_pressed = false;
+};
+
+// The window shows "Start" a moment before the worker has left the port; a Start pressed then
+// opens the port again once it has, rather than being lost.
+TEST_F(SerialWindowTest, StartPressedAsTheStopIsShownOpensThePortAgain) {
+    Connect();
+    PressWhenTheListIsEnabled press(
+        dialog.PortList(), *qobject_cast<QAbstractButton*>(dialog.Control(ids::kStartStopButton)));
+    Press(ids::kStartStopButton);
+    EXPECT_TRUE(test::WaitUntil(
+        [&] {
+            return press.Pressed() && Caption() == "Stop" &&
+                   dialog.Link().Session().State() == serial::LinkState::Connected;
+        },
+        kWait));
+    EXPECT_FALSE(dialog.PortList().isEnabled());
     EXPECT_TRUE(boxes.Seen().empty());
 }
 
@@ -209,4 +255,4 @@ TEST(SerialWindowStartUpTest, StartIsEnabledOnceAPortAppears) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

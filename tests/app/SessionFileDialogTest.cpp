@@ -26,7 +26,7 @@
 #include "tests/app/WrittenSession.h"
 #include "tests/process-support/TextLines.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 constexpr int kFrames = 12;
@@ -89,7 +89,7 @@ class SessionFileDialogTest : public ::testing::Test {
         ASSERT_TRUE(directory.isValid());
         std::string bytes;
         for (int frame = 0; frame < kFrames; ++frame) {
-            bytes += EncodeTelemetryFrame("S000000 J0" + std::to_string(10 + frame) + " ");
+            bytes += core::EncodeTelemetryFrame("S000000 J0" + std::to_string(10 + frame) + " ");
         }
         test::WriteRecordedSession(Session().toStdString(), bytes, 64, std::chrono::milliseconds(5),
                                    std::chrono::seconds(1'797'000'000));
@@ -215,4 +215,4 @@ TEST_F(SessionFileDialogTest, AFileThatIsNoSessionIsRefusedWithTheMessageOfFileO
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

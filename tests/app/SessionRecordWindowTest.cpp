@@ -12,7 +12,10 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
 #include <csignal>
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "app/recordings/SessionRecordFeature.h"
@@ -26,7 +29,7 @@
 #include "tests/outcome-support/Succeeded.h"
 #include "tests/window-support/ReceptionCounter.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 std::string FrameText(int frame) {
@@ -47,8 +50,9 @@ class SessionRecordWindowTest : public ::testing::Test {
         window.Listeners().Add(counter);
         window.show();
         window.StartLink();
-        ASSERT_TRUE(test::WaitUntil(
-            [this] { return window.Dialog().Link().Session().State() == LinkState::Connected; }));
+        ASSERT_TRUE(test::WaitUntil([this] {
+            return window.Dialog().Link().Session().State() == serial::LinkState::Connected;
+        }));
     }
     void TearDown() override { window.Listeners().Remove(counter); }
 
@@ -56,7 +60,7 @@ class SessionRecordWindowTest : public ::testing::Test {
     std::string Send(int first, int count) {
         std::string bytes;
         for (int frame = first; frame < first + count; ++frame) {
-            bytes += EncodeTelemetryFrame(FrameText(frame));
+            bytes += core::EncodeTelemetryFrame(FrameText(frame));
         }
         std::size_t written = 0;
         while (written < bytes.size()) {
@@ -75,7 +79,7 @@ class SessionRecordWindowTest : public ::testing::Test {
         return test::WaitUntil([this, frames] { return counter.Frames() >= frames; });
     }
 
-    PtyModule module = Required(PtyModule::Open());
+    sim::PtyModule module = Required(sim::PtyModule::Open());
     test::FixedPortNames noPorts;
     QTemporaryDir directory;
     MainWindow window;
@@ -126,6 +130,37 @@ TEST_F(SessionRecordWindowTest, RecordsWhatTheLinkReceivesAndSendsWithItsEvents)
     EXPECT_EQ(reader.MetadataValue(session::key::kPort), module.DevicePath());
 }
 
+// The link's chunks go to every consumer connected to them: both the recording and another
+// consumer receive them, and stopping the recording unhooks the recording alone.
+TEST_F(SessionRecordWindowTest, AnotherConsumerOfTheChunksKeepsReceivingAfterTheRecordingStops) {
+    std::string tapped;
+    QObject consumer;
+    QObject::connect(
+        &window.Dialog().Link(), &SerialLink::ChunkReceived, &consumer,
+        [&tapped](std::span<const std::uint8_t> bytes, std::chrono::nanoseconds) {
+            tapped.append(bytes.begin(), bytes.end());
+        },
+        Qt::DirectConnection);
+    ASSERT_TRUE(recorder.Start(directory.filePath("shared.telvix")));
+    const std::string whileRecording = Send(0, 5);
+    ASSERT_TRUE(WaitForFrames(5));
+    recorder.Stop();
+    const std::string afterwards = Send(5, 5);
+    ASSERT_TRUE(WaitForFrames(10));
+
+    EXPECT_EQ(tapped, whileRecording + afterwards);
+    session::SessionReader reader;
+    ASSERT_TRUE(reader.Open(recorder.FilePath().toStdString())) << reader.Error();
+    std::string recorded;
+    ASSERT_TRUE(reader.ForEachChunk({}, [&recorded](const session::Chunk& chunk) {
+        if (chunk.direction == session::Direction::Received) {
+            recorded.append(chunk.bytes.begin(), chunk.bytes.end());
+        }
+        return true;
+    }));
+    EXPECT_EQ(recorded, whileRecording);
+}
+
 // The port and the device behind it are named as the command-line monitor names them: for a
 // pseudo-terminal, a path udev does not know, its path and no adapter's identity.
 TEST_F(SessionRecordWindowTest, TheMetadataNamesThePortAndItsDeviceAsTheMonitorsDoes) {
@@ -142,7 +177,7 @@ TEST_F(SessionRecordWindowTest, TheMetadataNamesThePortAndItsDeviceAsTheMonitors
         }
     }
     EXPECT_EQ(reader.MetadataValue(session::key::kPort), port);
-    EXPECT_EQ(reader.MetadataValue(session::key::kDevice), DevicePathForPort(port));
+    EXPECT_EQ(reader.MetadataValue(session::key::kDevice), serial::DevicePathForPort(port));
     for (const char* key : {session::key::kDeviceVendorProduct, session::key::kDeviceSerial,
                             session::key::kDeviceModel, session::key::kDeviceIdPath}) {
         EXPECT_EQ(reader.MetadataValue(key), "") << key;
@@ -242,4 +277,4 @@ TEST_F(SessionRecordWindowTest, AFileSizeLimitAtTheStartIsAWriteFailure) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

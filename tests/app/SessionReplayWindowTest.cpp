@@ -38,10 +38,12 @@
 #include "tests/process-support/TextLines.h"
 #include "tests/window-support/ReceptionCounter.h"
 
-namespace telvix {
+using namespace telvix::core;
+
+namespace telvix::app {
 namespace {
 
-std::string FrameText(int frame) {
+std::string ReplayFrameText(int frame) {
     char text[64];
     std::snprintf(text, sizeof text, "S%06d J%03d %c%05.1f H%04d ", frame % 7 == 0 ? 100 : 0,
                   frame * 3 % 200, frame % 2 == 0 ? 'G' : 'R', 30.0 + frame, 900 + frame * 11);
@@ -70,10 +72,10 @@ class SessionReplayWindowTest : public ::testing::Test {
     void Send(int first, int count) {
         std::string bytes;
         for (int frame = first; frame < first + count; ++frame) {
-            bytes += EncodeTelemetryFrame(FrameText(frame));
+            bytes += EncodeTelemetryFrame(ReplayFrameText(frame));
         }
         // A frame with a broken CRC, so that the error count is part of the state.
-        std::string broken = EncodeTelemetryFrame(FrameText(first));
+        std::string broken = EncodeTelemetryFrame(ReplayFrameText(first));
         broken.back() = broken.back() == '0' ? '1' : '0';
         bytes += broken;
         ASSERT_EQ(::write(module.MasterFd(), bytes.data(), bytes.size()),
@@ -83,8 +85,9 @@ class SessionReplayWindowTest : public ::testing::Test {
     // Records three bursts of frames a little apart while the window shows them live.
     void RecordLive() {
         window.StartLink();
-        ASSERT_TRUE(test::WaitUntil(
-            [this] { return window.Dialog().Link().Session().State() == LinkState::Connected; }));
+        ASSERT_TRUE(test::WaitUntil([this] {
+            return window.Dialog().Link().Session().State() == serial::LinkState::Connected;
+        }));
         recorder.RecordAction().trigger();
         ASSERT_TRUE(recorder.IsRecording());
         for (int burst = 0; burst < 3; ++burst) {
@@ -117,7 +120,7 @@ class SessionReplayWindowTest : public ::testing::Test {
             [this] { return replay.Player().AtEnd() && !replay.Player().Playing(); });
     }
 
-    PtyModule module = Required(PtyModule::Open());
+    sim::PtyModule module = Required(sim::PtyModule::Open());
     test::FixedPortNames noPorts;
     QTemporaryDir directory;
     MainWindow window;
@@ -203,7 +206,7 @@ TEST_F(SessionReplayWindowTest, TheTrendsOfAnOpenedSessionAreItsOwnValuesOnTheRe
     // The live values are dropped: what is left is exactly the session's frames.
     ASSERT_TRUE(replay.Open(recorder.FilePath()));
     ASSERT_TRUE(PlayToTheEnd());
-    const SampleTable& frames = trends.History().Frames();
+    const trend::SampleTable& frames = trends.History().Frames();
     ASSERT_EQ(frames.Size(), recorded.times.size());
     for (std::size_t row = 0; row < frames.Size(); ++row) {
         EXPECT_EQ(frames.TimeAt(row), recorded.times[row]) << row;
@@ -216,9 +219,10 @@ TEST_F(SessionReplayWindowTest, TheTrendsOfAnOpenedSessionAreItsOwnValuesOnTheRe
 TEST_F(SessionReplayWindowTest, CommandsAreDisabledAndTheStatusBarSaysReplayUntilClosed) {
     RecordLive();
     ASSERT_TRUE(replay.Open(recorder.FilePath()));
-    EXPECT_TRUE(test::WaitUntil([this] { return !window.Dialog().Link().Running(); }));
+    // Told at once: a short session may have played to its end by the time the link has stopped.
     EXPECT_TRUE(replay.ReplayLabel().isVisible());
     EXPECT_EQ(replay.ReplayLabel().text(), "Replay: playing");
+    EXPECT_TRUE(test::WaitUntil([this] { return !window.Dialog().Link().Running(); }));
     EXPECT_TRUE(replay.Bar().isVisible());
     EXPECT_TRUE(replay.CloseAction().isEnabled());
     QMenu* module = nullptr;
@@ -252,7 +256,7 @@ TEST_F(SessionReplayWindowTest, CommandsAreDisabledAndTheStatusBarSaysReplayUnti
     EXPECT_TRUE(window.Dialog().Link().Running());
 }
 
-std::vector<std::string> Lines(const QString& path) {
+std::vector<std::string> ExportedLines(const QString& path) {
     return test::FileLines(path.toStdString());
 }
 
@@ -265,10 +269,10 @@ TEST_F(SessionReplayWindowTest, ExportsTheWholeSessionOrThePartShown) {
     const QString csv = directory.filePath("all.csv");
     ASSERT_TRUE(exporter.Export(recorder.FilePath(), jsonl, replay::ExportFormat::JsonLines));
     ASSERT_TRUE(exporter.Export(recorder.FilePath(), csv, ExportFormatFor(csv)));
-    const std::vector<std::string> whole = Lines(jsonl);
+    const std::vector<std::string> whole = ExportedLines(jsonl);
     ASSERT_EQ(whole.size(), static_cast<std::size_t>(events));
     EXPECT_EQ(whole.front().rfind("{\"time\":", 0), 0u) << whole.front();
-    EXPECT_EQ(Lines(csv).size(), static_cast<std::size_t>(events) + 1);  // with its header
+    EXPECT_EQ(ExportedLines(csv).size(), static_cast<std::size_t>(events) + 1);  // with its header
 
     window.Dialog().Link().Stop();
     ASSERT_TRUE(replay.Open(recorder.FilePath()));
@@ -277,7 +281,7 @@ TEST_F(SessionReplayWindowTest, ExportsTheWholeSessionOrThePartShown) {
     const QString part = directory.filePath("part.jsonl");
     ASSERT_TRUE(exporter.Export(recorder.FilePath(), part, replay::ExportFormat::JsonLines,
                                 replay.Player().WallTime()));
-    const std::vector<std::string> shown = Lines(part);
+    const std::vector<std::string> shown = ExportedLines(part);
     ASSERT_GT(shown.size(), 0u);
     ASSERT_LT(shown.size(), whole.size());
     EXPECT_TRUE(std::equal(shown.begin(), shown.end(), whole.begin()));
@@ -307,4 +311,4 @@ TEST_F(SessionReplayWindowTest, AFileThatIsNoSessionIsToldInAMessageBox) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

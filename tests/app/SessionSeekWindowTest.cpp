@@ -27,7 +27,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/WrittenSession.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 using std::chrono::milliseconds;
@@ -35,7 +35,7 @@ using std::chrono::nanoseconds;
 
 constexpr nanoseconds kWallStart = std::chrono::seconds(1'797'000'000);
 // More frames than the receive log keeps, over more time than a seek's warm-up.
-constexpr int kFrames = 7000;
+constexpr int kSeekFrames = 7000;
 constexpr std::size_t kChunkBytes = 97;
 constexpr milliseconds kChunkSpacing{2};
 
@@ -43,7 +43,7 @@ constexpr milliseconds kChunkSpacing{2};
 // now and then; cut into chunks that split frames anywhere.
 std::string DriveBytes() {
     std::string bytes;
-    for (int frame = 0; frame < kFrames; ++frame) {
+    for (int frame = 0; frame < kSeekFrames; ++frame) {
         char text[64];
         std::snprintf(text, sizeof text, "S%06d J%03d %c%05.1f H%04d ",
                       frame % 7 == 0    ? 100
@@ -51,7 +51,7 @@ std::string DriveBytes() {
                                         : 0,
                       frame * 3 % 200, frame % 2 == 0 ? 'G' : 'R', 30.0 + frame % 500,
                       900 + frame % 1000);
-        std::string encoded = EncodeTelemetryFrame(text);
+        std::string encoded = core::EncodeTelemetryFrame(text);
         if (frame % 97 == 5) {
             encoded.back() = encoded.back() == '0' ? '1' : '0';
         }
@@ -61,11 +61,13 @@ std::string DriveBytes() {
 }
 
 // The events a listener is told: each one's kind and time.
-struct EventTimes final : TelemetryListener {
-    void OnFrame(const FrameEvent& event) override { told.emplace_back('F', event.time); }
-    void OnCrcError(const CrcErrorEvent& event) override { told.emplace_back('C', event.time); }
-    void OnReply(const ReplyEvent& event) override { told.emplace_back('R', event.time); }
-    std::vector<std::pair<char, EventTime>> told;
+struct EventTimes final : core::TelemetryListener {
+    void OnFrame(const core::FrameEvent& event) override { told.emplace_back('F', event.time); }
+    void OnCrcError(const core::CrcErrorEvent& event) override {
+        told.emplace_back('C', event.time);
+    }
+    void OnReply(const core::ReplyEvent& event) override { told.emplace_back('R', event.time); }
+    std::vector<std::pair<char, core::EventTime>> told;
 };
 
 // A receive log's lines, without their line ends.
@@ -131,7 +133,7 @@ class SessionSeekWindowTest : public ::testing::Test {
         for (const auto& [id, control] : reference.Display().Controls()) {
             const QWidget* shown = window.Dialog().Control(id);
             // Controls the display logic never wrote keep their captions.
-            if (shown != nullptr && !control.text.empty() && id != ids::kStartStopButton) {
+            if (shown != nullptr && !control.text.empty() && id != core::ids::kStartStopButton) {
                 EXPECT_EQ(ControlText(shown).toStdString(), control.text) << id << where;
             }
         }
@@ -183,23 +185,23 @@ TEST_F(SessionSeekWindowTest, PlayingOnAfterSeeksTellsAndEndsAsAStraightPlay) {
     ASSERT_TRUE(PlayToTheEnd());
     window.Listeners().Remove(straight);
     ASSERT_TRUE(test::WaitForDisplay(window.Dialog()));
-    const TelemetrySnapshot endState = window.Dialog().Monitor().Snapshot();
+    const core::TelemetrySnapshot endState = window.Dialog().Monitor().Snapshot();
     const std::string endLog = window.Dialog().RxLog().toPlainText().toStdString();
-    ASSERT_GT(straight.told.size(), static_cast<std::size_t>(kFrames) / 2);
+    ASSERT_GT(straight.told.size(), static_cast<std::size_t>(kSeekFrames) / 2);
 
     const nanoseconds duration = replay.Player().Duration();
     for (const nanoseconds position :
          {duration * 4 / 5, duration / 5, duration, nanoseconds(milliseconds(700)), duration / 2}) {
         replay.Player().SeekTo(position);
     }
-    const EventTime resumedAt = replay.Player().WallTime();
+    const core::EventTime resumedAt = replay.Player().WallTime();
     EventTimes after;
     window.Listeners().Add(after);
     ASSERT_TRUE(PlayToTheEnd());
     window.Listeners().Remove(after);
 
     // What is told from there is exactly what the straight play told after that time.
-    std::vector<std::pair<char, EventTime>> expected;
+    std::vector<std::pair<char, core::EventTime>> expected;
     std::copy_if(straight.told.begin(), straight.told.end(), std::back_inserter(expected),
                  [&](const auto& event) { return event.second > resumedAt; });
     ASSERT_FALSE(expected.empty());
@@ -212,4 +214,4 @@ TEST_F(SessionSeekWindowTest, PlayingOnAfterSeeksTellsAndEndsAsAStraightPlay) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

@@ -29,10 +29,12 @@
 #include "tests/wait-support/MachinePace.h"
 #include "tests/window-support/ReceptionCounter.h"
 
-namespace telvix {
+using namespace telvix::core;
+
+namespace telvix::app {
 namespace {
 
-constexpr int kWait = 20000;  // ms; only guards against a hang
+using test::kLongWait;
 
 bool AnyLampLit(const IndicatorTable& table) {
     for (std::size_t lamp = 0; lamp < kLampCount; ++lamp) {
@@ -43,8 +45,8 @@ bool AnyLampLit(const IndicatorTable& table) {
     return false;
 }
 
-RunnerOptions FastModule() {
-    RunnerOptions options;
+sim::RunnerOptions FastModule() {
+    sim::RunnerOptions options;
     options.framesPerSecond = 20;
     return options;
 }
@@ -52,8 +54,8 @@ RunnerOptions FastModule() {
 // The window set up as "telvix --demo" sets it up, on a module with the given options.
 class SimulatorWindowTest : public ::testing::Test {
   protected:
-    explicit SimulatorWindowTest(RunnerOptions module = FastModule())
-        : simulatorOwner(Required(SimulatorRunner::Open(module))), simulator(*simulatorOwner) {
+    explicit SimulatorWindowTest(sim::RunnerOptions module = FastModule())
+        : simulatorOwner(Required(sim::SimulatorRunner::Open(module))), simulator(*simulatorOwner) {
         simulator.Start();
         LinkOptions link =
             LinkOptionsFor(AppOptions{.demo = true, .ports = {}}, simulator.DevicePath(), "/");
@@ -76,12 +78,12 @@ class SimulatorWindowTest : public ::testing::Test {
     void Connect() {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&*dialog));
         Press(ids::kStartStopButton);
-        ASSERT_TRUE(test::WaitUntil([this] { return counter.Frames() >= 2; }, kWait));
+        ASSERT_TRUE(test::WaitUntil([this] { return counter.Frames() >= 2; }, kLongWait));
         EXPECT_EQ(TextOf(ids::kStartStopButton), "Stop");
     }
 
-    std::unique_ptr<SimulatorRunner> simulatorOwner;
-    SimulatorRunner& simulator;
+    std::unique_ptr<sim::SimulatorRunner> simulatorOwner;
+    sim::SimulatorRunner& simulator;
     test::NoPortNames noPorts;
     test::MessageBoxOperator boxes;
     test::ReceptionCounter counter;
@@ -93,10 +95,10 @@ TEST_F(SimulatorWindowTest, DemoPortIsSelectedAndStartShowsALiveModule) {
     EXPECT_TRUE(dialog->Control(ids::kStartStopButton)->isEnabled());
     Connect();
     EXPECT_TRUE(
-        test::WaitUntil([this] { return AnyLampLit(dialog->Monitor().Indicators()); }, kWait));
+        test::WaitUntil([this] { return AnyLampLit(dialog->Monitor().Indicators()); }, kLongWait));
     EXPECT_TRUE(test::WaitUntil(
         [this] { return !TextOf(ids::kTacho).isEmpty() && !TextOf(ids::kMileage).isEmpty(); },
-        kWait));
+        kLongWait));
     EXPECT_EQ(TextOf(ids::kCrcErrors), "0");
     EXPECT_TRUE(boxes.Seen().empty());
 }
@@ -111,7 +113,8 @@ TEST_F(SimulatorWindowTest, ProgramWrittenIsReadBackIntoItsField) {
     Press(ids::kWriteProgramButton);
     EXPECT_EQ(entry->text(), "416");
     Press(ids::kReadProgramButton);
-    EXPECT_TRUE(test::WaitUntil([this] { return TextOf(ids::kProgramReadback) == "416"; }, kWait));
+    EXPECT_TRUE(
+        test::WaitUntil([this] { return TextOf(ids::kProgramReadback) == "416"; }, kLongWait));
 }
 
 TEST_F(SimulatorWindowTest, ClosingMidStreamEndsAtOnceWithTheWorkerGone) {
@@ -127,8 +130,8 @@ TEST_F(SimulatorWindowTest, ClosingMidStreamEndsAtOnceWithTheWorkerGone) {
 
 class CorruptingModuleTest : public SimulatorWindowTest {
   protected:
-    static RunnerOptions Corrupting() {
-        RunnerOptions options = FastModule();
+    static sim::RunnerOptions Corrupting() {
+        sim::RunnerOptions options = FastModule();
         options.module.corruptEvery = 3;
         return options;
     }
@@ -137,10 +140,10 @@ class CorruptingModuleTest : public SimulatorWindowTest {
 
 TEST_F(CorruptingModuleTest, RejectedFramesAreCountedInTheCrcField) {
     Connect();
-    EXPECT_TRUE(test::WaitUntil([this] { return counter.rejected >= 3; }, kWait));
+    EXPECT_TRUE(test::WaitUntil([this] { return counter.rejected >= 3; }, kLongWait));
     // The module keeps sending; once stopped, the field catches up with the last count.
     Press(ids::kStartStopButton);
-    ASSERT_TRUE(test::WaitUntil([this] { return !dialog->Link().Running(); }, kWait));
+    ASSERT_TRUE(test::WaitUntil([this] { return !dialog->Link().Running(); }, kLongWait));
     ASSERT_TRUE(test::WaitForDisplay(*dialog));
     EXPECT_GE(TextOf(ids::kCrcErrors).toInt(), 3);
     EXPECT_EQ(TextOf(ids::kCrcErrors).toInt(), dialog->Monitor().CrcErrors());
@@ -150,8 +153,8 @@ class SleepingModuleTest : public SimulatorWindowTest {
   protected:
     // At a calmer pace: the module drops a command whose bytes stop for 100 ms, and a slow
     // machine (a sanitizer build) repainting after every frame can hold the link that long.
-    static RunnerOptions Sleepy() {
-        RunnerOptions options;
+    static sim::RunnerOptions Sleepy() {
+        sim::RunnerOptions options;
         options.framesPerSecond = 4;
         options.module.commandTiming.sleepAfter = std::chrono::milliseconds(200);
         return options;
@@ -163,14 +166,14 @@ class SleepingModuleTest : public SimulatorWindowTest {
 // The window's own Read Program sends the wake-up byte first and is answered.
 TEST_F(SleepingModuleTest, WakesOnlyForACommandAfterTheWakeUpByte) {
     Connect();
-    ASSERT_TRUE(test::WaitUntil([this] { return dialog->Monitor().ModuleAsleep(); }, kWait));
-    LinkSession& link = dialog->Link().Session();
+    ASSERT_TRUE(test::WaitUntil([this] { return dialog->Monitor().ModuleAsleep(); }, kLongWait));
+    serial::LinkSession& link = dialog->Link().Session();
     for (std::uint8_t byte : {0xB6, 0x41, 0x00, 0x00, 0x00, 0x77}) {
         link.QueueByte(byte);
     }
-    ASSERT_TRUE(test::WaitUntil([&] { return link.Drained(); }, kWait));
+    ASSERT_TRUE(test::WaitUntil([&] { return link.Drained(); }, kLongWait));
     const int framesThen = counter.Frames();
-    ASSERT_TRUE(test::WaitUntil([&] { return counter.Frames() >= framesThen + 3; }, kWait));
+    ASSERT_TRUE(test::WaitUntil([&] { return counter.Frames() >= framesThen + 3; }, kLongWait));
     EXPECT_EQ(counter.replies, 0);
 
     // A frame may report another event in place of the sleep now and then; the window sends
@@ -178,13 +181,16 @@ TEST_F(SleepingModuleTest, WakesOnlyForACommandAfterTheWakeUpByte) {
     // hold the link so long between two bytes of a command that the module drops it, so the
     // operator presses again; without the wake-up byte no press would ever be answered.
     for (int press = 0; press < 5 && counter.replies == 0; ++press) {
-        ASSERT_TRUE(test::WaitUntil([this] { return dialog->Monitor().ModuleAsleep(); }, kWait));
+        ASSERT_TRUE(
+            test::WaitUntil([this] { return dialog->Monitor().ModuleAsleep(); }, kLongWait));
         Press(ids::kReadProgramButton);
         const int framesAtPress = counter.Frames();
         test::WaitUntil(
-            [&] { return counter.replies > 0 || counter.Frames() >= framesAtPress + 3; }, kWait);
+            [&] { return counter.replies > 0 || counter.Frames() >= framesAtPress + 3; },
+            kLongWait);
     }
-    EXPECT_TRUE(test::WaitUntil([this] { return TextOf(ids::kProgramReadback) == "123"; }, kWait));
+    EXPECT_TRUE(
+        test::WaitUntil([this] { return TextOf(ids::kProgramReadback) == "123"; }, kLongWait));
     EXPECT_GE(counter.replies, 1);
 }
 
@@ -198,11 +204,11 @@ TEST(CaptureWindowTest, ACaptureGivenToTheWindowPlaysFromItsFirstFrame) {
     AppOptions options;
     options.recording = capture;
     std::string problem;
-    std::optional<RunnerOptions> module = VirtualModuleFor(options, problem);
+    std::optional<sim::RunnerOptions> module = VirtualModuleFor(options, problem);
     ASSERT_TRUE(module) << problem;
-    const std::unique_ptr<SimulatorRunner> simulatorOwner =
-        Required(SimulatorRunner::Open(*module));
-    SimulatorRunner& simulator = *simulatorOwner;
+    const std::unique_ptr<sim::SimulatorRunner> simulatorOwner =
+        Required(sim::SimulatorRunner::Open(*module));
+    sim::SimulatorRunner& simulator = *simulatorOwner;
     simulator.Start();
     QTest::qWait(300);  // the window opens a moment after the module has started
     test::NoPortNames noPorts;
@@ -212,14 +218,14 @@ TEST(CaptureWindowTest, ACaptureGivenToTheWindowPlaysFromItsFirstFrame) {
     window.show();
     window.ConnectAtStartUp(plan.connection);
     EXPECT_TRUE(test::WaitUntil(
-        [&] { return ControlText(window.Dialog().Control(ids::kSpeed)) == "045"; }, kWait))
+        [&] { return ControlText(window.Dialog().Control(ids::kSpeed)) == "045"; }, kLongWait))
         << ControlText(window.Dialog().Control(ids::kSpeed)).toStdString();
 }
 
 TEST(SimulatorProcessWindowTest, KilledModuleGivesOneReadFailureAndTheStoppedLook) {
     test::ChildProcess module({TELVIX_SIM_EXECUTABLE, "--rate", "20"});
     const std::string device =
-        module.ReadLine(std::chrono::milliseconds(kWait)).value_or("");  // its device path
+        module.ReadLine(std::chrono::milliseconds(kLongWait)).value_or("");  // its device path
     ASSERT_FALSE(device.empty());
 
     test::NoPortNames noPorts;
@@ -230,7 +236,7 @@ TEST(SimulatorProcessWindowTest, KilledModuleGivesOneReadFailureAndTheStoppedLoo
     dialog.show();
     QTest::mouseClick(qobject_cast<QAbstractButton*>(dialog.Control(ids::kStartStopButton)),
                       Qt::LeftButton);
-    ASSERT_TRUE(test::WaitUntil([&] { return counter.Frames() >= 2; }, kWait));
+    ASSERT_TRUE(test::WaitUntil([&] { return counter.Frames() >= 2; }, kLongWait));
 
     // Dies at once, as a crashing or unplugged module would.
     module.Signal(SIGKILL);
@@ -239,11 +245,11 @@ TEST(SimulatorProcessWindowTest, KilledModuleGivesOneReadFailureAndTheStoppedLoo
             return ControlText(dialog.Control(ids::kStartStopButton)) == "Start" &&
                    dialog.PortList().isEnabled() && !dialog.Link().Running();
         },
-        kWait));
+        kLongWait));
     EXPECT_EQ(boxes.Seen(),
               std::vector<std::string>{"Reading of serial communication has problem."});
     dialog.Monitor().ClearListener();
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

@@ -20,23 +20,13 @@
 #include "core/display/ControlIds.h"
 #include "core/display/IndicatorTable.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/ColourContrast.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
-// Relative luminance and contrast ratio as accessibility guidelines define them.
-double Luminance(const QColor& colour) {
-    const auto channel = [](double value) {
-        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
-           0.0722 * channel(colour.blueF());
-}
-double Contrast(const QColor& a, const QColor& b) {
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using test::Contrast;
+using test::Luminance;
 
 class ThemeSettingTest : public ::testing::Test {
   protected:
@@ -63,7 +53,7 @@ class ThemeSettingTest : public ::testing::Test {
     static QColor LightestInLamp(MonitorDialog& dialog, int controlId) {
         const QImage drawn = test::Grab(dialog);
         const QRect picture = QRect(dialog.Control(controlId)->geometry().topLeft(),
-                                    QSize(kLampImageSize, kLampImageSize))
+                                    QSize(core::kLampImageSize, core::kLampImageSize))
                                   .adjusted(kCorner, kCorner, -kCorner, -kCorner);
         QColor lightest = Qt::black;
         for (int y = picture.top(); y <= picture.bottom(); ++y) {
@@ -116,7 +106,7 @@ TEST_F(ThemeSettingTest, OnTheDarkThemeDisabledTextAndUnlitLampsStandOut) {
     Choose(window, Theme::Dark);
     MonitorDialog& dialog = window.Dialog();
     const QPalette port = dialog.PortList().lineEdit()->palette();
-    const QPalette label = dialog.Control(ids::kHarvestTimeLabel)->palette();
+    const QPalette label = dialog.Control(core::ids::kHarvestTimeLabel)->palette();
     const QColor ground = dialog.palette().color(QPalette::Window);
 
     const struct {
@@ -129,7 +119,7 @@ TEST_F(ThemeSettingTest, OnTheDarkThemeDisabledTextAndUnlitLampsStandOut) {
          port.color(QPalette::Disabled, QPalette::Base), 4.5},
         {"inactive harvest label", label.color(QPalette::Disabled, QPalette::WindowText),
          label.color(QPalette::Disabled, QPalette::Window), 4.5},
-        {"unlit lamp", LightestInLamp(dialog, kLampTable[0].controlId), ground, 3.0},
+        {"unlit lamp", LightestInLamp(dialog, core::kLampTable[0].controlId), ground, 3.0},
     };
     for (const auto& item : shown) {
         EXPECT_GE(Contrast(item.drawn, item.against), item.least)
@@ -146,16 +136,17 @@ TEST_F(ThemeSettingTest, OnTheLightThemeUnlitIndicatorsKeepTheirColours) {
     Choose(window, Theme::Light);
     MonitorDialog& dialog = window.Dialog();
     // The artwork's grey, RGB(114, 112, 111), give or take the rendering's rounding.
-    const QColor symbol = LightestInLamp(dialog, kLampTable[0].controlId);
+    const QColor symbol = LightestInLamp(dialog, core::kLampTable[0].controlId);
     EXPECT_LE(std::abs(symbol.red() - 114) + std::abs(symbol.green() - 112) +
                   std::abs(symbol.blue() - 111),
               6)
         << symbol.name().toStdString();
     const QImage drawn = test::Grab(dialog);
-    const QRect led(dialog.Control(kLedTable[0].controlId)->geometry().topLeft(),
-                    QSize(kLedImageSize, kLedImageSize));
-    EXPECT_GT(test::CountPixels(drawn, led, test::IsReddish), kLedImageSize * kLedImageSize / 3);
+    const QRect led(dialog.Control(core::kLedTable[0].controlId)->geometry().topLeft(),
+                    QSize(core::kLedImageSize, core::kLedImageSize));
+    EXPECT_GT(test::CountPixels(drawn, led, test::IsReddish),
+              core::kLedImageSize * core::kLedImageSize / 3);
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

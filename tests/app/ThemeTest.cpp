@@ -11,24 +11,13 @@
 #include "app/controls/LogView.h"
 #include "core/display/ControlIds.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/ColourContrast.h"
 #include "tests/window-support/DarkPalette.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
-// Relative luminance and contrast ratio as accessibility guidelines define them.
-double Luminance(const QColor& colour) {
-    const auto channel = [](double value) {
-        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
-           0.0722 * channel(colour.blueF());
-}
-double Contrast(const QColor& a, const QColor& b) {
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using test::Contrast;
 
 enum class Theme { Light, Dark };
 
@@ -57,9 +46,9 @@ TEST_P(ThemeTest, ValueFieldsKeepTheirMeaningWithReadableText) {
         int id;
         QColor ground;
     } fields[] = {
-        {ids::kSpeed, Qt::red},
-        {ids::kTemperature, Qt::white},
-        {ids::kGrainAmount, QColor(0xC8, 0xC8, 0xC8)},
+        {core::ids::kSpeed, Qt::red},
+        {core::ids::kTemperature, Qt::white},
+        {core::ids::kGrainAmount, QColor(0xC8, 0xC8, 0xC8)},
     };
     for (const auto& field : fields) {
         EXPECT_EQ(Ground(field.id), field.ground) << field.id;
@@ -88,4 +77,4 @@ INSTANTIATE_TEST_SUITE_P(Palettes, ThemeTest, ::testing::Values(Theme::Light, Th
                          });
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

@@ -17,14 +17,14 @@
 #include "serial/link/WakeUpPacer.h"
 #include "tests/window-support/EventLoopWait.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
 
 // The worker's transmit queue, drained by the test.
-class HandDrainedQueue : public TransmitQueue {
+class HandDrainedQueue : public serial::TransmitQueue {
   public:
     bool IsRunning() const override { return true; }
     void QueueByte(std::uint8_t byte) override { m_bytes.push_back(byte); }
@@ -49,9 +49,9 @@ class WakeUpPacerTest : public ::testing::Test {
     }
 
     HandDrainedQueue queue;
-    SteadyClock clock;
+    core::SteadyClock clock;
     QObject timerContext;
-    WakeUpPacer pacer{queue, clock, TimerDeferral(timerContext)};
+    serial::WakeUpPacer pacer{queue, clock, TimerDeferral(timerContext)};
 };
 
 TEST_F(WakeUpPacerTest, CommandsWithoutWakeUpPassStraightThroughZeroDataBytesIncluded) {
@@ -67,10 +67,10 @@ TEST_F(WakeUpPacerTest, CommandsWithoutWakeUpPassStraightThroughZeroDataBytesInc
 TEST_F(WakeUpPacerTest, CommandFollowsThePauseAfterTheWorkerTookTheWakeUpByte) {
     const Bytes frame{0xB6, 0x41, 0x00, 0x00, 0x00, 0x77};
     for (int command = 0; command < 2; ++command) {
-        Queue({kWakeUpByte});
+        Queue({core::kWakeUpByte});
         Queue(frame);
         EXPECT_EQ(pacer.Held(), 6u);
-        EXPECT_EQ(queue.TakeAll(), Bytes{kWakeUpByte});
+        EXPECT_EQ(queue.TakeAll(), Bytes{core::kWakeUpByte});
         const auto taken = std::chrono::steady_clock::now();
         ASSERT_TRUE(test::WaitUntil([this] { return !queue.Drained(); }, 5000));
         EXPECT_GE(std::chrono::steady_clock::now() - taken, 5700us);
@@ -80,9 +80,9 @@ TEST_F(WakeUpPacerTest, CommandFollowsThePauseAfterTheWorkerTookTheWakeUpByte) {
 
 TEST_F(WakeUpPacerTest, SecondCommandQueuedWhileTheFirstIsHeldKeepsItsOwnWakeUp) {
     const Bytes frame{0xB6, 0x40, 0x01, 0x01, 0x07, 0x7F};
-    Queue({kWakeUpByte});
+    Queue({core::kWakeUpByte});
     Queue(frame);
-    Queue({kWakeUpByte});
+    Queue({core::kWakeUpByte});
     Queue(frame);
     EXPECT_EQ(pacer.Held(), 13u);
     Bytes onTheWire;
@@ -93,9 +93,9 @@ TEST_F(WakeUpPacerTest, SecondCommandQueuedWhileTheFirstIsHeldKeepsItsOwnWakeUp)
             return onTheWire.size() == 14;
         },
         5000));
-    Bytes expected{kWakeUpByte};
+    Bytes expected{core::kWakeUpByte};
     expected.insert(expected.end(), frame.begin(), frame.end());
-    expected.push_back(kWakeUpByte);
+    expected.push_back(core::kWakeUpByte);
     expected.insert(expected.end(), frame.begin(), frame.end());
     EXPECT_EQ(onTheWire, expected);
 }
@@ -116,4 +116,4 @@ TEST_F(WakeUpPacerTest, AWaitPendingWhenTheTimerContextGoesAwayNeverRuns) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

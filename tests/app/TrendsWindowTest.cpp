@@ -32,12 +32,14 @@
 #include "trend/TrendInput.h"
 #include "trendview/TrendPlotLayout.h"
 
-namespace telvix {
+using namespace telvix::trend;
+
+namespace telvix::app {
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kFrames = 30;
+constexpr int kTrendFrames = 30;
 constexpr int kMalformedFrame = 10;  // its speed is malformed
 constexpr int kSwitchFrame = 15;     // the fuel level is given in litres from here on
 
@@ -48,7 +50,7 @@ double FuelOf(int frame) {
     return 40 + frame * 0.5;
 }
 
-std::string FrameText(int frame) {
+std::string TrendFrameText(int frame) {
     char text[64];
     std::snprintf(text, sizeof text, "S000000 J%03d %c%05.1f H%04d ",
                   static_cast<int>(SpeedOf(frame)), frame < kSwitchFrame ? 'G' : 'R', FuelOf(frame),
@@ -73,12 +75,12 @@ class TrendsWindowTest : public ::testing::Test {
     // each gets a pixel column of its own.
     void FeedKnownStream() {
         auto last = std::chrono::steady_clock::now() - 1s;
-        for (int frame = 0; frame < kFrames; ++frame) {
+        for (int frame = 0; frame < kTrendFrames; ++frame) {
             while (std::chrono::steady_clock::now() - last < 10ms) {
                 QTest::qWait(1);
             }
             last = std::chrono::steady_clock::now();
-            test::FeedFrame(window.Dialog(), FrameText(frame));
+            test::FeedFrame(window.Dialog(), TrendFrameText(frame));
         }
     }
 
@@ -124,8 +126,8 @@ TEST_F(TrendsWindowTest, PlotsTheValuesWithGapsAndTheUnitSwitchAsTwoSeries) {
 
     // The samples: one per frame, the malformed speed a gap, the level split by unit.
     const TrendHistory& history = trends.History();
-    ASSERT_EQ(history.Frames().Size(), static_cast<std::size_t>(kFrames));
-    for (int frame = 0; frame < kFrames; ++frame) {
+    ASSERT_EQ(history.Frames().Size(), static_cast<std::size_t>(kTrendFrames));
+    for (int frame = 0; frame < kTrendFrames; ++frame) {
         const auto row = static_cast<std::size_t>(frame);
         const double speed = history.Series(TrendSeries::Speed).ValueAt(row);
         if (frame == kMalformedFrame) {
@@ -145,7 +147,7 @@ TEST_F(TrendsWindowTest, PlotsTheValuesWithGapsAndTheUnitSwitchAsTwoSeries) {
     // only at the gap, and each level unit on its own series and axis.
     const trendview::TrendPlotLayout layout = trendsWindow.Plot().Layout();
     const trendview::PlottedSeries& speed = Plotted(layout, TrendSeries::Speed);
-    ASSERT_EQ(speed.columns.size(), static_cast<std::size_t>(kFrames - 1));
+    ASSERT_EQ(speed.columns.size(), static_cast<std::size_t>(kTrendFrames - 1));
     for (std::size_t i = 0; i < speed.columns.size(); ++i) {
         const int frame = static_cast<int>(i) + (static_cast<int>(i) >= kMalformedFrame ? 1 : 0);
         const PlotColumn& column = speed.columns[i];
@@ -159,7 +161,7 @@ TEST_F(TrendsWindowTest, PlotsTheValuesWithGapsAndTheUnitSwitchAsTwoSeries) {
     const trendview::PlottedSeries& percent = Plotted(layout, TrendSeries::FuelLevelPercent);
     const trendview::PlottedSeries& litres = Plotted(layout, TrendSeries::FuelLevelLitres);
     ASSERT_EQ(percent.columns.size(), static_cast<std::size_t>(kSwitchFrame));
-    ASSERT_EQ(litres.columns.size(), static_cast<std::size_t>(kFrames - kSwitchFrame));
+    ASSERT_EQ(litres.columns.size(), static_cast<std::size_t>(kTrendFrames - kSwitchFrame));
     EXPECT_EQ(percent.columns.back().max, FuelOf(kSwitchFrame - 1));
     EXPECT_EQ(litres.columns.front().min, FuelOf(kSwitchFrame));
     EXPECT_LT(percent.columns.back().column, litres.columns.front().column);
@@ -179,7 +181,7 @@ TEST_F(TrendsWindowTest, FollowsLiveUntilZoomedOrPanned) {
     const QPoint middle = plot.rect().center();
     QWheelEvent wheel(middle, plot.mapToGlobal(middle), {}, QPoint(0, 120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
-    const EventTime spanBefore = plot.To() - plot.From();
+    const core::EventTime spanBefore = plot.To() - plot.From();
     QApplication::sendEvent(&plot, &wheel);
     EXPECT_FALSE(plot.FollowLive());
     EXPECT_FALSE(trendsWindow.FollowLiveBox().isChecked());
@@ -187,7 +189,7 @@ TEST_F(TrendsWindowTest, FollowsLiveUntilZoomedOrPanned) {
 
     // New frames do not move a held plot.
     const EventTime heldTo = plot.To();
-    test::FeedFrame(window.Dialog(), FrameText(1));
+    test::FeedFrame(window.Dialog(), TrendFrameText(1));
     trends.RefreshNow();
     EXPECT_EQ(plot.To(), heldTo);
 
@@ -195,7 +197,7 @@ TEST_F(TrendsWindowTest, FollowsLiveUntilZoomedOrPanned) {
     trendsWindow.FollowLiveBox().setChecked(true);
     EXPECT_TRUE(plot.FollowLive());
     EXPECT_EQ(plot.To(), trends.History().Latest());
-    const EventTime followedFrom = plot.From();
+    const core::EventTime followedFrom = plot.From();
     QTest::mousePress(&plot, Qt::LeftButton, {}, middle);
     QMouseEvent drag(QEvent::MouseMove, QPointF(middle + QPoint(100, 0)),
                      plot.mapToGlobal(QPointF(middle + QPoint(100, 0))), Qt::NoButton,
@@ -210,18 +212,19 @@ TEST_F(TrendsWindowTest, FollowsLiveUntilZoomedOrPanned) {
 
 // A Start on a real (pseudo-terminal) line begins a new history; a Stop keeps it.
 TEST(TrendsStartTest, AStartBeginsANewHistoryAndAStopKeepsIt) {
-    PtyModule line = Required(PtyModule::Open());
+    sim::PtyModule line = Required(sim::PtyModule::Open());
     test::FixedPortNames names({line.DevicePath().substr(std::string("/dev/").size())});
     MainWindow window(test::WithPorts(names));
     TrendsFeature trends(window);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     for (int frame = 0; frame < 5; ++frame) {
-        test::FeedFrame(window.Dialog(), FrameText(frame));
+        test::FeedFrame(window.Dialog(), TrendFrameText(frame));
     }
     ASSERT_EQ(trends.History().Frames().Size(), 5u);
 
-    auto* button = qobject_cast<QAbstractButton*>(window.Dialog().Control(ids::kStartStopButton));
+    auto* button =
+        qobject_cast<QAbstractButton*>(window.Dialog().Control(core::ids::kStartStopButton));
     ASSERT_NE(button, nullptr);
     const auto caption = [button] { return button->text(); };
     QTest::mouseClick(button, Qt::LeftButton);
@@ -230,7 +233,7 @@ TEST(TrendsStartTest, AStartBeginsANewHistoryAndAStopKeepsIt) {
     ASSERT_TRUE(test::WaitUntil([&] { return caption() == "Stop"; }, 10000));
 
     test::LineEnd module(line.MasterFd());
-    module.Send(EncodeTelemetryFrame(FrameText(7)));
+    module.Send(EncodeTelemetryFrame(TrendFrameText(7)));
     ASSERT_TRUE(test::WaitUntil([&] { return trends.History().Frames().Size() == 1; }, 10000));
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_TRUE(test::WaitUntil([&] { return caption() == "Start"; }, 10000));
@@ -272,7 +275,7 @@ TEST_F(TrendsWindowTest, ExportsTheVisibleRangeAsCsvThatReadsBackAsTheSamples) {
     const auto rows = ReadCsv(path);
     ASSERT_EQ(rows.size(), 1 + last - first);
     EXPECT_EQ(rows[0], (std::vector<std::string>{"time_s", "speed", "fuel_level_litres"}));
-    const EventTime origin = *trends.History().Origin();
+    const core::EventTime origin = *trends.History().Origin();
     for (std::size_t i = 1; i < rows.size(); ++i) {
         const std::size_t row = first + i - 1;
         ASSERT_EQ(rows[i].size(), 3u);
@@ -302,10 +305,10 @@ TEST_F(TrendsWindowTest, ExportsTheVisibleRangeAsCsvThatReadsBackAsTheSamples) {
 // A simulated drive of 20 minutes (played as a recording, one frame a second) drawn in the
 // window: the picture is not blank but carries each shown series' colour in its plot area.
 TEST_F(TrendsWindowTest, ShowsASimulatedDrive) {
-    ModuleSimulator simulator(SimulatorOptions{}, ModuleSimulator::TimePoint{});
+    sim::ModuleSimulator simulator(sim::SimulatorOptions{}, sim::ModuleSimulator::TimePoint{});
     std::string drive;
     for (int frame = 0; frame < 1200; ++frame) {
-        drive += simulator.NextFrame(ModuleSimulator::TimePoint{} + frame * 1s).frame;
+        drive += simulator.NextFrame(sim::ModuleSimulator::TimePoint{} + frame * 1s).frame;
     }
     std::istringstream in(drive);
     ASSERT_EQ(ReadRawCapture(in, trends.Recorder()), "");
@@ -357,4 +360,4 @@ TEST(TrendSettingsTest, HistoryLengthComesFromTheSettingsFile) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

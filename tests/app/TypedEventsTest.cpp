@@ -20,12 +20,14 @@
 #include "tests/outcome-support/Succeeded.h"
 #include "tests/window-support/NoPortNames.h"
 
-namespace telvix {
+using namespace telvix::core;
+
+namespace telvix::app {
 namespace {
 
 using namespace std::string_literals;
 
-constexpr int kWait = 20000;  // ms; only guards against a hang
+using test::kLongWait;
 
 // One event as plain values; the time is left out, since the two front ends read their clocks
 // at different moments.
@@ -92,7 +94,7 @@ TEST(TypedEventsTest, TheWindowAndTheCommandLineToolSeeTheSameEvents) {
     decoder.Monitor().ClearListener();
     ASSERT_EQ(tool.events.size(), 9u);
 
-    PtyModule line = Required(PtyModule::Open());
+    sim::PtyModule line = Required(sim::PtyModule::Open());
     test::NoPortNames names;
     MonitorDialog dialog(test::WithPorts(names, {line.DevicePath()}));
     EventRecorder window;
@@ -101,11 +103,11 @@ TEST(TypedEventsTest, TheWindowAndTheCommandLineToolSeeTheSameEvents) {
     dialog.show();
     qobject_cast<QAbstractButton*>(dialog.Control(ids::kStartStopButton))->click();
     ASSERT_TRUE(test::WaitUntil(
-        [&] { return ControlText(dialog.Control(ids::kStartStopButton)) == "Stop"; }, kWait));
+        [&] { return ControlText(dialog.Control(ids::kStartStopButton)) == "Stop"; }, kLongWait));
     test::LineEnd module(line.MasterFd());
     module.Send(stream);
     const bool allSeen =
-        test::WaitUntil([&] { return window.events.size() >= tool.events.size(); }, kWait);
+        test::WaitUntil([&] { return window.events.size() >= tool.events.size(); }, kLongWait);
     dialog.Monitor().ClearListener();
     ASSERT_TRUE(allSeen) << window.events.size() << " of " << tool.events.size() << " events";
 
@@ -118,4 +120,4 @@ TEST(TypedEventsTest, TheWindowAndTheCommandLineToolSeeTheSameEvents) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

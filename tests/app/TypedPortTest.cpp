@@ -20,10 +20,10 @@
 #include "tests/app/LineEnd.h"
 #include "tests/outcome-support/Succeeded.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
-constexpr int kWait = 10000;  // ms; only guards against a hang
+using test::kWait;
 
 class TypedPortTest : public ::testing::Test {
   protected:
@@ -44,10 +44,11 @@ class TypedPortTest : public ::testing::Test {
         QTest::keyClicks(edit, QString::fromStdString(text));
     }
     void PressStart() {
-        QTest::mouseClick(qobject_cast<QAbstractButton*>(dialog.Control(ids::kStartStopButton)),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            qobject_cast<QAbstractButton*>(dialog.Control(core::ids::kStartStopButton)),
+            Qt::LeftButton);
     }
-    QString Caption() const { return ControlText(dialog.Control(ids::kStartStopButton)); }
+    QString Caption() const { return ControlText(dialog.Control(core::ids::kStartStopButton)); }
 
     test::FixedPortNames names;
     test::MessageBoxOperator boxes;
@@ -55,7 +56,7 @@ class TypedPortTest : public ::testing::Test {
 };
 
 TEST_F(TypedPortTest, ATypedDevicePathOpensThatDeviceAndJoinsTheList) {
-    PtyModule line = Required(PtyModule::Open());
+    sim::PtyModule line = Required(sim::PtyModule::Open());
     test::LineEnd module(line.MasterFd());
     Type(line.DevicePath());
     PressStart();
@@ -63,9 +64,9 @@ TEST_F(TypedPortTest, ATypedDevicePathOpensThatDeviceAndJoinsTheList) {
     EXPECT_TRUE(boxes.Seen().empty());
 
     // The device opened is the one typed: a frame from its far end reaches the fields.
-    module.Send(EncodeTelemetryFrame("S000000 I+021 "));
+    module.Send(core::EncodeTelemetryFrame("S000000 I+021 "));
     EXPECT_TRUE(test::WaitUntil(
-        [this] { return ControlText(dialog.Control(ids::kTemperature)) == "+021"; }, kWait));
+        [this] { return ControlText(dialog.Control(core::ids::kTemperature)) == "+021"; }, kWait));
     const QString path = QString::fromStdString(line.DevicePath());
     EXPECT_GE(dialog.PortList().findText(path), 0);
     EXPECT_EQ(dialog.PortList().itemText(dialog.PortList().currentIndex()), path);
@@ -76,7 +77,7 @@ TEST_F(TypedPortTest, ATypedDevicePathOpensThatDeviceAndJoinsTheList) {
 
 // As a --port argument: a relative path names a file under the working directory.
 TEST_F(TypedPortTest, ATypedRelativePathIsTakenFromTheWorkingDirectory) {
-    PtyModule line = Required(PtyModule::Open());
+    sim::PtyModule line = Required(sim::PtyModule::Open());
     QTemporaryDir directory;
     const QString link = directory.filePath("module-link");
     ASSERT_TRUE(QFile::link(QString::fromStdString(line.DevicePath()), link));
@@ -132,11 +133,11 @@ TEST(TypedPortDisplayTest, ALongPathShowsItsEnd) {
     edit->setFocus();
     edit->home(false);
     ASSERT_FALSE(endInView());
-    dialog.Control(ids::kProgramEntry)->setFocus();
+    dialog.Control(core::ids::kProgramEntry)->setFocus();
     ASSERT_FALSE(edit->hasFocus());
     EXPECT_TRUE(endInView());
     EXPECT_EQ(dialog.PortList().view()->textElideMode(), Qt::ElideLeft);
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

@@ -9,7 +9,7 @@
 #include "app/dialog/WindowDisplay.h"
 #include "tests/app/AppTestSupport.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 using test::CountPixels;
@@ -72,7 +72,7 @@ TEST_F(WindowDisplayTest, HarvestGroupStartsGreyedAndTurnsOnWithItsFirstFigure) 
 }
 
 TEST_F(WindowDisplayTest, RejectedFrameCountsInTheCrcField) {
-    std::string frame = EncodeTelemetryFrame("S000000 J045 ");
+    std::string frame = core::EncodeTelemetryFrame("S000000 J045 ");
     frame[9] = '9';
     FeedBytes(dialog, frame);
     EXPECT_EQ(TextOf(1063), "1");
@@ -99,10 +99,10 @@ TEST_F(WindowDisplayTest, LampsAndLedsAreDrawnFromTheirFlags) {
 
 TEST_F(WindowDisplayTest, ReportsControlRectanglesInWindowPixels) {
     const QRect lamp = dialog.Control(1047)->geometry();
-    const Rect rect = dialog.Display().ControlRect(1047);
-    EXPECT_EQ(rect, (Rect{lamp.left(), lamp.top(), lamp.left() + lamp.width(),
-                          lamp.top() + lamp.height()}));
-    EXPECT_EQ(dialog.Display().ControlRect(4242), Rect{});
+    const core::Rect rect = dialog.Display().ControlRect(1047);
+    EXPECT_EQ(rect, (core::Rect{lamp.left(), lamp.top(), lamp.left() + lamp.width(),
+                                lamp.top() + lamp.height()}));
+    EXPECT_EQ(dialog.Display().ControlRect(4242), core::Rect{});
 }
 
 TEST(IndicatorImagesTest, AreRenderedAtTheDevicePixelRatio) {
@@ -111,7 +111,7 @@ TEST(IndicatorImagesTest, AreRenderedAtTheDevicePixelRatio) {
         IndicatorImages images;
         images.Build(ratio);
         const QPixmap& led = images.LedImage(true);
-        const QPixmap& lamp = images.LampImage(Lamp::SeatBelt1, false);
+        const QPixmap& lamp = images.LampImage(core::Lamp::SeatBelt1, false);
         EXPECT_EQ(led.size(), QSize(12, 12) * ratio);
         EXPECT_EQ(led.deviceIndependentSize(), QSizeF(12, 12));
         EXPECT_EQ(lamp.size(), QSize(40, 40) * ratio);
@@ -120,4 +120,4 @@ TEST(IndicatorImagesTest, AreRenderedAtTheDevicePixelRatio) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

@@ -18,7 +18,7 @@
 #include "core/display/ControlIds.h"
 #include "tests/app/AppTestSupport.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 class WindowFitTest : public ::testing::Test {
@@ -58,8 +58,9 @@ TEST_F(WindowFitTest, OnASmallScreenTheFrameFitsAndTheDialogAreaScrolls) {
     EXPECT_EQ(window.Dialog().size().height(), natural.height());
     EXPECT_LT(area.viewport()->height(), natural.height());
     MonitorDialog& dialog = window.Dialog();
-    for (QWidget* control : {dialog.Control(ids::kProgramEntry), dialog.Control(ids::kRxLog),
-                             dialog.Control(ids::kStartStopButton)}) {
+    for (QWidget* control :
+         {dialog.Control(core::ids::kProgramEntry), dialog.Control(core::ids::kRxLog),
+          dialog.Control(core::ids::kStartStopButton)}) {
         EXPECT_TRUE(ScrolledIntoView(area, *control))
             << control->metaObject()->className() << " " << control->width() << "x"
             << control->height() << " at " << control->mapTo(area.viewport(), QPoint()).x() << ","
@@ -113,7 +114,7 @@ TEST_F(WindowFitTest, ExtraSpaceGoesToTheReceiveLog) {
     MonitorDialog& dialog = window.Dialog();
     const QSize natural = dialog.minimumSize();
     const QRect logBefore = dialog.RxLog().geometry();
-    const QRect buttonBefore = dialog.Control(ids::kStartStopButton)->geometry();
+    const QRect buttonBefore = dialog.Control(core::ids::kStartStopButton)->geometry();
     const int linesBefore = dialog.RxLog().viewport()->height();
 
     const QSize aroundViewport = window.size() - window.DialogScrollArea().viewport()->size();
@@ -128,7 +129,7 @@ TEST_F(WindowFitTest, ExtraSpaceGoesToTheReceiveLog) {
         dialog.RxLog().parentWidget()->childAt(dialog.RxLog().geometry().topLeft() - QPoint(2, 2)));
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->geometry().contains(dialog.RxLog().geometry()));
-    EXPECT_EQ(dialog.Control(ids::kStartStopButton)->geometry(), buttonBefore);
+    EXPECT_EQ(dialog.Control(core::ids::kStartStopButton)->geometry(), buttonBefore);
 }
 
 TEST_F(WindowFitTest, SizeAndPlaceAreRememberedWithTheSettings) {
@@ -149,4 +150,4 @@ TEST_F(WindowFitTest, SizeAndPlaceAreRememberedWithTheSettings) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

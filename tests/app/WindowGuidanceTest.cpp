@@ -24,11 +24,11 @@
 #include "tests/app/LineEnd.h"
 #include "tests/outcome-support/Succeeded.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-constexpr int kWait = 10000;  // ms; only guards against a hang
+using test::kWait;
 
 // The text a widget last painted, as a person would have seen it.
 class PaintedText : public QObject {
@@ -65,7 +65,9 @@ class WindowGuidanceTest : public ::testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
 
-    QString Caption() const { return ControlText(window.Dialog().Control(ids::kStartStopButton)); }
+    QString Caption() const {
+        return ControlText(window.Dialog().Control(core::ids::kStartStopButton));
+    }
     // The message as it can be seen, not merely set.
     QString Status() const { return test::ShownStatusMessage(*window.statusBar()); }
     void Press(int id) {
@@ -73,7 +75,7 @@ class WindowGuidanceTest : public ::testing::Test {
                           Qt::LeftButton);
     }
     void Connect() {
-        Press(ids::kStartStopButton);
+        Press(core::ids::kStartStopButton);
         ASSERT_TRUE(test::WaitUntil([this] { return Caption() == "Stop"; }, kWait));
     }
     QMenu* MenuTitled(const QString& title) {
@@ -85,14 +87,15 @@ class WindowGuidanceTest : public ::testing::Test {
         return nullptr;
     }
 
-    PtyModule line = Required(PtyModule::Open());
+    sim::PtyModule line = Required(sim::PtyModule::Open());
     test::FixedPortNames names;
     test::MessageBoxOperator boxes;
     MainWindow window;
 };
 
 TEST_F(WindowGuidanceTest, ACommandWhileNotConnectedSaysSoInTheStatusBar) {
-    for (int button : {ids::kReadProgramButton, ids::kWriteProgramButton, ids::kClearDButton}) {
+    for (int button : {core::ids::kReadProgramButton, core::ids::kWriteProgramButton,
+                       core::ids::kClearDButton}) {
         window.statusBar()->clearMessage();
         Press(button);
         EXPECT_EQ(Status(), "Not connected: press Start first") << button;
@@ -103,7 +106,7 @@ TEST_F(WindowGuidanceTest, ACommandWhileNotConnectedSaysSoInTheStatusBar) {
 TEST_F(WindowGuidanceTest, ReadProgramWithoutAReplyWithinASecondSaysSo) {
     test::LineEnd module(line.MasterFd());
     Connect();
-    Press(ids::kReadProgramButton);
+    Press(core::ids::kReadProgramButton);
     ASSERT_TRUE(test::WaitUntil([&] { return module.Count() >= 6; }, kWait));
     EXPECT_TRUE(test::WaitUntil(
         [this] { return Status() == "No reply from the module to Read Program"; }, kWait));
@@ -115,12 +118,14 @@ TEST_F(WindowGuidanceTest, ReadProgramWithoutAReplyWithinASecondSaysSo) {
 TEST_F(WindowGuidanceTest, ReadProgramAnsweredEndsTheWaitWithoutAMessage) {
     test::LineEnd module(line.MasterFd());
     Connect();
-    Press(ids::kReadProgramButton);
+    Press(core::ids::kReadProgramButton);
     EXPECT_TRUE(window.Dialog().Feedback().AwaitingReply());
     ASSERT_TRUE(test::WaitUntil([&] { return module.Count() >= 6; }, kWait));
     module.Send(std::string("\xB6\x41\x01\x01\x07\x00", 6));
     ASSERT_TRUE(test::WaitUntil(
-        [this] { return ControlText(window.Dialog().Control(ids::kProgramReadback)) == "117"; },
+        [this] {
+            return ControlText(window.Dialog().Control(core::ids::kProgramReadback)) == "117";
+        },
         kWait));
     EXPECT_FALSE(window.Dialog().Feedback().AwaitingReply());
     EXPECT_TRUE(Status().isEmpty()) << Status().toStdString();
@@ -146,7 +151,7 @@ TEST_F(WindowGuidanceTest, EachShortcutTriggersItsCommand) {
     Bytes expected;
     for (const auto& command : commands) {
         // With the focus in the dialog area, where the keyboard rules hold.
-        window.Dialog().Control(ids::kProgramEntry)->setFocus();
+        window.Dialog().Control(core::ids::kProgramEntry)->setFocus();
         QTest::keyClick(QApplication::focusWidget(), command.key, command.modifiers);
         expected.insert(expected.end(), command.frame.begin(), command.frame.end());
         ASSERT_TRUE(test::WaitUntil([&] { return module.Count() >= expected.size(); }, kWait))
@@ -163,13 +168,13 @@ TEST_F(WindowGuidanceTest, EachShortcutTriggersItsCommand) {
 TEST_F(WindowGuidanceTest, WriteProgramShowsTheCorrectedNumberBeforeItsFrameLeaves) {
     test::LineEnd module(line.MasterFd());
     Connect();
-    auto* entry = qobject_cast<QLineEdit*>(window.Dialog().Control(ids::kProgramEntry));
+    auto* entry = qobject_cast<QLineEdit*>(window.Dialog().Control(core::ids::kProgramEntry));
     const PaintedText entryShown(*entry, [entry] { return entry->text(); });
     const PaintedText statusShown(*window.statusBar(), [this] { return Status(); });
     QString entryAtSend;
     QString statusAtSend;
     window.Dialog().Link().Queue().SetTap([&](std::span<const std::uint8_t> bytes, auto) {
-        if (bytes.front() == kCommandStart) {
+        if (bytes.front() == core::kCommandStart) {
             entryAtSend = entryShown.Last();
             statusAtSend = statusShown.Last();
         }
@@ -195,7 +200,7 @@ TEST_F(WindowGuidanceTest, WriteProgramShowsTheCorrectedNumberBeforeItsFrameLeav
         ASSERT_TRUE(test::WaitUntil([&] { return entryShown.Last() == c.typed; }, kWait));
         // Ctrl+W leaves the focus in the field.
         QTest::keyClick(entry, Qt::Key_W, Qt::ControlModifier);
-        const CommandFrame frame = WriteProgramFrame(c.sent);
+        const core::CommandFrame frame = core::WriteProgramFrame(c.sent);
         expected.insert(expected.end(), frame.begin(), frame.end());
         ASSERT_TRUE(test::WaitUntil([&] { return module.Count() >= expected.size(); }, kWait));
         EXPECT_EQ(entryAtSend.toStdString(), std::to_string(c.sent));
@@ -265,4 +270,4 @@ TEST_F(WindowGuidanceTest, HelpShowsTheLegendAndTheAboutBox) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

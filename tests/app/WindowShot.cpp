@@ -36,16 +36,16 @@ namespace {
 // Long enough for the window to reach the screen and finish painting.
 constexpr int kSettleMs = 300;
 
-telvix::MainWindow* ApplicationWindow() {
+telvix::app::MainWindow* ApplicationWindow() {
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (auto* main = qobject_cast<telvix::MainWindow*>(window)) {
+        if (auto* main = qobject_cast<telvix::app::MainWindow*>(window)) {
             return main;
         }
     }
     return nullptr;
 }
 
-QString MenuTitles(const telvix::MainWindow& window) {
+QString MenuTitles(const telvix::app::MainWindow& window) {
     QStringList titles;
     for (const QAction* menu : window.menuBar()->actions()) {
         if (menu->isVisible()) {
@@ -55,7 +55,7 @@ QString MenuTitles(const telvix::MainWindow& window) {
     return titles.join(QLatin1Char(' '));
 }
 
-QString StatusText(telvix::MainWindow& window) {
+QString StatusText(telvix::app::MainWindow& window) {
     QStringList parts{window.statusBar()->currentMessage()};
     for (const QLabel* label : window.statusBar()->findChildren<QLabel*>()) {
         if (label->isVisible()) {
@@ -67,7 +67,7 @@ QString StatusText(telvix::MainWindow& window) {
 }
 
 // The window as the display shows it, then closed: the program ends with it.
-bool Shoot(telvix::MainWindow& window, const QString& path) {
+bool Shoot(telvix::app::MainWindow& window, const QString& path) {
     QPixmap shot = window.screen()->grabWindow(window.winId());
     if (shot.isNull()) {
         shot = window.grab();
@@ -83,7 +83,7 @@ bool Shoot(telvix::MainWindow& window, const QString& path) {
 }
 
 int ShootLegend(const QString& path) {
-    telvix::IndicatorLegend legend;
+    telvix::app::IndicatorLegend legend;
     legend.show();
     bool saved = false;
     QTimer::singleShot(kSettleMs, &legend, [&] {
@@ -110,30 +110,31 @@ int main(int argc, char** argv) {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     const bool dark = qEnvironmentVariable("TELVIX_SHOT_PALETTE") == QStringLiteral("dark");
     if (dark) {
-        telvix::AppSettingsFile().setValue(telvix::ThemeSetting::kKey, QStringLiteral("dark"));
+        telvix::app::AppSettingsFile().setValue(telvix::app::ThemeSetting::kKey,
+                                                QStringLiteral("dark"));
     }
     int toolkitArgc = 1;
-    telvix::MonitorApp app(toolkitArgc, argv);
+    telvix::app::MonitorApp app(toolkitArgc, argv);
     if (qEnvironmentVariable("TELVIX_SHOT_WHAT") == QStringLiteral("legend")) {
-        telvix::ApplyTheme(dark ? telvix::Theme::Dark : telvix::Theme::System);
+        telvix::app::ApplyTheme(dark ? telvix::app::Theme::Dark : telvix::app::Theme::System);
         return ShootLegend(path);
     }
 
     bool saved = false;
     QTimer::singleShot(kSettleMs, &app, [&] {
-        telvix::MainWindow* window = ApplicationWindow();
+        telvix::app::MainWindow* window = ApplicationWindow();
         if (window == nullptr) {
             QApplication::quit();
             return;
         }
         for (const std::string& frame : frames) {
-            for (char byte : telvix::EncodeTelemetryFrame(frame)) {
+            for (char byte : telvix::core::EncodeTelemetryFrame(frame)) {
                 window->Dialog().OnByteReceived(static_cast<std::uint8_t>(byte));
             }
         }
         QTimer::singleShot(settleMs, window,
                            [&saved, window, path] { saved = Shoot(*window, path); });
     });
-    const int status = app.Run(telvix::AppOptions{.demo = demo, .ports = {}, .connect = demo});
+    const int status = app.Run(telvix::app::AppOptions{.demo = demo, .ports = {}, .connect = demo});
     return status == 0 && saved ? 0 : 1;
 }

@@ -19,7 +19,7 @@
 #include "tests/app/WrittenSession.h"
 #include "tests/outcome-support/Succeeded.h"
 
-namespace telvix {
+namespace telvix::app {
 namespace {
 
 using namespace std::chrono_literals;
@@ -38,12 +38,12 @@ class WindowTitleTest : public ::testing::Test {
 
     // Start or Stop, and the link's answer to it.
     void PressStartStop(const char* then) {
-        QWidget* button = window.Dialog().Control(ids::kStartStopButton);
+        QWidget* button = window.Dialog().Control(core::ids::kStartStopButton);
         qobject_cast<QAbstractButton*>(button)->click();
         ASSERT_TRUE(test::WaitUntil([&] { return ControlText(button) == then; }));
     }
 
-    PtyModule module = Required(PtyModule::Open());
+    sim::PtyModule module = Required(sim::PtyModule::Open());
     test::FixedPortNames names;
     MainWindow window;
     SessionReplayFeature replay;
@@ -54,8 +54,8 @@ TEST_F(WindowTitleTest, NamesWhatTheWindowShowsAfterTheCaption) {
     const QString caption =
         QString::fromLatin1(text::kTitlePrefix) + QString::fromLatin1(text::kVersion);
     const QString session = directory.filePath("drive.telvix");
-    test::WriteRecordedSession(session.toStdString(), EncodeTelemetryFrame("S000000 J045 "), 8, 1s,
-                               0ns);
+    test::WriteRecordedSession(session.toStdString(), core::EncodeTelemetryFrame("S000000 J045 "),
+                               8, 1s, 0ns);
     const QString port = QString::fromStdString(module.DevicePath());
 
     const struct {
@@ -81,4 +81,4 @@ TEST_F(WindowTitleTest, NamesWhatTheWindowShowsAfterTheCaption) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::app

@@ -204,7 +204,7 @@ TEST(DecodeCli, ConvertsLatin1TextsToUtf8) {
     const std::string capture = ::testing::TempDir() + "telvix-latin1.bin";
     {
         std::ofstream file(capture, std::ios::binary);
-        file << telvix::EncodeTelemetryFrame(
+        file << telvix::core::EncodeTelemetryFrame(
             "S000000 J4\xE9"
             "5 ");
     }

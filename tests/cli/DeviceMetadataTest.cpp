@@ -19,7 +19,7 @@ std::string Listed(const std::vector<MetadataEntry>& entries) {
 TEST(DeviceMetadataTest, NamesTheDeviceOfADiscoveredPortOnly) {
     struct Case {
         const char* what;
-        UdevProperties properties;
+        serial::UdevProperties properties;
         std::string listed;
     };
     const std::vector<Case> cases{
@@ -38,9 +38,10 @@ TEST(DeviceMetadataTest, NamesTheDeviceOfADiscoveredPortOnly) {
         {"a port udev does not know", {}, ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Listed(DeviceMetadata(IdentityFromProperties(c.properties))), c.listed) << c.what;
+        EXPECT_EQ(Listed(DeviceMetadata(serial::IdentityFromProperties(c.properties))), c.listed)
+            << c.what;
     }
-    EXPECT_EQ(Listed(DeviceMetadata(IdentityOfGivenPath("/tmp/telvix-link"))), "")
+    EXPECT_EQ(Listed(DeviceMetadata(serial::IdentityOfGivenPath("/tmp/telvix-link"))), "")
         << "a path as given is the port itself";
 }
 

@@ -106,12 +106,12 @@ TEST_P(GoldenOutputTest, DecodeWritesTheSameLinesWithAValueAfterEachLook) {
 // The CSV writer fed in-process, as the monitor feeds it, without running timers.
 std::string CsvOf(const std::string& bytes) {
     std::ostringstream out;
-    MemoryDisplay display;
-    TelemetryMonitor monitor(display);
+    core::MemoryDisplay display;
+    core::TelemetryMonitor monitor(display);
     monitor.ResetDisplay();
     monitor.ResetReceivePosition();
-    CsvEventWriter writer(out);
-    ZeroClock clock;
+    encode::CsvEventWriter writer(out);
+    core::ZeroClock clock;
     monitor.SetListener(writer, clock);
     for (char c : bytes) {
         monitor.OnByteReceived(static_cast<std::uint8_t>(c));
@@ -127,7 +127,7 @@ TEST_P(GoldenOutputTest, CsvHasTheSameColumnsFollowedByTheValues) {
     ASSERT_FALSE(records.empty());
 
     std::string valueColumns;
-    for (std::string_view name : kTelemetryFieldNames) {
+    for (std::string_view name : core::kTelemetryFieldNames) {
         valueColumns += ",value." + std::string(name);
     }
     // The link columns came after the values, and are empty in every reception row.
@@ -137,7 +137,7 @@ TEST_P(GoldenOutputTest, CsvHasTheSameColumnsFollowedByTheValues) {
         if (i > 0) {
             EXPECT_TRUE(records[i].ends_with(",,,")) << "record " << i + 1;
         }
-        EXPECT_EQ(WithoutLastColumns(records[i], kTelemetryFieldCount + 3), golden[i])
+        EXPECT_EQ(WithoutLastColumns(records[i], core::kTelemetryFieldCount + 3), golden[i])
             << "record " << i + 1;
     }
 }
@@ -157,7 +157,7 @@ TEST(ValueJsonTest, PrintsNumbersAsTheirTextSuggests) {
         {99999.9, "99999.9"}, {-12.5, "-12.5"}, {std::nullopt, "null"},
     };
     for (const auto& [value, text] : cases) {
-        EXPECT_EQ(ValueJson(value).dump(), text) << text;
+        EXPECT_EQ(encode::ValueJson(value).dump(), text) << text;
     }
 }
 

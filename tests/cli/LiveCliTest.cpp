@@ -19,6 +19,7 @@
 
 #include "serial/discovery/SortedPortList.h"
 #include "serial/discovery/UdevPortNameSource.h"
+#include "tests/cli/LiveCli.h"
 #include "tests/cli/MonitorOutput.h"
 #include "tests/process-support/ChildProcess.h"
 #include "tests/process-support/SimulatorProcess.h"
@@ -31,19 +32,6 @@ namespace {
 using namespace std::chrono_literals;
 using Json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
-
-constexpr auto kPatience = 30s;  // only ever reached when something hangs
-
-std::vector<std::string> Cli(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), TELVIX_CLI);
-    return arguments;
-}
-
-// telvix-sim with the given options, serving its pseudo-terminal until the test ends.
-struct Simulator : SimulatorProcess {
-    explicit Simulator(std::vector<std::string> options)
-        : SimulatorProcess(TELVIX_SIM, std::move(options)) {}
-};
 
 class LiveCliTest : public ::testing::Test {
   protected:
@@ -289,9 +277,9 @@ TEST(CliUsage, RejectsABadProgramNumberWithStatus2) {
 }
 
 TEST(CliPorts, ListsWhatDiscoveryFindsSorted) {
-    UdevPortNameSource source;
-    const PortScan scan = source.ScanPorts();
-    SortedPortList expected;
+    serial::UdevPortNameSource source;
+    const serial::PortScan scan = source.ScanPorts();
+    serial::SortedPortList expected;
     for (const std::string& name : scan.names) {
         expected.Add(name);
     }

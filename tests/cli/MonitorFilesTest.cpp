@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/cli/LiveCli.h"
 #include "tests/cli/MonitorOutput.h"
 #include "tests/process-support/ChildProcess.h"
 #include "tests/process-support/SimulatorProcess.h"
@@ -25,18 +26,7 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-constexpr auto kPatience = 30s;  // only ever reached when something hangs
 constexpr const char* kMissingPort = "/nonexistent/telvix-port";
-
-std::vector<std::string> Cli(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), TELVIX_CLI);
-    return arguments;
-}
-
-struct Simulator : SimulatorProcess {
-    explicit Simulator(std::vector<std::string> options)
-        : SimulatorProcess(TELVIX_SIM, std::move(options)) {}
-};
 
 // Reads printed lines until `count` frame events came; false when the output ended.
 bool ReadFrames(ChildProcess& monitor, int count) {

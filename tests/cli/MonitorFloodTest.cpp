@@ -28,7 +28,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kPatience = 60s;  // only ever reached when something hangs
+constexpr auto kFloodPatience = 60s;  // only ever reached when something hangs
 constexpr std::size_t kBytesPerSecond = 1000 * 1000;
 constexpr auto kFloodTime = 2s;
 constexpr auto kWriteStep = 5ms;
@@ -38,7 +38,8 @@ constexpr auto kWriteStep = 5ms;
 // skipped whole).
 std::string NumberedFrame(const std::string& number) {
     const std::string filler(200, '7');
-    return EncodeTelemetryFrame("S000000 H0850 J045 I+021 X#" + number + "# Y" + filler + " ");
+    return core::EncodeTelemetryFrame("S000000 H0850 J045 I+021 X#" + number + "# Y" + filler +
+                                      " ");
 }
 
 std::string Numbered(int sequence) {
@@ -134,7 +135,7 @@ TEST(MonitorFloodTest, EveryFrameOfAMegabytePerSecondFloodComesOutInOrder) {
     // Frames written before the monitor has opened (and purged) the port are lost by design:
     // probe until one comes out, then flood.
     std::optional<std::string> first;
-    for (auto deadline = std::chrono::steady_clock::now() + kPatience;
+    for (auto deadline = std::chrono::steady_clock::now() + kFloodPatience;
          !first && std::chrono::steady_clock::now() < deadline;) {
         line.Write(NumberedFrame("PROBE.."));
         if (const std::optional<std::string> output = monitor.ReadLine(20ms)) {
@@ -153,7 +154,7 @@ TEST(MonitorFloodTest, EveryFrameOfAMegabytePerSecondFloodComesOutInOrder) {
 
     int expected = 0;
     while (expected < frameCount) {
-        const std::optional<std::string> output = monitor.ReadLine(kPatience);
+        const std::optional<std::string> output = monitor.ReadLine(kFloodPatience);
         ASSERT_TRUE(output) << "frame " << expected << " never came; " << monitor.Errors();
         const std::optional<std::string> number = FrameNumber(*output);
         if (!number || *number == "PROBE..") {
@@ -168,7 +169,7 @@ TEST(MonitorFloodTest, EveryFrameOfAMegabytePerSecondFloodComesOutInOrder) {
         ++expected;
     }
     monitor.Signal(SIGTERM);
-    EXPECT_EQ(monitor.WaitForExit(kPatience), 0) << monitor.Errors();
+    EXPECT_EQ(monitor.WaitForExit(kFloodPatience), 0) << monitor.Errors();
     EXPECT_EQ(monitor.Errors(), "");
 }
 

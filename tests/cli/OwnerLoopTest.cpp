@@ -18,14 +18,14 @@ using Clock = OwnerLoop::Clock;
 TEST(LiveDecoderTest, EndsARemotePulseWhenItsTimerFires) {
     OwnerLoop loop;
     LiveDecoder decoder(loop.Timers());
-    for (char c : EncodeTelemetryFrame("S000001 ")) {
+    for (char c : core::EncodeTelemetryFrame("S000001 ")) {
         decoder.OnByte(static_cast<std::uint8_t>(c));
     }
-    ASSERT_EQ(decoder.Monitor().Indicators()[Led::RemoteLock], 1);
+    ASSERT_EQ(decoder.Monitor().Indicators()[core::Led::RemoteLock], 1);
     ASSERT_TRUE(loop.Timers().NextDue());
 
-    EXPECT_TRUE(
-        loop.RunFor(10s, [&] { return decoder.Monitor().Indicators()[Led::RemoteLock] == 0; }));
+    EXPECT_TRUE(loop.RunFor(
+        10s, [&] { return decoder.Monitor().Indicators()[core::Led::RemoteLock] == 0; }));
     EXPECT_FALSE(loop.Timers().NextDue()) << "the pulse stops its timer";
     EXPECT_TRUE(decoder.Display().RunningTimers().empty());
 }

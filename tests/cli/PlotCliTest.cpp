@@ -32,7 +32,7 @@ std::string WriteCapture() {
         std::snprintf(text, sizeof text, "S000000 J%s %c%05.1f ",
                       i % 10 == 5 ? "0x0" : (std::to_string(100 + i).substr(0, 3)).c_str(),
                       i < 60 ? 'G' : 'R', 50.0 + i * 0.5);
-        bytes += telvix::EncodeTelemetryFrame(text);
+        bytes += telvix::core::EncodeTelemetryFrame(text);
     }
     const std::string path = TempPath("drive.bin");
     std::ofstream(path, std::ios::binary) << bytes;
@@ -90,11 +90,14 @@ TEST(PlotCliTest, DrawsTheChosenSeriesIntoAPngWithoutADisplay) {
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), QSize(1280, 720));
     // Both lines are there in their colours; a series not asked for is not.
-    EXPECT_GT(PixelsOf(image, telvix::trendview::SeriesColor(telvix::TrendSeries::Speed)), 500);
-    EXPECT_GT(PixelsOf(image, telvix::trendview::SeriesColor(telvix::TrendSeries::FuelLevelLitres)),
+    EXPECT_GT(PixelsOf(image, telvix::trendview::SeriesColor(telvix::trend::TrendSeries::Speed)),
+              500);
+    EXPECT_GT(PixelsOf(image,
+                       telvix::trendview::SeriesColor(telvix::trend::TrendSeries::FuelLevelLitres)),
               300);
-    EXPECT_EQ(
-        PixelsOf(image, telvix::trendview::SeriesColor(telvix::TrendSeries::FuelLevelPercent)), 0);
+    EXPECT_EQ(PixelsOf(image, telvix::trendview::SeriesColor(
+                                  telvix::trend::TrendSeries::FuelLevelPercent)),
+              0);
 }
 
 TEST(PlotCliTest, DrawsAnSvgOfTheRangeWithAnAxisPerUnit) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/protocol/TelemetryFrame.h"
+#include "tests/cli/LiveCli.h"
 #include "tests/process-support/ChildProcess.h"
 #include "tests/serial/PortLink.h"
 #include "tests/serial/PseudoTerminal.h"
@@ -23,12 +24,11 @@ namespace {
 using namespace std::chrono_literals;
 using Json = nlohmann::ordered_json;
 
-constexpr auto kPatience = 30s;  // only ever reached when something hangs
 constexpr const char* kReadFailure =
     "Reading of serial communication has problem. (The device has been disconnected)";
 
 std::vector<std::uint8_t> Frame(const std::string& text) {
-    const std::string encoded = EncodeTelemetryFrame(text);
+    const std::string encoded = core::EncodeTelemetryFrame(text);
     return {encoded.begin(), encoded.end()};
 }
 
@@ -103,7 +103,7 @@ TEST_F(ReconnectCliTest, MonitorWaitsForTheDeviceAndGoesOnWhenItIsBack) {
         }
         std::vector<std::string> expected;
         for (const std::string& text : sent) {
-            expected.push_back(EncodeTelemetryFrame(text));
+            expected.push_back(core::EncodeTelemetryFrame(text));
         }
         EXPECT_EQ(received, expected);
     }
@@ -141,11 +141,11 @@ TEST_F(ReconnectCliTest, MonitorTellsOfASilentModuleAndOfItsNextFrame) {
     const Json stale = NextLinkEvent(monitor, frames);
     EXPECT_EQ(stale["state"], "stale");
     EXPECT_EQ(stale["detail"], "no frame for 3 s");
-    EXPECT_EQ(frames, std::vector<std::string>{EncodeTelemetryFrame("S000000 H1001 ")});
+    EXPECT_EQ(frames, std::vector<std::string>{core::EncodeTelemetryFrame("S000000 H1001 ")});
 
     pty.WriteToPort(Frame("S000000 H1002 "));
     const Json frame = NextEvent(monitor);
-    EXPECT_EQ(frame["text"], EncodeTelemetryFrame("S000000 H1002 "));
+    EXPECT_EQ(frame["text"], core::EncodeTelemetryFrame("S000000 H1002 "));
     const Json receiving = NextEvent(monitor);
     EXPECT_EQ(receiving["event"], "link");
     EXPECT_EQ(receiving["state"], "receiving");

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/cli/LiveCli.h"
 #include "tests/cli/MonitorOutput.h"
 #include "tests/process-support/ChildProcess.h"
 #include "tests/process-support/SimulatorProcess.h"
@@ -25,13 +26,6 @@ namespace {
 using namespace std::chrono_literals;
 using Json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
-
-constexpr auto kPatience = 30s;  // only ever reached when something hangs
-
-std::vector<std::string> Cli(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), TELVIX_CLI);
-    return arguments;
-}
 
 struct SessionSimulator : SimulatorProcess {
     explicit SessionSimulator(std::vector<std::string> options)

@@ -56,7 +56,7 @@ TEST(TimeArgument, ReadsEveryFormOfATimeAndNothingElse) {
         const std::optional<TimeArgument> time = ParseTimeArgument(c.text);
         if (c.utc != nullptr) {
             ASSERT_TRUE(time && time->utc) << c.text;
-            EXPECT_EQ(FormatUtcMillis(*time->utc), c.utc) << c.text;
+            EXPECT_EQ(encode::FormatUtcMillis(*time->utc), c.utc) << c.text;
         } else if (c.sinceStart) {
             ASSERT_TRUE(time) << c.text;
             EXPECT_FALSE(time->utc) << c.text;
@@ -69,7 +69,7 @@ TEST(TimeArgument, ReadsEveryFormOfATimeAndNothingElse) {
 }
 
 // A capture of 24 s (times from zero) and a session of the same length at a time of day.
-const nanoseconds kSessionStart = *ParseUtcTime("2026-12-15T13:40:05.1234Z");
+const nanoseconds kSessionStart = *encode::ParseUtcTime("2026-12-15T13:40:05.1234Z");
 const RecordingSpan kCapture{0s, 24s, false, "capture"};
 const RecordingSpan kSession{kSessionStart, kSessionStart + 24s, true, "session"};
 
@@ -91,8 +91,8 @@ ResolvedRange Range(std::optional<nanoseconds> from, std::optional<nanoseconds> 
 }
 
 TEST(TimeArgument, ResolvesARangeOnTheRecordingOrSaysWhyThereIsNone) {
-    const nanoseconds tenPast = *ParseUtcTime("2026-12-15T13:40:10Z");
-    const nanoseconds twentyPast = *ParseUtcTime("2026-12-15T13:40:20Z");
+    const nanoseconds tenPast = *encode::ParseUtcTime("2026-12-15T13:40:10Z");
+    const nanoseconds twentyPast = *encode::ParseUtcTime("2026-12-15T13:40:20Z");
     const RangeCase cases[] = {
         {"open", nullptr, nullptr, &kCapture, Instant::Refused, Range({}, {})},
         {"offsets", "0:10", "20s", &kCapture, Instant::Refused, Range(10s, 20s)},
@@ -101,7 +101,7 @@ TEST(TimeArgument, ResolvesARangeOnTheRecordingOrSaysWhyThereIsNone) {
         {"times of day", "2026-12-15T13:40:10Z", "2026-12-15T13:40:20Z", &kSession,
          Instant::Allowed, Range(tenPast, twentyPast)},
         {"the first event's time as printed", nullptr, "2026-12-15T13:40:05.123Z", &kSession,
-         Instant::Allowed, Range({}, *ParseUtcTime("2026-12-15T13:40:05.123Z"))},
+         Instant::Allowed, Range({}, *encode::ParseUtcTime("2026-12-15T13:40:05.123Z"))},
         {"an instant to export", "10s", "10s", &kSession, Instant::Allowed,
          Range(kSessionStart + 10s, kSessionStart + 10s)},
         {"reversed", "20s", "10s", &kSession, Instant::Allowed,

@@ -30,7 +30,7 @@ std::string TempPath(const std::string& name) {
 std::string Frame(int second) {
     char text[32];
     std::snprintf(text, sizeof text, "S000000 J%03d ", 100 + second);
-    return EncodeTelemetryFrame(text);
+    return core::EncodeTelemetryFrame(text);
 }
 
 std::string WriteCapture() {
@@ -46,7 +46,7 @@ std::string WriteCapture() {
 std::string WriteSession() {
     const std::string path = TempPath("drive.telvix");
     std::remove(path.c_str());
-    const std::chrono::nanoseconds start = *ParseUtcTime("2026-12-15T13:40:05Z");
+    const std::chrono::nanoseconds start = *encode::ParseUtcTime("2026-12-15T13:40:05Z");
     session::SessionWriter writer;
     EXPECT_TRUE(writer.Create(path, {}));
     for (int i = 0; i < kFrames; ++i) {

@@ -11,7 +11,7 @@
 #include "core/protocol/ByteToHex.h"
 #include "core/protocol/TelemetryFrame.h"
 
-namespace telvix {
+namespace telvix::core {
 namespace {
 
 using std::chrono::microseconds;
@@ -223,4 +223,4 @@ TEST_F(Commands, FollowTheSleepReportOfTheTelemetry) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::core

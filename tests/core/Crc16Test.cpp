@@ -6,7 +6,7 @@
 
 #include "core/protocol/ByteToHex.h"
 
-namespace telvix {
+namespace telvix::core {
 namespace {
 
 std::uint16_t CrcOf(const std::string& text) {
@@ -69,4 +69,4 @@ TEST(ByteToHex, GivesTwoUpperCaseDigitsOfTheLowByte) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::core

@@ -14,7 +14,7 @@
 #include "core/display/MemoryDisplay.h"
 #include "core/protocol/TelemetryFrame.h"
 
-namespace telvix {
+namespace telvix::core {
 
 inline void PrintTo(const Rect& r, std::ostream* os) {
     *os << "{" << r.left << "," << r.top << "," << r.right << "," << r.bottom << "}";
@@ -28,19 +28,19 @@ inline void PrintTo(const MemoryDisplay::Invalidation& i, std::ostream* os) {
     }
 }
 
-}  // namespace telvix
+}  // namespace telvix::core
 
 namespace telvix::test {
 
 // Records every display call as one line of text, in order, and forwards it to the in-memory
 // display, so tests can check both the resulting state and the order of the calls.
-class JournalDisplay : public MemoryDisplay {
+class JournalDisplay : public core::MemoryDisplay {
   public:
     void SetText(int id, std::string_view text) override {
         Log("text " + std::to_string(id) + " '" + std::string(text) + "'");
         MemoryDisplay::SetText(id, text);
     }
-    void SetBackColor(int id, Color color) override {
+    void SetBackColor(int id, core::Color color) override {
         Log("back " + std::to_string(id) + " " + ColorName(color));
         MemoryDisplay::SetBackColor(id, color);
     }
@@ -48,7 +48,7 @@ class JournalDisplay : public MemoryDisplay {
         Log((enabled ? "enable " : "disable ") + std::to_string(id));
         MemoryDisplay::EnableControl(id, enabled);
     }
-    void InvalidateRect(const Rect& r) override {
+    void InvalidateRect(const core::Rect& r) override {
         Log("redraw " + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
             std::to_string(r.right) + "," + std::to_string(r.bottom));
         MemoryDisplay::InvalidateRect(r);
@@ -73,13 +73,13 @@ class JournalDisplay : public MemoryDisplay {
     const std::vector<std::string>& Journal() const { return m_journal; }
     void ClearJournal() { m_journal.clear(); }
 
-    static std::string ColorName(Color color) {
+    static std::string ColorName(core::Color color) {
         switch (color) {
-            case kWhite:
+            case core::kWhite:
                 return "white";
-            case kRed:
+            case core::kRed:
                 return "red";
-            case kGrey:
+            case core::kGrey:
                 return "grey";
             default:
                 return std::to_string(color);
@@ -113,7 +113,7 @@ class MonitorFixture : public ::testing::Test {
         }
     }
     // A frame with a correct CRC; text runs from the "S" to the last field's blank.
-    void FeedFrame(std::string_view text) { Feed(EncodeTelemetryFrame(text)); }
+    void FeedFrame(std::string_view text) { Feed(core::EncodeTelemetryFrame(text)); }
 
     std::string Text(int id) const { return display.Text(id); }
     std::string Look(int id) const {
@@ -122,7 +122,7 @@ class MonitorFixture : public ::testing::Test {
     }
 
     JournalDisplay display;
-    TelemetryMonitor monitor{display};
+    core::TelemetryMonitor monitor{display};
 };
 
 }  // namespace telvix::test

@@ -8,7 +8,7 @@
 
 #include "core/protocol/ModuleCommands.h"
 
-namespace telvix {
+namespace telvix::core {
 namespace {
 
 enum class Action { Leave, Up, Down };
@@ -165,4 +165,4 @@ TEST(ProgramEntry, NoSequenceOfEditsLeadsToABadDigit) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::core

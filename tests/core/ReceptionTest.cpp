@@ -4,6 +4,8 @@
 
 #include "tests/core/MonitorFixture.h"
 
+using namespace telvix::core;
+
 namespace telvix::test {
 namespace {
 

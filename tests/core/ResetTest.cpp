@@ -5,6 +5,8 @@
 
 #include "tests/core/MonitorFixture.h"
 
+using namespace telvix::core;
+
 namespace telvix::test {
 namespace {
 

@@ -56,7 +56,7 @@ TEST_F(Robustness, DecodesFramesOfAnyContent) {
         if (round % 3 == 0) {
             body += std::string(" ") + "APW"[round % 9 / 3] + (round % 2 ? "A " : " ");
         }
-        const std::string frame = EncodeTelemetryFrame(body.substr(0, 256));
+        const std::string frame = core::EncodeTelemetryFrame(body.substr(0, 256));
         const int errorsBefore = monitor.CrcErrors();
         FeedChecked(frame);
         accepted += monitor.CrcErrors() == errorsBefore ? 1 : 0;

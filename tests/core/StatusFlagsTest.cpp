@@ -7,6 +7,8 @@
 #include "core/display/IndicatorTable.h"
 #include "tests/core/MonitorFixture.h"
 
+using namespace telvix::core;
+
 namespace telvix::test {
 namespace {
 

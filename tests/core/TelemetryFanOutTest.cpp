@@ -12,13 +12,13 @@
 namespace telvix::test {
 namespace {
 
-class Journal : public TelemetryListener {
+class Journal : public core::TelemetryListener {
   public:
     Journal(std::string name, std::vector<std::string>& log)
         : m_name(std::move(name)), m_log(log) {}
-    void OnFrame(const FrameEvent&) override { m_log.push_back(m_name + " frame"); }
-    void OnCrcError(const CrcErrorEvent&) override { m_log.push_back(m_name + " crc"); }
-    void OnReply(const ReplyEvent&) override { m_log.push_back(m_name + " reply"); }
+    void OnFrame(const core::FrameEvent&) override { m_log.push_back(m_name + " frame"); }
+    void OnCrcError(const core::CrcErrorEvent&) override { m_log.push_back(m_name + " crc"); }
+    void OnReply(const core::ReplyEvent&) override { m_log.push_back(m_name + " reply"); }
 
   private:
     std::string m_name;
@@ -29,26 +29,26 @@ TEST(TelemetryFanOutTest, TellsEachListenerOnceInTheOrderAdded) {
     std::vector<std::string> log;
     Journal first("first", log);
     Journal second("second", log);
-    TelemetryFanOut fanOut;
+    core::TelemetryFanOut fanOut;
     fanOut.Add(first);
     fanOut.Add(second);
     fanOut.Add(first);  // already there: still told once
 
-    MemoryDisplay display;
-    TelemetryMonitor monitor(display);
+    core::MemoryDisplay display;
+    core::TelemetryMonitor monitor(display);
     monitor.ResetDisplay();
     monitor.ResetReceivePosition();
-    ZeroClock clock;
+    core::ZeroClock clock;
     monitor.SetListener(fanOut, clock);
     const auto feed = [&monitor](const std::string& bytes) {
         for (char byte : bytes) {
             monitor.OnByteReceived(static_cast<std::uint8_t>(byte));
         }
     };
-    feed(EncodeTelemetryFrame("S000000 H0850 "));
+    feed(core::EncodeTelemetryFrame("S000000 H0850 "));
     feed("S000000 H0850 Z0000");
     fanOut.Remove(first);
-    feed(EncodeTelemetryFrame("S000000 H0851 "));
+    feed(core::EncodeTelemetryFrame("S000000 H0851 "));
     monitor.ClearListener();
 
     EXPECT_EQ(log, (std::vector<std::string>{"first frame", "second frame", "first crc",

@@ -15,6 +15,8 @@
 #include "core/protocol/MonotonicClock.h"
 #include "tests/core/MonitorFixture.h"
 
+using namespace telvix::core;
+
 namespace telvix::test {
 namespace {
 

@@ -16,6 +16,8 @@
 #include "encode/JsonEventWriter.h"
 #include "tests/process-support/TextLines.h"
 
+using namespace telvix::core;
+
 namespace telvix::cli {
 namespace {
 
@@ -54,11 +56,11 @@ std::map<std::string, std::string> RowMap(const std::vector<std::string>& header
 using test::Lines;
 
 TEST(CsvValueTest, QuotesOnlyWhatNeedsIt) {
-    EXPECT_EQ(CsvValue("S000000 J045 Z1234"), "S000000 J045 Z1234");
-    EXPECT_EQ(CsvValue(""), "");
-    EXPECT_EQ(CsvValue("0,5"), "\"0,5\"");
-    EXPECT_EQ(CsvValue("say \"hi\""), "\"say \"\"hi\"\"\"");
-    EXPECT_EQ(CsvValue("a\nb"), "\"a\nb\"");
+    EXPECT_EQ(encode::CsvValue("S000000 J045 Z1234"), "S000000 J045 Z1234");
+    EXPECT_EQ(encode::CsvValue(""), "");
+    EXPECT_EQ(encode::CsvValue("0,5"), "\"0,5\"");
+    EXPECT_EQ(encode::CsvValue("say \"hi\""), "\"say \"\"hi\"\"\"");
+    EXPECT_EQ(encode::CsvValue("a\nb"), "\"a\nb\"");
 }
 
 // Both formats are fed the same bytes; every CSV row must say what the JSON event says.
@@ -71,14 +73,14 @@ TEST(CsvEventWriterTest, RowsCarryTheSameStateAsTheJsonEvents) {
     TelemetryMonitor csvMonitor(csvDisplay);
     csvMonitor.ResetDisplay();
     std::ostringstream csv;
-    CsvEventWriter csvWriter(csv);
+    encode::CsvEventWriter csvWriter(csv);
     csvMonitor.SetListener(csvWriter, clock);
 
     MemoryDisplay jsonDisplay;
     TelemetryMonitor jsonMonitor(jsonDisplay);
     jsonMonitor.ResetDisplay();
     std::ostringstream json;
-    JsonEventWriter jsonWriter(json);
+    encode::JsonEventWriter jsonWriter(json);
     jsonMonitor.SetListener(jsonWriter, clock);
 
     for (char c : capture) {
@@ -147,9 +149,9 @@ TEST(CsvEventWriterTest, RowsCarryTheSameStateAsTheJsonEvents) {
 // JSON line, whatever characters the detail holds.
 TEST(CsvEventWriterTest, LinkEventsCarryTheSameConditionPortAndDetailAsJson) {
     std::ostringstream csv;
-    CsvEventWriter csvWriter(csv);
+    encode::CsvEventWriter csvWriter(csv);
     std::ostringstream json;
-    JsonEventWriter jsonWriter(json);
+    encode::JsonEventWriter jsonWriter(json);
     const LinkEvent events[] = {
         {{}, LinkCondition::Connected, "/dev/ttyUSB1", "FT232R USB UART (A50285BI)"},
         {{}, LinkCondition::Lost, "/dev/ttyUSB1", "Reading failed, \"gone\"\nunplugged"},

@@ -17,7 +17,9 @@
 #include "encode/JsonState.h"
 #include "encode/UtcTime.h"
 
-namespace telvix {
+using namespace telvix::core;
+
+namespace telvix::encode {
 namespace {
 
 struct FrameCase {
@@ -125,4 +127,4 @@ TEST(FrameLineJsonTest, WritesDecimalsWithTheDocumentsDigits) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::encode

@@ -13,7 +13,9 @@
 #include "encode/JsonText.h"
 #include "encode/StateJsonCache.h"
 
-namespace telvix {
+using namespace telvix::core;
+
+namespace telvix::encode {
 namespace {
 
 struct Change {
@@ -88,4 +90,4 @@ TEST(StateJsonCacheTest, SitsAmongOtherMembers) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::encode

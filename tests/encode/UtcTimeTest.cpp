@@ -2,7 +2,7 @@
 
 #include "encode/UtcTime.h"
 
-namespace telvix {
+namespace telvix::encode {
 namespace {
 
 using std::chrono::nanoseconds;
@@ -67,4 +67,4 @@ TEST(UtcTime, ParsesWhatItFormatsAndItsShortForms) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::encode

@@ -68,11 +68,12 @@ TEST(ByteValuesTest, FramesCarryingEveryByteDecodeAndBadOnesAreCountedExactly) {
     // Frame bodies: every value but the end mark, NUL last so that the text before it shows.
     const std::string body = ByteValues(1, [](char b) { return b != kFrameEnd; });
     // The longest frame reception checks: 261 bytes with its last CRC digit.
-    const std::string longest = EncodeTelemetryFrame(std::string(1, kFrameStart) + body);
+    const std::string longest = core::EncodeTelemetryFrame(std::string(1, kFrameStart) + body);
     ASSERT_EQ(longest.size(), 261u);
     std::vector<std::string> pieces;
     for (std::size_t at = 0; at < body.size(); at += 64) {
-        pieces.push_back(EncodeTelemetryFrame(std::string(1, kFrameStart) + body.substr(at, 64)));
+        pieces.push_back(
+            core::EncodeTelemetryFrame(std::string(1, kFrameStart) + body.substr(at, 64)));
     }
 
     Stream stream;
@@ -90,9 +91,9 @@ TEST(ByteValuesTest, FramesCarryingEveryByteDecodeAndBadOnesAreCountedExactly) {
     stream.bytes += std::string{kReplyStart, 0x41, 0x04, 0x05, 0x06, 0x06};
     // A stray frame start that never ends: dropped once it overflows, without a count.
     stream.bytes += kFrameStart + std::string(300, '7');
-    stream.Good(EncodeTelemetryFrame("S000000 H0850 J045 "));
+    stream.Good(core::EncodeTelemetryFrame("S000000 H0850 J045 "));
 
-    PtyModule line = Required(PtyModule::Open());
+    sim::PtyModule line = Required(sim::PtyModule::Open());
     WindowUnderTest test({line.DevicePath()});
     ASSERT_TRUE(test.Connect());
     ASSERT_TRUE(WriteAll(line.MasterFd(), stream.bytes));
@@ -104,10 +105,10 @@ TEST(ByteValuesTest, FramesCarryingEveryByteDecodeAndBadOnesAreCountedExactly) {
     EXPECT_EQ(test.counter.accepted, stream.accepted);
     EXPECT_EQ(test.counter.rejected, stream.rejected);
     ASSERT_TRUE(test.WaitForDisplay());
-    EXPECT_EQ(test.TextOf(ids::kCrcErrors), QString::number(stream.rejected));
+    EXPECT_EQ(test.TextOf(core::ids::kCrcErrors), QString::number(stream.rejected));
     EXPECT_EQ(test.counter.replies, 1);
-    EXPECT_EQ(test.TextOf(ids::kProgramReadback), "456");
-    EXPECT_EQ(test.TextOf(ids::kTacho), "0850");
+    EXPECT_EQ(test.TextOf(core::ids::kProgramReadback), "456");
+    EXPECT_EQ(test.TextOf(core::ids::kTacho), "0850");
     EXPECT_TRUE(test.ConnectedLook());
     EXPECT_TRUE(test.Messages().empty());
 }

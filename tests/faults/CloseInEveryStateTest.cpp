@@ -18,37 +18,44 @@ namespace {
 
 constexpr qint64 kCloseBudgetMs = 1000;
 
-enum class LinkState { Stopped, Opening, ConnectedIdle, ConnectedMidStream, Closing, MessageShown };
+enum class StateAtClose {
+    Stopped,
+    Opening,
+    ConnectedIdle,
+    ConnectedMidStream,
+    Closing,
+    MessageShown
+};
 
-std::string Name(LinkState state) {
+std::string Name(StateAtClose state) {
     switch (state) {
-        case LinkState::Stopped:
+        case StateAtClose::Stopped:
             return "Stopped";
-        case LinkState::Opening:
+        case StateAtClose::Opening:
             return "Opening";
-        case LinkState::ConnectedIdle:
+        case StateAtClose::ConnectedIdle:
             return "ConnectedIdle";
-        case LinkState::ConnectedMidStream:
+        case StateAtClose::ConnectedMidStream:
             return "ConnectedMidStream";
-        case LinkState::Closing:
+        case StateAtClose::Closing:
             return "Closing";
-        case LinkState::MessageShown:
+        case StateAtClose::MessageShown:
             return "MessageShown";
     }
     return "?";
 }
 
-RunnerOptions Flood() {
-    RunnerOptions options;
+sim::RunnerOptions Flood() {
+    sim::RunnerOptions options;
     options.framesPerSecond = 0;
     return options;
 }
 
-class CloseInEveryStateTest : public ::testing::TestWithParam<LinkState> {
+class CloseInEveryStateTest : public ::testing::TestWithParam<StateAtClose> {
   protected:
     CloseInEveryStateTest()
-        : stream(GetParam() == LinkState::ConnectedMidStream
-                     ? Required(SimulatorRunner::Open(Flood()))
+        : stream(GetParam() == StateAtClose::ConnectedMidStream
+                     ? Required(sim::SimulatorRunner::Open(Flood()))
                      : nullptr),
           port(stream ? stream->DevicePath() : line->DevicePath()),
           test({port}) {
@@ -80,8 +87,8 @@ class CloseInEveryStateTest : public ::testing::TestWithParam<LinkState> {
         EXPECT_FALSE(test.Window().Link().Running());
     }
 
-    std::optional<PtyModule> line{Required(PtyModule::Open())};
-    std::unique_ptr<SimulatorRunner> stream;
+    std::optional<sim::PtyModule> line{Required(sim::PtyModule::Open())};
+    std::unique_ptr<sim::SimulatorRunner> stream;
     std::string port;
     WindowUnderTest test;
     qint64 closeMs = -1;
@@ -92,30 +99,30 @@ class CloseInEveryStateTest : public ::testing::TestWithParam<LinkState> {
 TEST_P(CloseInEveryStateTest, EndsWithinASecondWithTheWorkerGone) {
     const int threadsBefore = ProgramThreads();
     switch (GetParam()) {
-        case LinkState::Stopped:
+        case StateAtClose::Stopped:
             ASSERT_TRUE(test.StoppedLook());
             break;
-        case LinkState::Opening:
+        case StateAtClose::Opening:
             // The port's opening is reported to the window only once this test yields.
             test.PressStartStop();
             ASSERT_TRUE(test.Window().Link().Running());
             ASSERT_EQ(test.Caption(), "Start");
             break;
-        case LinkState::ConnectedIdle:
+        case StateAtClose::ConnectedIdle:
             ASSERT_TRUE(test.Connect());
             break;
-        case LinkState::ConnectedMidStream:
+        case StateAtClose::ConnectedMidStream:
             ASSERT_TRUE(test.Connect());
             ASSERT_TRUE(WaitUntil([&] { return test.counter.accepted.size() >= 3; }, kHangGuardMs));
             break;
-        case LinkState::Closing:
+        case StateAtClose::Closing:
             ASSERT_TRUE(test.Connect());
             // The port's closing is reported to the window only once this test yields.
             test.PressStartStop();
             ASSERT_TRUE(test.Window().Link().Running());
             ASSERT_EQ(test.Caption(), "Stop");
             break;
-        case LinkState::MessageShown:
+        case StateAtClose::MessageShown:
             // The box waits in a loop of its own: the operator closes the window from there.
             test.boxes.OnShown([&](QMessageBox&) { CloseAndWatch(threadsBefore); });
             ASSERT_TRUE(test.Connect());
@@ -130,9 +137,10 @@ TEST_P(CloseInEveryStateTest, EndsWithinASecondWithTheWorkerGone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(States, CloseInEveryStateTest,
-                         ::testing::Values(LinkState::Stopped, LinkState::Opening,
-                                           LinkState::ConnectedIdle, LinkState::ConnectedMidStream,
-                                           LinkState::Closing, LinkState::MessageShown),
+                         ::testing::Values(StateAtClose::Stopped, StateAtClose::Opening,
+                                           StateAtClose::ConnectedIdle,
+                                           StateAtClose::ConnectedMidStream, StateAtClose::Closing,
+                                           StateAtClose::MessageShown),
                          [](const auto& info) { return Name(info.param); });
 
 }  // namespace

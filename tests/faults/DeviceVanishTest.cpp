@@ -27,24 +27,24 @@ constexpr const char* kReadFailure = "Reading of serial communication has proble
 TEST(DeviceVanishTest, HundredCutsMidFrameGiveOneMessageEachAndLeaveNothingBehind) {
     PortLink link;
     WindowUnderTest test({link.Path()});
-    MonitorDialog& window = test.Window();
+    app::MonitorDialog& window = test.Window();
     const int threadsBefore = ProgramThreads();
     int fdsAfterFirst = 0;
 
     for (int cycle = 1; cycle <= kCycles; ++cycle) {
         SCOPED_TRACE("cycle " + std::to_string(cycle));
-        std::optional<PtyModule> line(Required(PtyModule::Open()));
+        std::optional<sim::PtyModule> line(Required(sim::PtyModule::Open()));
         link.PointTo(line->DevicePath());
         ASSERT_TRUE(test.Connect());
 
         // A whole frame first: the cut of the last cycle must not have left the receiver
         // inside a frame.
         const std::string text = "S000000 H" + std::to_string(1000 + cycle) + " ";
-        ASSERT_TRUE(WriteAll(line->MasterFd(), EncodeTelemetryFrame(text)));
+        ASSERT_TRUE(WriteAll(line->MasterFd(), core::EncodeTelemetryFrame(text)));
         ASSERT_TRUE(WaitUntil(
             [&] { return test.counter.accepted.size() == static_cast<std::size_t>(cycle); },
             kHangGuardMs));
-        EXPECT_EQ(test.counter.accepted.back(), EncodeTelemetryFrame(text));
+        EXPECT_EQ(test.counter.accepted.back(), core::EncodeTelemetryFrame(text));
 
         ASSERT_TRUE(WriteAll(line->MasterFd(), kHalfFrame));
         ASSERT_TRUE(
@@ -63,7 +63,9 @@ TEST(DeviceVanishTest, HundredCutsMidFrameGiveOneMessageEachAndLeaveNothingBehin
     }
 
     EXPECT_EQ(test.boxes.Seen().size(), static_cast<std::size_t>(kCycles));
-    EXPECT_EQ(OpenDescriptors(), fdsAfterFirst) << DescriptorTargets();
+    // No more than after the first cut: a descriptor left behind by each cut would add up to a
+    // hundred, while one the first count caught in passing (a closing still under way) is gone.
+    EXPECT_LE(OpenDescriptors(), fdsAfterFirst) << DescriptorTargets();
     EXPECT_TRUE(WaitUntil([&] { return ProgramThreads() == threadsBefore; }, 2000))
         << ProgramThreads() << " threads, " << threadsBefore << " before";
 }
@@ -71,16 +73,16 @@ TEST(DeviceVanishTest, HundredCutsMidFrameGiveOneMessageEachAndLeaveNothingBehin
 TEST(DeviceVanishTest, HundredCutsWithReconnectionComeBackBySelfWithoutAMessage) {
     PortLink link;
     WindowUnderTest test({link.Path()});
-    MonitorDialog& window = test.Window();
+    app::MonitorDialog& window = test.Window();
     window.Link().SetReconnect(true);
     const int threadsBefore = ProgramThreads();
     int fdsAfterFirst = 0;
     const auto reconnected = [&] {
         return test.ConnectedLook() && !window.Link().WaitingForDevice() &&
-               window.Link().Session().State() == LinkState::Connected;
+               window.Link().Session().State() == serial::LinkState::Connected;
     };
 
-    std::optional<PtyModule> line(Required(PtyModule::Open()));
+    std::optional<sim::PtyModule> line(Required(sim::PtyModule::Open()));
     link.PointTo(line->DevicePath());
     ASSERT_TRUE(test.Connect());
     for (int cycle = 1; cycle <= kCycles; ++cycle) {
@@ -88,11 +90,11 @@ TEST(DeviceVanishTest, HundredCutsWithReconnectionComeBackBySelfWithoutAMessage)
         ASSERT_TRUE(WaitUntil(reconnected, kHangGuardMs));
         // Sent after the device came back: it arrives, whole, the cut frame before it dropped.
         const std::string text = "S000000 H" + std::to_string(1000 + cycle) + " ";
-        ASSERT_TRUE(WriteAll(line->MasterFd(), EncodeTelemetryFrame(text)));
+        ASSERT_TRUE(WriteAll(line->MasterFd(), core::EncodeTelemetryFrame(text)));
         ASSERT_TRUE(WaitUntil(
             [&] { return test.counter.accepted.size() == static_cast<std::size_t>(cycle); },
             kHangGuardMs));
-        EXPECT_EQ(test.counter.accepted.back(), EncodeTelemetryFrame(text));
+        EXPECT_EQ(test.counter.accepted.back(), core::EncodeTelemetryFrame(text));
 
         ASSERT_TRUE(WriteAll(line->MasterFd(), kHalfFrame));
         ASSERT_TRUE(
@@ -108,7 +110,7 @@ TEST(DeviceVanishTest, HundredCutsWithReconnectionComeBackBySelfWithoutAMessage)
         if (cycle == 1) {
             fdsAfterFirst = OpenDescriptors();
         }
-        line.emplace(Required(PtyModule::Open()));
+        line.emplace(Required(sim::PtyModule::Open()));
         link.PointTo(line->DevicePath());
     }
     ASSERT_TRUE(WaitUntil(reconnected, kHangGuardMs));
@@ -119,7 +121,9 @@ TEST(DeviceVanishTest, HundredCutsWithReconnectionComeBackBySelfWithoutAMessage)
     line.reset();
     link.Remove();
     ASSERT_TRUE(WaitUntil([&] { return window.Link().WaitingForDevice(); }, kHangGuardMs));
-    EXPECT_EQ(OpenDescriptors(), fdsAfterFirst) << DescriptorTargets();
+    // No more than after the first cut: a descriptor left behind by each cut would add up to a
+    // hundred, while one the first count caught in passing (a closing still under way) is gone.
+    EXPECT_LE(OpenDescriptors(), fdsAfterFirst) << DescriptorTargets();
     test.PressStartStop();
     ASSERT_TRUE(test.WaitForStopped());
     EXPECT_FALSE(window.Link().WaitingForDevice());

@@ -188,7 +188,7 @@ inline bool WriteAll(int masterFd, std::string_view bytes) {
 class WindowUnderTest {
   public:
     explicit WindowUnderTest(std::vector<std::string> ports) {
-        LinkOptions options;
+        app::LinkOptions options;
         options.portNames = &m_noPorts;
         options.extraPorts = std::move(ports);
         dialog.emplace(std::move(options));
@@ -203,15 +203,15 @@ class WindowUnderTest {
     WindowUnderTest(const WindowUnderTest&) = delete;
     WindowUnderTest& operator=(const WindowUnderTest&) = delete;
 
-    MonitorDialog& Window() { return *dialog; }
-    QString TextOf(int id) const { return ControlText(dialog->Control(id)); }
-    QString Caption() const { return TextOf(ids::kStartStopButton); }
+    app::MonitorDialog& Window() { return *dialog; }
+    QString TextOf(int id) const { return app::ControlText(dialog->Control(id)); }
+    QString Caption() const { return TextOf(core::ids::kStartStopButton); }
     void PressStartStop() {
-        qobject_cast<QAbstractButton*>(dialog->Control(ids::kStartStopButton))->click();
+        qobject_cast<QAbstractButton*>(dialog->Control(core::ids::kStartStopButton))->click();
     }
     bool StoppedLook() const {
         return Caption() == "Start" && dialog->PortList().isEnabled() &&
-               dialog->Control(ids::kStartStopButton)->isEnabled();
+               dialog->Control(core::ids::kStartStopButton)->isEnabled();
     }
     bool ConnectedLook() const { return Caption() == "Stop" && !dialog->PortList().isEnabled(); }
     bool WaitForStopped() {
@@ -234,7 +234,7 @@ class WindowUnderTest {
     NoPortNames m_noPorts;
     MessageBoxOperator boxes;
     ReceptionCounter counter;
-    std::optional<MonitorDialog> dialog;
+    std::optional<app::MonitorDialog> dialog;
 };
 
 }  // namespace telvix::faults

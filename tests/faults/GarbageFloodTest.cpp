@@ -75,7 +75,7 @@ class GarbageWriter {
 
 TEST(GarbageFloodTest, WindowStaysResponsiveAndDecodesAValidFrameAfterwards) {
     const int seconds = FloodSeconds();
-    PtyModule line = Required(PtyModule::Open());
+    sim::PtyModule line = Required(sim::PtyModule::Open());
     WindowUnderTest test({line.DevicePath()});
     ASSERT_TRUE(test.Connect());
 
@@ -98,7 +98,7 @@ TEST(GarbageFloodTest, WindowStaysResponsiveAndDecodesAValidFrameAfterwards) {
     EXPECT_LE(settleMs, settleAllowed.count())
         << "a bare thread's work stretched " << pace.Stretch() << " times, its wake-ups up to "
         << pace.WorstLateness().count() << " ms late";
-    EXPECT_EQ(test.TextOf(ids::kCrcErrors).toInt(), test.counter.rejected);
+    EXPECT_EQ(test.TextOf(core::ids::kCrcErrors).toInt(), test.counter.rejected);
     const std::uint64_t bytes = garbage.BytesWritten();
     std::cout << "garbage: " << bytes << " bytes in " << floodMs << " ms ("
               << bytes * 1000 / static_cast<std::uint64_t>(floodMs) << " bytes/s), "
@@ -124,16 +124,16 @@ TEST(GarbageFloodTest, WindowStaysResponsiveAndDecodesAValidFrameAfterwards) {
     // frame left running may still cut the next frame short, as it would on a real line; the
     // one after it is whole.
     const std::string settle(300, '0');
-    const std::string frame = EncodeTelemetryFrame("S000000 H0850 J045 ");
+    const std::string frame = core::EncodeTelemetryFrame("S000000 H0850 J045 ");
     const std::size_t acceptedBefore = test.counter.accepted.size();
     ASSERT_TRUE(WriteAll(line.MasterFd(), settle + frame + frame));
     ASSERT_TRUE(
         WaitUntil([&] { return test.counter.accepted.size() > acceptedBefore; }, kHangGuardMs));
     EXPECT_EQ(test.counter.accepted.back(), frame);
     ASSERT_TRUE(test.WaitForDisplay());
-    EXPECT_EQ(test.TextOf(ids::kCrcErrors).toInt(), test.counter.rejected);
-    EXPECT_EQ(test.TextOf(ids::kTacho), "0850");
-    EXPECT_EQ(test.TextOf(ids::kSpeed), "045");
+    EXPECT_EQ(test.TextOf(core::ids::kCrcErrors).toInt(), test.counter.rejected);
+    EXPECT_EQ(test.TextOf(core::ids::kTacho), "0850");
+    EXPECT_EQ(test.TextOf(core::ids::kSpeed), "045");
 }
 
 }  // namespace

@@ -82,17 +82,17 @@ std::int64_t ResidentKb() {
 }
 
 // Counts what reception completes and takes the memory sample once the first frames are in.
-class RunCounter : public TelemetryListener {
+class RunCounter : public core::TelemetryListener {
   public:
-    void OnFrame(const FrameEvent&) override {
+    void OnFrame(const core::FrameEvent&) override {
         ++accepted;
         AfterFrame();
     }
-    void OnCrcError(const CrcErrorEvent&) override {
+    void OnCrcError(const core::CrcErrorEvent&) override {
         ++rejected;
         AfterFrame();
     }
-    void OnReply(const ReplyEvent&) override { ++replies; }
+    void OnReply(const core::ReplyEvent&) override { ++replies; }
 
     std::int64_t Total() const { return accepted + rejected; }
 
@@ -103,7 +103,7 @@ class RunCounter : public TelemetryListener {
     qint64 sampleMs = -1;
     QElapsedTimer clock;
     // Event times are not looked at.
-    ZeroClock eventClock;
+    core::ZeroClock eventClock;
 
   private:
     void AfterFrame() {
@@ -119,8 +119,8 @@ bool Check(bool condition, const std::string& what) {
     return condition;
 }
 
-RunnerOptions Module(const Settings& settings) {
-    RunnerOptions options;
+sim::RunnerOptions Module(const Settings& settings) {
+    sim::RunnerOptions options;
     options.framesPerSecond = 0;
     options.frameLimit = static_cast<std::uint64_t>(settings.frames);
     options.module.corruptEvery = static_cast<std::uint64_t>(settings.corruptEvery);
@@ -129,18 +129,19 @@ RunnerOptions Module(const Settings& settings) {
 }
 
 int Run(const Settings& settings) {
-    OutcomeOf<std::unique_ptr<SimulatorRunner>> opened = SimulatorRunner::Open(Module(settings));
+    core::OutcomeOf<std::unique_ptr<sim::SimulatorRunner>> opened =
+        sim::SimulatorRunner::Open(Module(settings));
     if (!opened) {
         std::cerr << "telvix_longrun: " << opened.Text() << '\n';
         return 1;
     }
-    SimulatorRunner& module = **opened;
+    sim::SimulatorRunner& module = **opened;
 
     test::NoPortNames noPorts;
-    LinkOptions options;
+    app::LinkOptions options;
     options.portNames = &noPorts;
     options.extraPorts = {module.DevicePath()};
-    MonitorDialog window(std::move(options));
+    app::MonitorDialog window(std::move(options));
     RunCounter counter;
     window.Monitor().SetListener(counter, counter.eventClock);
     window.show();
@@ -163,7 +164,7 @@ int Run(const Settings& settings) {
             loop.quit();
         }
         if (!moduleStarted && window.Link().Running() &&
-            ControlText(window.Control(ids::kStartStopButton)) == "Stop") {
+            app::ControlText(window.Control(core::ids::kStartStopButton)) == "Stop") {
             moduleStarted = true;
             module.Start();
         }
@@ -179,7 +180,7 @@ int Run(const Settings& settings) {
     report.start(10'000);
 
     counter.clock.start();
-    qobject_cast<QAbstractButton*>(window.Control(ids::kStartStopButton))->click();
+    qobject_cast<QAbstractButton*>(window.Control(core::ids::kStartStopButton))->click();
     loop.exec();
     const qint64 runMs = counter.clock.elapsed();
     window.Link().Stop();
@@ -190,7 +191,7 @@ int Run(const Settings& settings) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     const std::int64_t residentAtEndKb = ResidentKb();
-    const QString crcField = ControlText(window.Control(ids::kCrcErrors));
+    const QString crcField = app::ControlText(window.Control(core::ids::kCrcErrors));
     window.Monitor().ClearListener();
     window.close();
     module.Stop();
@@ -228,9 +229,9 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    telvix::ReturnLargeBuffersAtOnce();
+    telvix::app::ReturnLargeBuffersAtOnce();
     QApplication app(argc, argv);
-    telvix::UseDialogStyle();
+    telvix::app::UseDialogStyle();
     telvix::Settings settings;
     if (!telvix::ParseArguments(QApplication::arguments(), settings)) {
         std::cerr << "usage: telvix_longrun [--frames N] [--corrupt N]\n";

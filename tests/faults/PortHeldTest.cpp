@@ -59,8 +59,8 @@ Holder AdvisoryLock() {
 class PortHeldTest : public ::testing::TestWithParam<Holder> {};
 
 TEST_P(PortHeldTest, StartFailsWhileHeldAndConnectsOnceTheOtherProgramEnded) {
-    PtyModule line = Required(PtyModule::Open());
-    const std::string frame = EncodeTelemetryFrame("S000000 H0850 J045 ");
+    sim::PtyModule line = Required(sim::PtyModule::Open());
+    const std::string frame = core::EncodeTelemetryFrame("S000000 H0850 J045 ");
     ChildProcess other(GetParam().command(line.DevicePath()), ChildProcess::Input::Pipe);
     ASSERT_TRUE(other.Started());
     // Holding it for certain: it has answered on its standard output.
@@ -84,7 +84,7 @@ TEST_P(PortHeldTest, StartFailsWhileHeldAndConnectsOnceTheOtherProgramEnded) {
     ASSERT_TRUE(WriteAll(line.MasterFd(), frame));
     EXPECT_TRUE(WaitUntil([&] { return !test.counter.accepted.empty(); }));
     ASSERT_TRUE(test.WaitForDisplay());
-    EXPECT_EQ(test.TextOf(ids::kTacho), "0850");
+    EXPECT_EQ(test.TextOf(core::ids::kTacho), "0850");
     EXPECT_EQ(test.Messages().size(), 1u);
     test.PressStartStop();
     EXPECT_TRUE(test.WaitForStopped());

@@ -47,7 +47,7 @@ std::chrono::milliseconds CpuOfOtherThreads() {
 }
 
 TEST(SilentPortTest, ConnectedDecodesNothingStaysResponsiveAndStopsPromptly) {
-    PtyModule line = Required(PtyModule::Open());
+    sim::PtyModule line = Required(sim::PtyModule::Open());
     WindowUnderTest test({line.DevicePath()});
     ASSERT_TRUE(test.Connect());
 
@@ -65,7 +65,7 @@ TEST(SilentPortTest, ConnectedDecodesNothingStaysResponsiveAndStopsPromptly) {
     EXPECT_EQ(test.counter.rejected, 0);
     EXPECT_EQ(test.counter.replies, 0);
     EXPECT_TRUE(test.Window().RxLog().toPlainText().isEmpty());
-    EXPECT_EQ(test.TextOf(ids::kCrcErrors), "0");
+    EXPECT_EQ(test.TextOf(core::ids::kCrcErrors), "0");
     EXPECT_LE(probe.WindowLatenessMs(), 100)
         << "timer " << probe.MaxLatenessMs() << " ms late, a bare thread "
         << probe.BareThreadMaxLatenessMs() << " ms";

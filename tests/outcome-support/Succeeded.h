@@ -7,7 +7,7 @@
 
 #include "core/result/Outcome.h"
 
-namespace telvix {
+namespace telvix::core {
 
 // For ASSERT_TRUE(Succeeded(...)): a failure shows its reason, text and error number. Beside
 // the type, so that it is found by the argument from any test's namespace.
@@ -30,4 +30,4 @@ T Required(OutcomeOf<T> outcome) {
     return std::move(*outcome);
 }
 
-}  // namespace telvix
+}  // namespace telvix::core

@@ -140,7 +140,7 @@ TEST_F(DiskQueueTest, ADirectoryThatCannotBeMadeIsAnError) {
     const fs::path file = m_directory / "plain-file";
     std::ofstream(file) << "x";
     DiskQueue queue(file / "queue", 1 << 20);
-    const Outcome opened = queue.Open();
+    const core::Outcome opened = queue.Open();
     EXPECT_FALSE(opened);
     EXPECT_EQ(opened.Error(), ENOTDIR);
     EXPECT_EQ(opened.Text(),

@@ -11,6 +11,8 @@
 #include "publish/ReceptionBytes.h"
 #include "publish/RemoteCommandFrames.h"
 
+using namespace telvix::core;
+
 namespace telvix::publish {
 namespace {
 

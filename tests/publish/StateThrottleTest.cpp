@@ -8,10 +8,10 @@ namespace telvix::publish {
 namespace {
 
 using namespace std::chrono_literals;
-using Json = nlohmann::ordered_json;
+using OrderedJson = nlohmann::ordered_json;
 
-Json State(int speed, bool lampOn) {
-    Json state;
+OrderedJson State(int speed, bool lampOn) {
+    OrderedJson state;
     state["fields"]["speed"]["text"] = std::to_string(speed);
     state["leds"]["ignition"] = true;
     state["lamps"]["low_fuel"] = lampOn;
@@ -23,7 +23,7 @@ TEST(StateThrottleTest, IndicatorChangesGoAtOnceOtherChangesOncePerPeriod) {
     const StateThrottle::Clock::time_point start{};
     // Offer: state, time, whether it goes out at once.
     const struct {
-        Json state;
+        OrderedJson state;
         std::chrono::milliseconds at;
         bool atOnce;
     } steps[] = {

@@ -37,14 +37,14 @@ session::Chunk At(milliseconds mono, const std::string& bytes,
 // with one time), a sent command, a fuel level in litres and the harvest group that appear once,
 // and frames that carry only some fields, for six and a half seconds.
 std::vector<session::Chunk> Drive() {
-    const std::string split = EncodeTelemetryFrame("S000000 H0850 J045 ");
-    const std::string next = EncodeTelemetryFrame("S000000 H0910 J046 R012.5 ");
+    const std::string split = core::EncodeTelemetryFrame("S000000 H0850 J045 ");
+    const std::string next = core::EncodeTelemetryFrame("S000000 H0910 J046 R012.5 ");
     std::vector<session::Chunk> chunks{
-        At(0ms, EncodeTelemetryFrame("S000000 H0800 J044 ")),
+        At(0ms, core::EncodeTelemetryFrame("S000000 H0800 J044 ")),
         At(100ms, split.substr(0, 9)),
         At(150ms, split.substr(9) + next.substr(0, 4)),
         At(200ms, "P1\r", session::Direction::Sent),
-        At(300ms, next.substr(4) + EncodeTelemetryFrame("S000001 ")),
+        At(300ms, next.substr(4) + core::EncodeTelemetryFrame("S000001 ")),
         At(400ms, "S000000 H0851 Z0000"),
         At(400ms, "S000000 H0852 Z0000"),
     };
@@ -55,22 +55,22 @@ std::vector<session::Chunk> Drive() {
         if (i == 10) {
             text += "WB0001234.5 ";
         }
-        chunks.push_back(At(milliseconds(mono), EncodeTelemetryFrame(text)));
+        chunks.push_back(At(milliseconds(mono), core::EncodeTelemetryFrame(text)));
         if (i == 32) {
             chunks.push_back(At(milliseconds(mono + 10), "S000000 J051 Z0000"));
         }
     }
-    chunks.push_back(At(6500ms, EncodeTelemetryFrame("S000004 H0700 J050 ")));
+    chunks.push_back(At(6500ms, core::EncodeTelemetryFrame("S000004 H0700 J050 ")));
     return chunks;
 }
 
 // Everything a viewer shows at the player's position.
 struct ShownState {
-    std::map<int, MemoryDisplay::Control> controls;
+    std::map<int, core::MemoryDisplay::Control> controls;
     std::map<int, int> timers;
     std::string rxLog;
     int crcErrors = 0;
-    TelemetrySnapshot snapshot;
+    core::TelemetrySnapshot snapshot;
     nanoseconds wallTime{};
 
     friend bool operator==(const ShownState&, const ShownState&) = default;
@@ -96,7 +96,7 @@ enum class Events { None, Recorded, RecordedInVersion1 };
 // one `decode` prints, with its state.
 void MakeVersion1(const std::string& path, const std::vector<session::Chunk>& chunks) {
     std::ostringstream decoded;
-    JsonEventWriter lines(decoded, EventTimeStamp::Utc);
+    encode::JsonEventWriter lines(decoded, encode::EventTimeStamp::Utc);
     SessionPlayback playback;
     playback.SetListener(lines);
     for (const session::Chunk& chunk : chunks) {
@@ -195,9 +195,9 @@ TEST_F(SessionPlayerFileTest, TheDriveCountsBadChecksumsAndRunsAPulse) {
     OpenPlayer open(m_path);
     ASSERT_TRUE(open.player.PlayUntil(450ms));
     EXPECT_EQ(open.player.Monitor().CrcErrors(), 2);
-    EXPECT_TRUE(open.player.Display().TimerRunning(ids::kTimerRemoteLock));
+    EXPECT_TRUE(open.player.Display().TimerRunning(core::ids::kTimerRemoteLock));
     ASSERT_TRUE(open.player.PlayUntil(900ms));
-    EXPECT_FALSE(open.player.Display().TimerRunning(ids::kTimerRemoteLock));
+    EXPECT_FALSE(open.player.Display().TimerRunning(core::ids::kTimerRemoteLock));
     EXPECT_NE(open.player.RecentRxLog().find("H0910"), std::string_view::npos);
 }
 
@@ -224,7 +224,7 @@ TEST_P(SessionPlayerTest, SeekingShowsTheStateThatPlayingThereShows) {
 TEST_P(SessionPlayerTest, PlayingOnAfterASeekTellsTheEventsAfterIt) {
     const milliseconds target = std::get<1>(GetParam());
     std::ostringstream whole;
-    JsonEventWriter wholeWriter(whole, EventTimeStamp::Utc);
+    encode::JsonEventWriter wholeWriter(whole, encode::EventTimeStamp::Utc);
     OpenPlayer reference(m_path);
     reference.player.SetListener(wholeWriter);
     ASSERT_TRUE(reference.player.PlayUntil(target));
@@ -233,7 +233,7 @@ TEST_P(SessionPlayerTest, PlayingOnAfterASeekTellsTheEventsAfterIt) {
     ASSERT_GT(whole.str().size(), 0u);
 
     std::ostringstream seen;
-    JsonEventWriter seenWriter(seen, EventTimeStamp::Utc);
+    encode::JsonEventWriter seenWriter(seen, encode::EventTimeStamp::Utc);
     OpenPlayer seeker(m_path);
     seeker.player.SetListener(seenWriter);
     ASSERT_TRUE(seeker.player.SeekTo(seeker.player.Duration()));
@@ -267,7 +267,7 @@ TEST_F(SessionPlayerFileTest, SeeksFromTheEventsOnlyWhereTheyTellTheDecodedState
         {Events::Recorded, "", true},
         {Events::RecordedInVersion1, "", true},
         {Events::None, "", false},
-        {Events::Recorded, EncodeTelemetryFrame("S000000 I+021 "), false},
+        {Events::Recorded, core::EncodeTelemetryFrame("S000000 I+021 "), false},
     };
     for (const Case& c : cases) {
         WriteSession(m_path, Drive(), c.events, c.shownBefore);

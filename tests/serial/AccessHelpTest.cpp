@@ -20,7 +20,7 @@
 #include "tests/serial/PseudoTerminal.h"
 #include "tests/serial/RecordingMessageSink.h"
 
-namespace telvix {
+namespace telvix::serial {
 namespace {
 
 TEST(AccessHelpTest, PermissionHelpNamesTheGroupAndHowToJoinIt) {
@@ -148,4 +148,4 @@ TEST(AccessHelpTest, ABusyDeviceNamesTheProgramThatHoldsIt) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::serial

@@ -9,7 +9,7 @@
 #include "serial/discovery/DeviceIdentity.h"
 #include "serial/discovery/PortIdentification.h"
 
-namespace telvix {
+namespace telvix::serial {
 namespace {
 
 std::string ReadFixture(const std::string& name) {
@@ -110,4 +110,4 @@ TEST(DeviceIdentityTest, ParsesOnlyPropertyLinesAndDecodesEscapes) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::serial

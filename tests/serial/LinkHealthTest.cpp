@@ -11,12 +11,12 @@
 #include "core/display/IndicatorTable.h"
 #include "core/model/TelemetrySnapshot.h"
 
-namespace telvix {
+namespace telvix::serial {
 namespace {
 
 using namespace std::chrono_literals;
 
-class FakeClock : public MonotonicClock {
+class HealthClock : public core::MonotonicClock {
   public:
     std::chrono::nanoseconds Now() override { return now; }
     std::chrono::nanoseconds now = 500s;
@@ -25,16 +25,17 @@ class FakeClock : public MonotonicClock {
 class LinkHealthTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        health.SetConditionHandler([this](LinkCondition condition, const std::string& detail) {
-            told.push_back(std::string(LinkConditionName(condition)) + ": " + detail);
-        });
+        health.SetConditionHandler(
+            [this](core::LinkCondition condition, const std::string& detail) {
+                told.push_back(std::string(core::LinkConditionName(condition)) + ": " + detail);
+            });
     }
     void Connect() {
         health.OnLinkStateChanged(LinkState::Opening);
         health.OnLinkStateChanged(LinkState::Connected);
     }
-    void Frame() { health.OnFrame(FrameEvent{clock.now, "S000000 ", state}); }
-    void CrcError() { health.OnCrcError(CrcErrorEvent{clock.now, 1, state}); }
+    void Frame() { health.OnFrame(core::FrameEvent{clock.now, "S000000 ", state}); }
+    void CrcError() { health.OnCrcError(core::CrcErrorEvent{clock.now, 1, state}); }
     // Time passes in steps of a quarter second, checked as the owner's timer checks.
     void Pass(std::chrono::milliseconds duration) {
         for (auto passed = 0ms; passed < duration; passed += 250ms) {
@@ -44,8 +45,8 @@ class LinkHealthTest : public ::testing::Test {
     }
     std::string Text() { return HealthStateText(health.Figures()); }
 
-    FakeClock clock;
-    TelemetrySnapshot state;
+    HealthClock clock;
+    core::TelemetrySnapshot state;
     LinkHealth health{clock};
     std::vector<std::string> told;
 };
@@ -141,10 +142,10 @@ TEST_F(LinkHealthTest, FiguresComeFromTheEventsOfTheirWindows) {
 
 TEST_F(LinkHealthTest, AsleepWaitingAndStoppedAreTheLinksOwnStates) {
     Connect();
-    state.leds[static_cast<std::size_t>(Led::ModuleAsleep)] = true;
+    state.leds[static_cast<std::size_t>(core::Led::ModuleAsleep)] = true;
     Frame();
     EXPECT_EQ(Text(), "module asleep");
-    state.leds[static_cast<std::size_t>(Led::ModuleAsleep)] = false;
+    state.leds[static_cast<std::size_t>(core::Led::ModuleAsleep)] = false;
     Frame();
     EXPECT_EQ(Text(), "connected, receiving");
 
@@ -165,4 +166,4 @@ TEST_F(LinkHealthTest, AsleepWaitingAndStoppedAreTheLinksOwnStates) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::serial

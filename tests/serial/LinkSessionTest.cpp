@@ -15,7 +15,7 @@
 #include "tests/serial/RecordingMessageSink.h"
 #include "tests/wait-support/WaitFor.h"
 
-namespace telvix {
+namespace telvix::serial {
 namespace {
 
 using namespace std::chrono_literals;
@@ -23,7 +23,7 @@ using Bytes = std::vector<std::uint8_t>;
 using States = std::vector<LinkState>;
 
 // Each reading is a millisecond after the one before, from far away from zero.
-class SteppingClock : public MonotonicClock {
+class SteppingClock : public core::MonotonicClock {
   public:
     std::chrono::nanoseconds Now() override { return m_now += 1ms; }
 
@@ -134,4 +134,4 @@ TEST_F(LinkSessionTest, AFailedReadStopsTheLinkAfterTheBytesBeforeIt) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::serial

@@ -10,7 +10,7 @@
 #include "serial/owner/EventQueue.h"
 #include "tests/wait-support/WaitFor.h"
 
-namespace telvix {
+namespace telvix::serial {
 namespace {
 
 using namespace std::chrono_literals;
@@ -110,4 +110,4 @@ TEST(EventQueueTest, QueueDestroyedAsSoonAsAClosureArrivesIsNotTouchedByThePoste
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::serial

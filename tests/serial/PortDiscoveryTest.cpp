@@ -14,7 +14,7 @@
 #include "serial/worker/SerialThread.h"
 #include "tests/serial/RecordingMessageSink.h"
 
-namespace telvix {
+namespace telvix::serial {
 namespace {
 
 using Names = std::vector<std::string>;
@@ -182,4 +182,4 @@ TEST(DeviceMonitorTest, DrainReturnsAtOnceWhenNothingHappened) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::serial

@@ -6,7 +6,7 @@
 
 #include "serial/port/PortMessages.h"
 
-namespace telvix {
+namespace telvix::serial {
 namespace {
 
 TEST(PortMessagesTest, AMessageAboutThePortNamesIt) {
@@ -34,4 +34,4 @@ TEST(PortMessagesTest, AMessageAboutThePortNamesIt) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::serial

@@ -18,13 +18,13 @@
 #include "tests/serial/PseudoTerminal.h"
 #include "tests/serial/RecordingMessageSink.h"
 
-namespace telvix {
+namespace telvix::serial {
 namespace {
 
 using namespace std::chrono_literals;
 using test::PortLink;
 using Bytes = std::vector<std::uint8_t>;
-using Conditions = std::vector<LinkCondition>;
+using Conditions = std::vector<core::LinkCondition>;
 
 constexpr const char* kReadFailure = "Reading of serial communication has problem.";
 
@@ -34,14 +34,14 @@ class NoPorts : public PortNameSource {
 };
 
 struct ToldEvent {
-    LinkCondition condition;
+    core::LinkCondition condition;
     std::string port;
     std::string detail;
 };
 
-class RecordingLinkEvents : public LinkEventListener {
+class RecordingLinkEvents : public core::LinkEventListener {
   public:
-    void OnLinkEvent(const LinkEvent& event) override {
+    void OnLinkEvent(const core::LinkEvent& event) override {
         told.push_back({event.condition, std::string(event.port), std::string(event.detail)});
     }
     Conditions ConditionsTold() const {
@@ -119,7 +119,7 @@ class ReconnectorTest : public ::testing::Test {
     RecordingLinkEvents events_;
     EventQueue events;
     SerialPort port;
-    SteadyClock clock;
+    core::SteadyClock clock;
     NoPorts ports;
     Owner owner;
     LinkSession session{owner, events.Poster(), clock, port};
@@ -136,7 +136,8 @@ TEST_F(ReconnectorTest, ALinkThatComesBackUnderTheSamePathIsReopenedWithoutAMess
     Unplug(pty);
     ASSERT_TRUE(Told(3));
     EXPECT_EQ(events_.ConditionsTold(),
-              (Conditions{LinkCondition::Connected, LinkCondition::Lost, LinkCondition::Waiting}));
+              (Conditions{core::LinkCondition::Connected, core::LinkCondition::Lost,
+                          core::LinkCondition::Waiting}));
     EXPECT_TRUE(events_.told[1].detail.starts_with(kReadFailure)) << events_.told[1].detail;
     EXPECT_TRUE(reconnector.Waiting());
     EXPECT_FALSE(reconnector.Gone());
@@ -151,7 +152,7 @@ TEST_F(ReconnectorTest, ALinkThatComesBackUnderTheSamePathIsReopenedWithoutAMess
     pty.emplace();
     link.PointTo(pty->SlavePath());
     ASSERT_TRUE(Told(4));
-    EXPECT_EQ(events_.told[3].condition, LinkCondition::Connected);
+    EXPECT_EQ(events_.told[3].condition, core::LinkCondition::Connected);
     pty->DrainFromPort();
     const std::size_t before = owner.received.size();
     ASSERT_TRUE(Receive(*pty, "S000000 H1002 S000000 H1003 "));
@@ -175,7 +176,7 @@ TEST_F(ReconnectorTest, WithReconnectionOffALossIsOneMessageAndTheLinkStaysDown)
     // Long enough for many searches: none may reopen the link.
     RunUntil([&] { return events_.told.size() > 2; }, 1s);
     EXPECT_EQ(events_.ConditionsTold(),
-              (Conditions{LinkCondition::Connected, LinkCondition::Lost}));
+              (Conditions{core::LinkCondition::Connected, core::LinkCondition::Lost}));
     EXPECT_TRUE(reconnector.Gone());
     EXPECT_FALSE(reconnector.Waiting());
     ASSERT_EQ(messages.Messages().size(), 1u);
@@ -208,4 +209,4 @@ TEST_F(ReconnectorTest, StopWhileWaitingEndsTheWaitAndAFirstOpenFailureIsShown) 
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::serial

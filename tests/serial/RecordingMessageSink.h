@@ -9,7 +9,7 @@
 namespace telvix::test {
 
 // Keeps every message instead of showing it; any thread.
-class RecordingMessageSink : public MessageSink {
+class RecordingMessageSink : public serial::MessageSink {
   public:
     void ShowMessage(const std::string& text) override {
         std::lock_guard lock(m_mutex);

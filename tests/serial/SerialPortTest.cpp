@@ -16,7 +16,7 @@
 #include "tests/serial/RecordingMessageSink.h"
 #include "tests/wait-support/WaitFor.h"
 
-namespace telvix {
+namespace telvix::serial {
 namespace {
 
 using test::FirstLine;
@@ -257,4 +257,4 @@ TEST_F(SerialPortTest, WriteOnAPortThatIsNotOpenFailsWithTheReadText) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::serial

@@ -18,7 +18,7 @@
 #include "tests/serial/RecordingMessageSink.h"
 #include "tests/wait-support/WaitFor.h"
 
-namespace telvix {
+namespace telvix::serial {
 namespace {
 
 using namespace std::chrono_literals;
@@ -472,4 +472,4 @@ TEST_F(SerialThreadTest, ShutdownWhileBytesStreamIn) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::serial

@@ -16,14 +16,14 @@
 
 #include "core/protocol/CommandSender.h"
 
-namespace telvix {
+namespace telvix::serial {
 namespace {
 
 using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
 using Nanoseconds = std::chrono::nanoseconds;
 
-class FakeClock : public MonotonicClock {
+class PacerClock : public core::MonotonicClock {
   public:
     Nanoseconds Now() override { return now; }
     Nanoseconds now{0};
@@ -42,7 +42,7 @@ class FakeWorkerQueue : public TransmitQueue {
 
 class FakeDeferral {
   public:
-    explicit FakeDeferral(FakeClock& clock) : m_clock(clock) {}
+    explicit FakeDeferral(PacerClock& clock) : m_clock(clock) {}
 
     WakeUpPacer::Deferral Function() {
         return [this](Nanoseconds delay, WakeUpPacer::Callback callback) {
@@ -74,7 +74,7 @@ class FakeDeferral {
         WakeUpPacer::Callback callback;
     };
 
-    FakeClock& m_clock;
+    PacerClock& m_clock;
     std::vector<Pending> m_pending;
 };
 
@@ -124,7 +124,7 @@ class WakeUpPacerTest : public ::testing::TestWithParam<Case> {
         return taken;
     }
 
-    FakeClock clock;
+    PacerClock clock;
     FakeWorkerQueue queue;
     FakeDeferral deferral{clock};
     WakeUpPacer pacer{queue, clock, deferral.Function()};
@@ -159,7 +159,7 @@ TEST_P(WakeUpPacerTest, HoldsOnlyWhatFollowsAWakeUpByteAndOnlyForThePause) {
         // The wake-up byte is on the line for a character time after the worker took it; the
         // module's pause counts from its end.
         const Nanoseconds wakeUpEnds = taken[wakeUp].at + WakeUpPacer::kWakeUpByteOnLine;
-        EXPECT_GE(taken[wakeUp + 1].at - wakeUpEnds, CommandSender::kWakeUpPause)
+        EXPECT_GE(taken[wakeUp + 1].at - wakeUpEnds, core::CommandSender::kWakeUpPause)
             << "after the wake-up byte at " << wakeUp;
     }
 }
@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 TEST(WakeUpPacerLifetime, AWaitThatEndsAfterThePacerIsGoneDoesNothing) {
-    FakeClock clock;
+    PacerClock clock;
     FakeWorkerQueue queue;
     FakeDeferral deferral{clock};
     auto pacer = std::make_unique<WakeUpPacer>(queue, clock, deferral.Function());
@@ -208,4 +208,4 @@ TEST(WakeUpPacerLifetime, AWaitThatEndsAfterThePacerIsGoneDoesNothing) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::serial

@@ -50,7 +50,7 @@ struct DamagedCase {
     OpenFailure expected;
 };
 
-const DamagedCase kCases[] = {
+const DamagedCase kDamagedFiles[] = {
     {"Missing", [](const std::string&) {}, OpenFailure::CannotRead},
     {"Folder", [](const std::string& path) { std::filesystem::create_directory(path); },
      OpenFailure::CannotRead},
@@ -122,7 +122,7 @@ TEST_P(DamagedSession, IsRefusedWithItsReason) {
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
 
     SessionReader reader;
-    const Outcome opened = reader.Open(path);
+    const core::Outcome opened = reader.Open(path);
     bool ok = static_cast<bool>(opened);
     if (ok) {
         ok = reader.Summary().has_value() &&
@@ -136,7 +136,7 @@ TEST_P(DamagedSession, IsRefusedWithItsReason) {
     EXPECT_NE(reader.Error().find(path), std::string::npos) << reader.Error();
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, DamagedSession, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Files, DamagedSession, ::testing::ValuesIn(kDamagedFiles),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DamagedSession, TheUndamagedMaterialReadsWell) {

@@ -44,7 +44,7 @@ TEST_P(SessionKeyFrames, AreTheFramesThatEndTheirTimeWhenOneIsDue) {
     const std::string path = folder.File("keys.telvix");
     SessionWriter writer;
     ASSERT_TRUE(Succeeded(writer.Create(path, {})));
-    TelemetrySnapshot state;
+    core::TelemetrySnapshot state;
     int frame = 0;
     for (int chunk = 0; chunk < param.chunks; ++chunk) {
         const milliseconds mono = param.chunkSpacing * chunk;
@@ -52,7 +52,7 @@ TEST_P(SessionKeyFrames, AreTheFramesThatEndTheirTimeWhenOneIsDue) {
         for (int i = 0; i < param.framesAChunk; ++i, ++frame) {
             state.crcErrors = frame;
             const std::string text = "S" + std::to_string(frame);
-            writer.AddFrame(mono, FrameEvent{wall, text, state});
+            writer.AddFrame(mono, core::FrameEvent{wall, text, state});
         }
         if (param.crcErrorEvery != 0 && chunk % param.crcErrorEvery == 0) {
             writer.AddEvent(mono, wall, "crc_error", R"({"event":"crc_error"})");

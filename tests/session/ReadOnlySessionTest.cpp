@@ -81,7 +81,7 @@ struct ReadCase {
     std::function<ChildOutcome(const std::function<ChildOutcome()>&)> runAs;
 };
 
-const ReadCase kCases[] = {
+const ReadCase kReadings[] = {
     {"ClosedSessionByItsOwner", MakeClosedSession, false, RunAsItsOwner},
     {"ClosedSessionInAReadOnlyFolderByAnotherUser", MakeClosedSession, true,
      test::RunAsAnotherUser},
@@ -124,7 +124,7 @@ TEST_P(SessionReading, ReadsEveryChunkAndLeavesTheFolderAsItWas) {
     EXPECT_EQ(FileNames(folder.Path()), before) << "files made or removed beside the session";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sessions, SessionReading, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Sessions, SessionReading, ::testing::ValuesIn(kReadings),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -96,7 +96,7 @@ TEST_P(SessionFileCreation, RefusesOrReplacesWhatIsThere) {
     const std::set<std::string> namesBefore = Names(fs::path(path).parent_path());
 
     SessionWriter writer;
-    const Outcome created = writer.Create(path, {}, row.mode);
+    const core::Outcome created = writer.Create(path, {}, row.mode);
     if (row.refusal != 0) {
         EXPECT_FALSE(created);
         EXPECT_TRUE(writer.Refused());
@@ -139,7 +139,7 @@ TEST(SessionFileCreation, AFileThatCannotBeWrittenFromItsStartIsNotLeft) {
     const std::string path = folder.File("tiny.telvix");
     const ChildOutcome outcome = RunWithFileSizeLimit(20000, [&] {
         SessionWriter writer;
-        const Outcome created = writer.Create(path, {});
+        const core::Outcome created = writer.Create(path, {});
         return ChildOutcome{!created && !writer.Refused() && created.Error() == EFBIG,
                             created.Text()};
     });
@@ -159,7 +159,7 @@ TEST(SessionFileCreation, AReadOnlyFolderRefusesTheFileWithTheSystemsReason) {
     }
     const ChildOutcome outcome = test::RunAsAnotherUser([&path] {
         SessionWriter writer;
-        const Outcome created = writer.Create(path, {});
+        const core::Outcome created = writer.Create(path, {});
         return ChildOutcome{!created && writer.Refused() && created.Error() == EACCES,
                             created.Text()};
     });

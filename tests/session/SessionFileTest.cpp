@@ -115,7 +115,7 @@ TEST(SessionFile, CreatingReplacesAnEarlierFile) {
 
 TEST(SessionFile, AFolderThatCannotHoldTheFileIsReportedAtOnce) {
     SessionWriter writer;
-    const Outcome created = writer.Create("/nonexistent-folder/x.telvix", {});
+    const core::Outcome created = writer.Create("/nonexistent-folder/x.telvix", {});
     EXPECT_FALSE(created);
     EXPECT_EQ(created.Error(), ENOENT);
     EXPECT_EQ(created.Text(), std::strerror(ENOENT));
@@ -132,7 +132,7 @@ TEST(SessionFile, AWriteFailureStopsTheRecordingWithItsReason) {
     const ChildOutcome outcome = RunWithFileSizeLimit(256 * 1024, [&] {
         SessionWriter writer;
         int committed = 0;
-        Outcome failure = writer.Create(path, {});
+        core::Outcome failure = writer.Create(path, {});
         for (int i = 0; i < 4000 && failure; ++i) {
             writer.AddChunk(NumberedChunk(i, 512));
             if (i % 20 == 19) {
@@ -141,7 +141,7 @@ TEST(SessionFile, AWriteFailureStopsTheRecordingWithItsReason) {
             }
         }
         // Closing a stopped recording tells its reason again.
-        const Outcome closed = writer.Close();
+        const core::Outcome closed = writer.Close();
         return ChildOutcome{!writer.Recording() && !failure && closed.Text() == failure.Text(),
                             std::to_string(committed) + "|" + std::to_string(failure.Error()) +
                                 "|" + failure.Text()};

@@ -50,12 +50,12 @@ class FrameFeed {
         m_writer.AddChunk(
             {mono, wall, Direction::Received, std::vector<std::uint8_t>(text.begin(), text.end())});
         m_state.crcErrors = m_frames++;
-        m_writer.AddFrame(mono, FrameEvent{wall, text, m_state});
+        m_writer.AddFrame(mono, core::FrameEvent{wall, text, m_state});
     }
 
   private:
     SessionWriter& m_writer;
-    TelemetrySnapshot m_state;
+    core::TelemetrySnapshot m_state;
     int m_frames = 0;
 };
 

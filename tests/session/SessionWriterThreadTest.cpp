@@ -54,7 +54,7 @@ TEST_P(SessionWriterThreadHandOver, TheClosedFileHoldsEveryChunkAndEventInOrder)
     SessionWriter alone;
     ASSERT_TRUE(Succeeded(writer.Create(path, {}, 0)));
     ASSERT_TRUE(Succeeded(alone.Create(writtenAlone, {})));
-    TelemetrySnapshot state;
+    core::TelemetrySnapshot state;
     int crcErrors = 0;
     for (int i = 0; i < param.chunks; ++i) {
         const Chunk chunk = NumberedChunk(i, 64);
@@ -63,7 +63,7 @@ TEST_P(SessionWriterThreadHandOver, TheClosedFileHoldsEveryChunkAndEventInOrder)
         state.crcErrors = i;
         state.fields[0].value = i * 0.5;
         const std::string text = "S" + std::to_string(i);
-        const FrameEvent frame{chunk.wall, text, state};
+        const core::FrameEvent frame{chunk.wall, text, state};
         writer.AddFrame(chunk.mono, frame);
         alone.AddFrame(chunk.mono, frame);
         if (i % 5 == 4) {
@@ -122,7 +122,7 @@ TEST(SessionWriterThread, AFailureOnTheThreadStopsTheRecordingWithItsReason) {
     const std::string path = folder.File("full.telvix");
     const ChildOutcome outcome = RunWithFileSizeLimit(256 * 1024, [&] {
         SessionWriterThread writer;
-        Outcome told = writer.Create(path, {}, 0);
+        core::Outcome told = writer.Create(path, {}, 0);
         const bool created = static_cast<bool>(told);
         // The thread's failure is seen by a Commit after it; the bound only keeps a broken
         // writer from running forever.
@@ -132,7 +132,7 @@ TEST(SessionWriterThread, AFailureOnTheThreadStopsTheRecordingWithItsReason) {
                 told = writer.Commit();
             }
         }
-        const Outcome closed = writer.Close();
+        const core::Outcome closed = writer.Close();
         return ChildOutcome{created && !told && !closed && !writer.Recording() &&
                                 told.Error() == EFBIG && closed.Error() == EFBIG &&
                                 closed.Text() == told.Text(),

@@ -6,21 +6,21 @@
 
 #include "sim/ModuleSimulator.h"
 
-namespace telvix {
+namespace telvix::sim {
 namespace {
 
 using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
 
-const ModuleSimulator::TimePoint kStart{};
+const ModuleSimulator::TimePoint kModuleStart{};
 
 Bytes Frame(std::uint8_t code, std::uint8_t d1, std::uint8_t d2, std::uint8_t d3) {
-    const CommandFrame frame = MakeCommandFrame(code, d1, d2, d3);
+    const core::CommandFrame frame = core::MakeCommandFrame(code, d1, d2, d3);
     return Bytes(frame.begin(), frame.end());
 }
 
-const Bytes kRead = Frame(kCodeReadProgram, 0, 0, 0);
-const Bytes kWake = {kWakeUpByte};
+const Bytes kRead = Frame(core::kCodeReadProgram, 0, 0, 0);
+const Bytes kWake = {core::kWakeUpByte};
 
 // Bytes that reach the module at one moment, counted from the start.
 struct Arrival {
@@ -128,11 +128,11 @@ TEST_P(CommandHandling, AnswersAsTheModuleWould) {
     const Case& c = GetParam();
     SimulatorOptions options;
     options.commandTiming.sleepAfter = c.sleepAfter;
-    ModuleSimulator module(options, kStart);
+    ModuleSimulator module(options, kModuleStart);
     std::vector<Bytes> replies;
     for (const Arrival& arrival : c.arrivals) {
         for (std::uint8_t byte : arrival.bytes) {
-            if (auto reply = module.OnByteReceived(byte, kStart + arrival.at)) {
+            if (auto reply = module.OnByteReceived(byte, kModuleStart + arrival.at)) {
                 replies.emplace_back(reply->begin(), reply->end());
             }
         }
@@ -146,24 +146,24 @@ INSTANTIATE_TEST_SUITE_P(Table, CommandHandling, ::testing::ValuesIn(kCases),
 TEST(CommandReceiver, SleepsAfterTheIdleTimeAndWakesWithACommand) {
     CommandReceiver::Timing timing;
     timing.sleepAfter = 2s;
-    CommandReceiver receiver(timing, kStart);
-    EXPECT_FALSE(receiver.Asleep(kStart + 1999ms));
-    EXPECT_TRUE(receiver.Asleep(kStart + 2s));
-    receiver.OnByte(kWakeUpByte, kStart + 3s);
-    std::optional<CommandFrame> command;
+    CommandReceiver receiver(timing, kModuleStart);
+    EXPECT_FALSE(receiver.Asleep(kModuleStart + 1999ms));
+    EXPECT_TRUE(receiver.Asleep(kModuleStart + 2s));
+    receiver.OnByte(core::kWakeUpByte, kModuleStart + 3s);
+    std::optional<core::CommandFrame> command;
     for (std::uint8_t byte : kRead) {
-        command = receiver.OnByte(byte, kStart + 3s + 5ms);
+        command = receiver.OnByte(byte, kModuleStart + 3s + 5ms);
     }
     ASSERT_TRUE(command);
-    EXPECT_FALSE(receiver.Asleep(kStart + 3s + 5ms));
-    EXPECT_FALSE(receiver.Asleep(kStart + 4s));
-    EXPECT_TRUE(receiver.Asleep(kStart + 5s + 5ms));
+    EXPECT_FALSE(receiver.Asleep(kModuleStart + 3s + 5ms));
+    EXPECT_FALSE(receiver.Asleep(kModuleStart + 4s));
+    EXPECT_TRUE(receiver.Asleep(kModuleStart + 5s + 5ms));
 }
 
 TEST(CommandReceiver, NeverSleepsWithoutAnIdleTime) {
-    CommandReceiver receiver(CommandReceiver::Timing{}, kStart);
-    EXPECT_FALSE(receiver.Asleep(kStart + std::chrono::hours(1000)));
+    CommandReceiver receiver(CommandReceiver::Timing{}, kModuleStart);
+    EXPECT_FALSE(receiver.Asleep(kModuleStart + std::chrono::hours(1000)));
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::sim

@@ -5,7 +5,7 @@
 
 #include "sim/FieldFormat.h"
 
-namespace telvix {
+namespace telvix::sim {
 namespace {
 
 struct FixedCase {
@@ -43,4 +43,4 @@ TEST(FieldFormat, SignedValuesAlwaysCarryASign) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::sim

@@ -6,10 +6,10 @@
 
 #include "sim/FrameEndSplitter.h"
 
-namespace telvix {
+namespace telvix::sim {
 namespace {
 
-struct Case {
+struct SplitCase {
     const char* name;
     std::string capture;
     std::vector<std::string> pieces;
@@ -17,7 +17,7 @@ struct Case {
 
 const std::string kReply("\xB6\x41\x01\x01\x07\x00", 6);
 
-std::vector<Case> Cases() {
+std::vector<SplitCase> SplitCases() {
     return {
         {"Empty", "", {}},
         {"OneFrame", "SZ6A96", {"SZ6A96"}},
@@ -39,21 +39,21 @@ std::vector<Case> Cases() {
     };
 }
 
-void PrintTo(const Case& c, std::ostream* out) {
+void PrintTo(const SplitCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class ReplaySplitting : public ::testing::TestWithParam<Case> {};
+class ReplaySplitting : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(ReplaySplitting, CutsWhereAReceiverIsIdleAgain) {
-    const Case& c = GetParam();
+    const SplitCase& c = GetParam();
     const auto pieces = SplitAtFrameEnds(c.capture);
     EXPECT_EQ(pieces, c.pieces);
     EXPECT_EQ(std::accumulate(pieces.begin(), pieces.end(), std::string()), c.capture);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ReplaySplitting, ::testing::ValuesIn(Cases()),
+INSTANTIATE_TEST_SUITE_P(Table, ReplaySplitting, ::testing::ValuesIn(SplitCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::sim

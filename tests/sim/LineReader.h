@@ -76,7 +76,7 @@ inline bool CrcMatches(const std::string& frame) {
     if (frame.size() < 6 || frame[frame.size() - 5] != 'Z') {
         return false;
     }
-    return EncodeTelemetryFrame(std::string_view(frame).substr(0, frame.size() - 5)) == frame;
+    return core::EncodeTelemetryFrame(std::string_view(frame).substr(0, frame.size() - 5)) == frame;
 }
 
 }  // namespace telvix::test

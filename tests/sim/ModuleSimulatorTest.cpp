@@ -7,7 +7,7 @@
 #include "tests/sim/FrameTestSupport.h"
 #include "tests/sim/LineReader.h"
 
-namespace telvix {
+namespace telvix::sim {
 namespace {
 
 using namespace std::chrono_literals;
@@ -249,10 +249,10 @@ TEST(ModuleSimulator, ReportsSleepInEveryFrameUntilACommandWakesIt) {
     EXPECT_EQ(eventCode(kStart + 10s), 7);
     EXPECT_EQ(eventCode(kStart + 11s), 7);
 
-    const CommandFrame read = MakeCommandFrame(kCodeReadProgram, 0, 0, 0);
+    const core::CommandFrame read = core::MakeCommandFrame(core::kCodeReadProgram, 0, 0, 0);
     const auto wakeAt = kStart + 12s;
-    module.OnByteReceived(kWakeUpByte, wakeAt);
-    std::optional<CommandFrame> reply;
+    module.OnByteReceived(core::kWakeUpByte, wakeAt);
+    std::optional<core::CommandFrame> reply;
     for (std::uint8_t byte : read) {
         reply = module.OnByteReceived(byte, wakeAt + 6ms);
     }
@@ -263,4 +263,4 @@ TEST(ModuleSimulator, ReportsSleepInEveryFrameUntilACommandWakesIt) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::sim

@@ -14,7 +14,7 @@
 #include "tests/sim/LineReader.h"
 #include "tests/sim/PtyPort.h"
 
-namespace telvix {
+namespace telvix::sim {
 namespace {
 
 using namespace std::chrono_literals;
@@ -138,4 +138,4 @@ TEST_F(SessionReplayTest, ADamagedSessionIsReportedAndNothingIsPlayed) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::sim

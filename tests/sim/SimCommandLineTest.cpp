@@ -7,7 +7,7 @@
 #include "sim/SimCommandLine.h"
 #include "tests/args/UsageError.h"
 
-namespace telvix {
+namespace telvix::sim {
 namespace {
 
 using namespace std::chrono_literals;
@@ -121,4 +121,4 @@ TEST(SimCommandLine, VersionIsThatOfTelvix) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::sim

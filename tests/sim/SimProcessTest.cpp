@@ -21,13 +21,13 @@
 #include "tests/sim/LineReader.h"
 #include "tests/sim/PtyPort.h"
 
-namespace telvix {
+namespace telvix::sim {
 namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-constexpr auto kPatience = 20s;  // only guards against a hang
+constexpr auto kProcessPatience = 20s;  // only guards against a hang
 
 // telvix-sim as a process of its own.
 class SimProcess {
@@ -35,9 +35,9 @@ class SimProcess {
     explicit SimProcess(std::vector<std::string> arguments) : m_process(WithPath(arguments)) {}
 
     // The first line of its output, without the line break; empty when none came.
-    std::string FirstLine() { return m_process.ReadLine(kPatience).value_or(""); }
+    std::string FirstLine() { return m_process.ReadLine(kProcessPatience).value_or(""); }
     void Signal(int number) { m_process.Signal(number); }
-    std::optional<int> WaitForExit() { return m_process.WaitForExit(kPatience); }
+    std::optional<int> WaitForExit() { return m_process.WaitForExit(kProcessPatience); }
 
   private:
     static std::vector<std::string> WithPath(std::vector<std::string>& arguments) {
@@ -263,4 +263,4 @@ TEST(SimProgram, ReportsAUsageErrorWithStatus2) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::sim

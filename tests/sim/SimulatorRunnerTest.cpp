@@ -17,7 +17,7 @@
 #include "tests/sim/PtyPort.h"
 #include "tests/wait-support/WaitFor.h"
 
-namespace telvix {
+namespace telvix::sim {
 namespace {
 
 using namespace std::chrono_literals;
@@ -27,7 +27,7 @@ using test::LineReader;
 using test::PtyPort;
 
 const std::vector<std::uint8_t> kRead = [] {
-    const CommandFrame frame = MakeCommandFrame(kCodeReadProgram, 0, 0, 0);
+    const core::CommandFrame frame = core::MakeCommandFrame(core::kCodeReadProgram, 0, 0, 0);
     return std::vector<std::uint8_t>(frame.begin(), frame.end());
 }();
 
@@ -42,7 +42,7 @@ std::vector<std::string> Replies(LineReader& reader) {
 }
 
 std::string ReplyText(std::uint8_t code, ProgramDigits digits) {
-    const CommandFrame frame = MakeCommandFrame(code, digits[0], digits[1], digits[2]);
+    const core::CommandFrame frame = core::MakeCommandFrame(code, digits[0], digits[1], digits[2]);
     return std::string(frame.begin(), frame.end());
 }
 
@@ -77,7 +77,8 @@ TEST(SimulatorRunner, SendsFramesAndAnswersReadProgramBetweenThem) {
     const std::size_t framesAtReply = CountFrames(reader);
     ASSERT_TRUE(port.ReadUntil(reader, [&] { return CountFrames(reader) >= framesAtReply + 2; }));
 
-    EXPECT_EQ(Replies(reader), std::vector<std::string>{ReplyText(kCodeReadProgram, {1, 2, 3})});
+    EXPECT_EQ(Replies(reader),
+              std::vector<std::string>{ReplyText(core::kCodeReadProgram, {1, 2, 3})});
     for (const auto& message : reader.Messages()) {
         if (!message.isReply) {
             EXPECT_TRUE(CrcMatches(message.bytes)) << "a reply landed inside a frame?";
@@ -102,12 +103,12 @@ TEST(SimulatorRunner, AsleepModuleAnswersOnlyAfterTheWakeUpByte) {
     EXPECT_TRUE(Replies(reader).empty()) << "answered without the wake-up byte";
     EXPECT_EQ(LastEventCode(reader), 7);
 
-    ASSERT_TRUE(port.Write({kWakeUpByte}));
+    ASSERT_TRUE(port.Write({core::kWakeUpByte}));
     // The pause the module needs after the wake-up byte, well over its 5 ms.
     std::this_thread::sleep_for(25ms);
     ASSERT_TRUE(port.Write(kRead));
     ASSERT_TRUE(port.ReadUntil(reader, [&] { return !Replies(reader).empty(); }));
-    EXPECT_EQ(Replies(reader).front(), ReplyText(kCodeReadProgram, {1, 2, 3}));
+    EXPECT_EQ(Replies(reader).front(), ReplyText(core::kCodeReadProgram, {1, 2, 3}));
     const std::size_t framesAtReply = CountFrames(reader);
     ASSERT_TRUE(port.ReadUntil(reader, [&] { return CountFrames(reader) > framesAtReply; }));
     EXPECT_NE(LastEventCode(reader), 7) << "a command that counts wakes the module";
@@ -212,4 +213,4 @@ TEST(SimulatorRunner, WithoutAPseudoTerminalItTellsTheSystemsReason) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::sim

@@ -9,7 +9,7 @@
 
 #include "trend/Decimation.h"
 
-namespace telvix {
+namespace telvix::trend {
 
 void PrintTo(const PlotColumn& c, std::ostream* os) {
     *os << "{col " << c.column << " min " << c.min << " max " << c.max << " first " << c.first
@@ -135,4 +135,4 @@ TEST(DecimationTest, AgreesWithTheSamplesInEveryColumn) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::trend

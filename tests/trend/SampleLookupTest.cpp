@@ -6,7 +6,7 @@
 
 #include "trend/SampleLookup.h"
 
-namespace telvix {
+namespace telvix::trend {
 namespace {
 
 using std::chrono::seconds;
@@ -28,7 +28,7 @@ TEST(SampleLookupTest, ReadsTheNearestSampleGapsIncluded) {
     for (const Case& c : cases) {
         const std::optional<TrendSample> sample = NearestSample(series, seconds(c.cursor));
         ASSERT_TRUE(sample.has_value()) << c.cursor;
-        EXPECT_EQ(sample->time, EventTime(seconds(c.time))) << c.cursor;
+        EXPECT_EQ(sample->time, core::EventTime(seconds(c.time))) << c.cursor;
         if (std::isnan(c.value)) {
             EXPECT_TRUE(std::isnan(sample->value)) << c.cursor;
         } else {
@@ -40,4 +40,4 @@ TEST(SampleLookupTest, ReadsTheNearestSampleGapsIncluded) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::trend

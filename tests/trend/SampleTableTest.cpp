@@ -9,18 +9,16 @@
 #include "trend/SampleTable.h"
 #include "trend/TrendHistory.h"
 
-namespace telvix {
+namespace telvix::trend {
 namespace {
 
 using std::chrono::seconds;
-
-constexpr double kGap = SampleTable::kGap;
 
 // Row i holds time i s, column 0 the number 10 i and column 1 a gap until row `firstUsed`.
 SampleTable Filled(std::size_t capacity, int rows, int firstUsed) {
     SampleTable table(2, capacity);
     for (int i = 0; i < rows; ++i) {
-        const std::array<double, 2> values{10.0 * i, i >= firstUsed ? -1.0 * i : kGap};
+        const std::array<double, 2> values{10.0 * i, i >= firstUsed ? -1.0 * i : SampleTable::kGap};
         table.Append(seconds(i), values);
     }
     return table;
@@ -72,7 +70,7 @@ TEST(SampleTableTest, AColumnStartedLateReadsGapsBeforeItsFirstNumber) {
 TEST(SampleTableTest, UnusedColumnsTakeNoMemory) {
     SampleTable table(20, 1000);
     std::array<double, 20> values{};
-    values.fill(kGap);
+    values.fill(SampleTable::kGap);
     values[3] = 1;
     for (int i = 0; i < 1000; ++i) {
         table.Append(seconds(i), values);
@@ -85,7 +83,7 @@ TEST(SampleTableTest, UnusedColumnsTakeNoMemory) {
 TEST(SampleTableTest, TwentyFourHoursOfTwelveSeriesStayUnderTwentyMegabytes) {
     TrendHistory history;
     TrendHistory::FrameValues values{};
-    values.fill(kGap);
+    values.fill(SampleTable::kGap);
     for (std::size_t i = 0; i < 12; ++i) {
         values[i] = static_cast<double>(i);
     }
@@ -97,4 +95,4 @@ TEST(SampleTableTest, TwentyFourHoursOfTwelveSeriesStayUnderTwentyMegabytes) {
 }
 
 }  // namespace
-}  // namespace telvix
+}  // namespace telvix::trend

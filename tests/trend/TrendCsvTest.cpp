@@ -11,6 +11,8 @@
 #include "trend/TrendCsv.h"
 #include "trend/TrendRecorder.h"
 
+using namespace telvix::trend;
+
 namespace telvix::test {
 namespace {
 
@@ -74,8 +76,8 @@ TEST(TrendCsvTest, ExportReadsBackAsTheSamplesOfTheRange) {
                                           TrendSeries::FuelLevelLitres,
                                           TrendSeries::Mileage,
                                           TrendSeries::Temperature};
-    const EventTime from = 20s;
-    const EventTime to = 130s;
+    const core::EventTime from = 20s;
+    const core::EventTime to = 130s;
     std::ostringstream out;
     ASSERT_TRUE(WriteTrendCsv(out, history, series, from, to));
 
@@ -100,7 +102,7 @@ TEST(TrendCsvTest, ExportReadsBackAsTheSamplesOfTheRange) {
         const SampleTable& table = isFrame ? frames : minutes;
         std::size_t& row = isFrame ? frameRow : minuteRow;
         ASSERT_LT(row, table.Size());
-        const EventTime time = table.TimeAt(row);
+        const core::EventTime time = table.TimeAt(row);
         // Seconds since the first event (3 s), exact to the nanosecond.
         EXPECT_EQ(std::llround(std::stod(cells[0]) * 1e3), (time - 3s) / 1ms) << line;
         EXPECT_EQ(cells[0].size() - cells[0].find('.'), 10u) << line;

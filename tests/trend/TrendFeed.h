@@ -11,7 +11,7 @@
 namespace telvix::test {
 
 // A clock the test sets.
-class SetClock final : public MonotonicClock {
+class SetClock final : public core::MonotonicClock {
   public:
     std::chrono::nanoseconds Now() override { return now; }
     std::chrono::nanoseconds now{};
@@ -20,7 +20,7 @@ class SetClock final : public MonotonicClock {
 // The real reception and decoding, telling `listener` each event at the times the test sets.
 class TrendFeed {
   public:
-    explicit TrendFeed(TelemetryListener& listener) : m_monitor(m_display) {
+    explicit TrendFeed(core::TelemetryListener& listener) : m_monitor(m_display) {
         m_monitor.ResetDisplay();
         m_monitor.ResetReceivePosition();
         m_monitor.SetListener(listener, m_clock);
@@ -28,7 +28,7 @@ class TrendFeed {
     ~TrendFeed() { m_monitor.ClearListener(); }
 
     void Frame(std::chrono::nanoseconds at, std::string_view text) {
-        Bytes(at, EncodeTelemetryFrame(text));
+        Bytes(at, core::EncodeTelemetryFrame(text));
     }
     // A frame whose CRC trailer does not match.
     void BadFrame(std::chrono::nanoseconds at, std::string_view text) {
@@ -40,11 +40,11 @@ class TrendFeed {
             m_monitor.OnByteReceived(static_cast<std::uint8_t>(byte));
         }
     }
-    TelemetryMonitor& Monitor() { return m_monitor; }
+    core::TelemetryMonitor& Monitor() { return m_monitor; }
 
   private:
-    MemoryDisplay m_display;
-    TelemetryMonitor m_monitor;
+    core::MemoryDisplay m_display;
+    core::TelemetryMonitor m_monitor;
     SetClock m_clock;
 };
 

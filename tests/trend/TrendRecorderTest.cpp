@@ -13,16 +13,18 @@
 #include "trend/TrendInput.h"
 #include "trend/TrendRecorder.h"
 
+using namespace telvix::trend;
+
 namespace telvix::test {
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::optional<double> kGap = std::nullopt;
+constexpr std::optional<double> kNoSample = std::nullopt;
 
 std::optional<double> Sample(const TrendHistory& history, TrendSeries series, std::size_t row) {
     const double value = history.Series(series).ValueAt(row);
-    return std::isnan(value) ? kGap : std::optional<double>(value);
+    return std::isnan(value) ? kNoSample : std::optional<double>(value);
 }
 
 struct FrameCase {
@@ -43,7 +45,7 @@ TEST_P(FrameSamples, TakeEachFieldsNumberOrAGap) {
     feed.Frame(1s, c.text);
 
     ASSERT_EQ(history.Frames().Size(), 2u);
-    EXPECT_EQ(history.Frames().TimeAt(1), EventTime(1s));
+    EXPECT_EQ(history.Frames().TimeAt(1), core::EventTime(1s));
     EXPECT_EQ(Sample(history, c.series, 1), c.expected) << c.what;
 }
 
@@ -53,24 +55,25 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCase{"well-formed", "S000000 H1234 ", TrendSeries::Tacho, 1234},
         FrameCase{"signed", "S000000 I-012 ", TrendSeries::Temperature, -12},
         FrameCase{"a field not carried keeps what is shown", "S000000 ", TrendSeries::Speed, 45},
-        FrameCase{"malformed digit is a gap, not zero", "S000000 J04A ", TrendSeries::Speed, kGap},
-        FrameCase{"too short is a gap", "S000000 H850 ", TrendSeries::Tacho, kGap},
-        FrameCase{"missing sign is a gap", "S000000 I0123 ", TrendSeries::Temperature, kGap},
-        FrameCase{"field never sent is a gap", "S000000 ", TrendSeries::Mileage, kGap},
+        FrameCase{"malformed digit is a gap, not zero", "S000000 J04A ", TrendSeries::Speed,
+                  kNoSample},
+        FrameCase{"too short is a gap", "S000000 H850 ", TrendSeries::Tacho, kNoSample},
+        FrameCase{"missing sign is a gap", "S000000 I0123 ", TrendSeries::Temperature, kNoSample},
+        FrameCase{"field never sent is a gap", "S000000 ", TrendSeries::Mileage, kNoSample},
         FrameCase{"mileage keeps all its digits", "S000000 C1234567.891 ", TrendSeries::Mileage,
                   1234567.891},
         FrameCase{"level in percent", "S000000 G050.5 ", TrendSeries::FuelLevelPercent, 50.5},
         FrameCase{"level in percent leaves litres a gap", "S000000 G050.5 ",
-                  TrendSeries::FuelLevelLitres, kGap},
+                  TrendSeries::FuelLevelLitres, kNoSample},
         FrameCase{"level in litres", "S000000 R080.0 ", TrendSeries::FuelLevelLitres, 80},
         FrameCase{"level in litres leaves percent a gap", "S000000 R080.0 ",
-                  TrendSeries::FuelLevelPercent, kGap},
+                  TrendSeries::FuelLevelPercent, kNoSample},
         FrameCase{"AdBlue in litres", "S000000 V010.5 ", TrendSeries::AdBlueLevelLitres, 10.5},
         FrameCase{"axle", "S000000 O00100.5 ", TrendSeries::Axle5Weight, 100.5},
         FrameCase{"harvest figure while the group is inactive", "S000000 ", TrendSeries::Efficiency,
-                  kGap},
+                  kNoSample},
         FrameCase{"the field that activates the group ends empty", "S000000 WD12.34 ",
-                  TrendSeries::Efficiency, kGap},
+                  TrendSeries::Efficiency, kNoSample},
         FrameCase{"a later figure of the activating frame counts", "S000000 WD12.34 WF012.5 ",
                   TrendSeries::GrainMoisture, 12.5}));
 
@@ -81,9 +84,9 @@ TEST(TrendRecorderTest, HarvestFiguresCountOnceTheGroupIsActive) {
     feed.Frame(0s, "S000000 WD12.34 ");
     feed.Frame(1s, "S000000 WD12.34 ");
     feed.Frame(2s, "S000000 WD1x.34 ");
-    EXPECT_EQ(Sample(history, TrendSeries::Efficiency, 0), kGap);
+    EXPECT_EQ(Sample(history, TrendSeries::Efficiency, 0), kNoSample);
     EXPECT_EQ(Sample(history, TrendSeries::Efficiency, 1), 12.34);
-    EXPECT_EQ(Sample(history, TrendSeries::Efficiency, 2), kGap);
+    EXPECT_EQ(Sample(history, TrendSeries::Efficiency, 2), kNoSample);
 }
 
 TEST(TrendRecorderTest, CountsCrcErrorsPerMinuteWithGapsForSilentMinutes) {
@@ -99,8 +102,8 @@ TEST(TrendRecorderTest, CountsCrcErrorsPerMinuteWithGapsForSilentMinutes) {
     feed.BadFrame(250s, frame);  // fifth minute after a silent fourth
 
     const SampleTable& minutes = history.Minutes();
-    const std::vector<std::pair<EventTime, std::optional<double>>> expected{
-        {10s, 2}, {70s, 1}, {130s, 0}, {190s, kGap}, {250s, 1}};
+    const std::vector<std::pair<core::EventTime, std::optional<double>>> expected{
+        {10s, 2}, {70s, 1}, {130s, 0}, {190s, kNoSample}, {250s, 1}};
     ASSERT_EQ(minutes.Size(), expected.size());
     for (std::size_t row = 0; row < expected.size(); ++row) {
         EXPECT_EQ(minutes.TimeAt(row), expected[row].first) << "minute " << row;
@@ -120,22 +123,22 @@ TEST(TrendRecorderTest, RestartForgetsTheHistoryAndTheOrigin) {
     recorder.Restart();
     feed.Frame(100s, "S000000 H0900 ");
     ASSERT_EQ(history.Frames().Size(), 1u);
-    EXPECT_EQ(history.Origin(), EventTime(100s));
+    EXPECT_EQ(history.Origin(), core::EventTime(100s));
     ASSERT_EQ(history.Minutes().Size(), 1u);
     EXPECT_EQ(Sample(history, TrendSeries::CrcErrorsPerMinute, 0), 0);
 }
 
 TEST(TrendRecorderTest, RawCaptureEventsComeOneFramePeriodApart) {
-    std::string capture = EncodeTelemetryFrame("S000000 H0850 ") + "junk" + "S000000 H0851 Z0000" +
-                          EncodeTelemetryFrame("S000000 H0852 ");
+    std::string capture = core::EncodeTelemetryFrame("S000000 H0850 ") + "junk" +
+                          "S000000 H0851 Z0000" + core::EncodeTelemetryFrame("S000000 H0852 ");
     std::istringstream in(capture);
     TrendHistory history;
     TrendRecorder recorder(history);
     EXPECT_EQ(ReadRawCapture(in, recorder), "");
 
     ASSERT_EQ(history.Frames().Size(), 2u);
-    EXPECT_EQ(history.Frames().TimeAt(0), EventTime(0s));
-    EXPECT_EQ(history.Frames().TimeAt(1), EventTime(2s));  // the rejected frame took 1 s
+    EXPECT_EQ(history.Frames().TimeAt(0), core::EventTime(0s));
+    EXPECT_EQ(history.Frames().TimeAt(1), core::EventTime(2s));  // the rejected frame took 1 s
     EXPECT_EQ(Sample(history, TrendSeries::Tacho, 1), 852);
     EXPECT_EQ(Sample(history, TrendSeries::CrcErrorsPerMinute, 0), 1);
 }

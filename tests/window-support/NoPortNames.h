@@ -6,9 +6,9 @@ namespace telvix::test {
 
 // Keeps the machine's ports out of a test's window: discovery finds nothing, so only the ports
 // the test gives are listed, whatever the machine has plugged in.
-class NoPortNames final : public PortNameSource {
+class NoPortNames final : public serial::PortNameSource {
   public:
-    PortScan ScanPorts() override { return {}; }
+    serial::PortScan ScanPorts() override { return {}; }
 };
 
 }  // namespace telvix::test

@@ -9,11 +9,11 @@
 namespace telvix::test {
 
 // Counts what reception completes, with the texts of the accepted frames.
-class ReceptionCounter : public TelemetryListener {
+class ReceptionCounter : public core::TelemetryListener {
   public:
-    void OnFrame(const FrameEvent& event) override { accepted.emplace_back(event.text); }
-    void OnCrcError(const CrcErrorEvent&) override { ++rejected; }
-    void OnReply(const ReplyEvent&) override { ++replies; }
+    void OnFrame(const core::FrameEvent& event) override { accepted.emplace_back(event.text); }
+    void OnCrcError(const core::CrcErrorEvent&) override { ++rejected; }
+    void OnReply(const core::ReplyEvent&) override { ++replies; }
 
     int Frames() const { return static_cast<int>(accepted.size()); }
 
@@ -21,7 +21,7 @@ class ReceptionCounter : public TelemetryListener {
     int rejected = 0;
     int replies = 0;
     // Event times are not looked at.
-    ZeroClock eventClock;
+    core::ZeroClock eventClock;
 };
 
 }  // namespace telvix::test

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     // Settings go to a folder of the test run's own, never to the user's.
     QTemporaryDir settings;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    telvix::UseDialogStyle();
+    telvix::app::UseDialogStyle();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -49,13 +49,13 @@ QString LampPath(std::string_view name, const char* state) {
 }
 
 std::vector<Entry> ExpectedEntries() {
-    const QSize led(telvix::kLedImageSize, telvix::kLedImageSize);
-    const QSize lamp(telvix::kLampImageSize, telvix::kLampImageSize);
+    const QSize led(telvix::core::kLedImageSize, telvix::core::kLedImageSize);
+    const QSize lamp(telvix::core::kLampImageSize, telvix::core::kLampImageSize);
     std::vector<Entry> entries{{":/leds/led_on.svg", led, Entry::Led},
                                {":/leds/led_off.svg", led, Entry::Led},
                                {":/icons/telvix-32.svg", QSize(32, 32), Entry::Icon},
                                {":/icons/telvix-16.svg", QSize(16, 16), Entry::Icon}};
-    for (const auto& info : telvix::kLampTable) {
+    for (const auto& info : telvix::core::kLampTable) {
         entries.push_back({LampPath(info.name, "on"), lamp, Entry::LampOn});
         entries.push_back({LampPath(info.name, "off"), lamp, Entry::LampOff});
     }
@@ -223,7 +223,7 @@ class Sheet {
     static void DrawLamp(QPainter& painter, std::string_view name, int left, int top) {
         QSvgRenderer on(LampPath(name, "on"));
         QSvgRenderer off(LampPath(name, "off"));
-        const QSize size(telvix::kLampImageSize, telvix::kLampImageSize);
+        const QSize size(telvix::core::kLampImageSize, telvix::core::kLampImageSize);
         painter.drawImage(left, top, Render(on, size, 1));
         painter.drawImage(left + 44, top, Render(off, size, 1));
         painter.drawImage(left + 92, top, Render(on, size, 2));
@@ -275,7 +275,7 @@ Options ParseOptions(const QStringList& args) {
 
 std::vector<std::string_view> SelectLamps(const QStringList& only) {
     std::vector<std::string_view> lamps;
-    for (const auto& info : telvix::kLampTable) {
+    for (const auto& info : telvix::core::kLampTable) {
         const QString name =
             QString::fromUtf8(info.name.data(), static_cast<qsizetype>(info.name.size()));
         if (only.isEmpty() || only.contains(name)) {
