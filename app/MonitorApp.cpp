@@ -2,8 +2,8 @@
 
 #include <QDir>
 #include <QMessageBox>
+#include <memory>
 #include <optional>
-#include <system_error>
 
 #include "app/Resources.h"
 #include "app/dialog/AppText.h"
@@ -17,6 +17,7 @@
 #include "app/shell/RememberedPort.h"
 #include "app/trends/TrendSettings.h"
 #include "app/trends/TrendsFeature.h"
+#include "core/result/Outcome.h"
 #include "generated/TelvixApplicationId.h"
 #include "publish/VehicleViewer.h"
 #include "serial/discovery/UdevPortNameSource.h"
@@ -43,16 +44,17 @@ int MonitorApp::Run(const AppOptions& options) {
     }
     const bool playsCapture = module && module->replay;
     // The demo module outlives the window, so the window never sees it go away.
-    std::optional<sim::SimulatorRunner> demo;
+    std::unique_ptr<sim::SimulatorRunner> demo;
     if (module) {
-        try {
-            demo.emplace(*module);
-        } catch (const std::system_error& error) {
+        core::OutcomeOf<std::unique_ptr<sim::SimulatorRunner>> opened =
+            sim::SimulatorRunner::Open(*module);
+        if (!opened) {
             QMessageBox::critical(nullptr, QString::fromLatin1(text::kMessageCaption),
                                   QString::fromLatin1("The demo module could not be started: ") +
-                                      QString::fromLocal8Bit(error.what()));
+                                      QString::fromLocal8Bit(opened.Text()));
             return 1;
         }
+        demo = std::move(*opened);
         demo->Start();
     }
     serial::UdevPortNameSource ports;

@@ -97,8 +97,8 @@ int main(int argc, char** argv) {
                     std::cerr << message << '\n';
                 }
             });
-        if (const std::string error = vehicle->publisher->Start(); !error.empty()) {
-            std::cerr << error << '\n';
+        if (const telvix::core::Outcome started = vehicle->publisher->Start(); !started) {
+            std::cerr << started.Text() << '\n';
             return 1;
         }
         fleet.push_back(std::move(vehicle));

@@ -85,7 +85,10 @@ void BM_SessionRecord(benchmark::State& state) {
         session::SessionEventLog eventLog(writer, clock);
         replay::SessionPlayback monitor;
         monitor.SetListener(eventLog);
-        writer.Create(path, {}, session::ExistingFile::Replace);
+        if (!writer.Create(path, {}, session::ExistingFile::Replace)) {
+            state.SkipWithError("the session could not be created");
+            break;
+        }
         std::size_t index = 0;
         for (std::size_t at = 0; at < stream.bytes.size(); at += chunkSize, ++index) {
             const std::size_t end = std::min(stream.bytes.size(), at + chunkSize);
@@ -96,8 +99,9 @@ void BM_SessionRecord(benchmark::State& state) {
             clock.Set(chunk);
             monitor.Play(chunk);
             writer.AddChunk(chunk);
+            // A failure to write is kept by the writer and told by Close.
             if (index % chunksACommit == chunksACommit - 1) {
-                writer.Commit();
+                static_cast<void>(writer.Commit());
             }
         }
         if (!writer.Close()) {
@@ -127,7 +131,10 @@ void BM_SessionRecordOnThread(benchmark::State& state) {
         session::SessionRecording recording;
         replay::SessionPlayback monitor;
         monitor.SetListener(recording.EventLog());
-        recording.Start(path, {}, 0, {}, session::ExistingFile::Replace);
+        if (!recording.Start(path, {}, 0, {}, session::ExistingFile::Replace)) {
+            state.SkipWithError("the session could not be created");
+            break;
+        }
         std::size_t index = 0;
         for (std::size_t at = 0; at < bytes.size(); at += chunkSize, ++index) {
             const auto chunk = bytes.subspan(at, std::min(chunkSize, bytes.size() - at));
@@ -135,8 +142,9 @@ void BM_SessionRecordOnThread(benchmark::State& state) {
             monitor.Play(session::Chunk{std::chrono::microseconds(index),
                                         recording.EventClock().Now(), session::Direction::Received,
                                         std::vector<std::uint8_t>(chunk.begin(), chunk.end())});
+            // A failure to write is kept by the recording and told by Close.
             if (index % chunksACommit == chunksACommit - 1) {
-                recording.Commit();
+                static_cast<void>(recording.Commit());
             }
         }
         if (!recording.Close()) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <stdexcept>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -16,6 +18,17 @@
 
 namespace telvix::bench {
 
+namespace {
+
+// The benchmarks cannot run on a file that was not written: that ends the program, with why.
+void Require(const core::Outcome& outcome) {
+    if (!outcome) {
+        throw std::runtime_error("the benchmark's session could not be written: " + outcome.Text());
+    }
+}
+
+}  // namespace
+
 SessionFile::SessionFile(const std::string& name, std::size_t frames, std::size_t chunkSize,
                          Events events)
     : m_path((std::filesystem::temp_directory_path() /
@@ -24,7 +37,7 @@ SessionFile::SessionFile(const std::string& name, std::size_t frames, std::size_
     const Stream stream = SimulatorStream(frames, false);
     m_bytes = stream.bytes.size();
     session::SessionWriter writer;
-    writer.Create(m_path, {}, session::ExistingFile::Replace);
+    Require(writer.Create(m_path, {}, session::ExistingFile::Replace));
     session::ChunkClock clock;
     session::SessionEventLog eventLog(writer, clock);
     replay::SessionPlayback recording;
@@ -44,10 +57,10 @@ SessionFile::SessionFile(const std::string& name, std::size_t frames, std::size_
         }
         writer.AddChunk(chunk);
         if (index % 20000 == 0) {
-            writer.Commit();
+            Require(writer.Commit());
         }
     }
-    writer.Close();
+    Require(writer.Close());
     m_duration = std::chrono::milliseconds(index - 1);
 }
 

@@ -149,7 +149,7 @@ void BM_EndToEndFloodRecorded(benchmark::State& state) {
         const std::uint64_t passes =
             Flood(state, rig, stream, std::chrono::seconds(state.range(0)));
         const auto finishing = Clock::now();
-        const bool finished = recording.Stop();
+        const bool finished = static_cast<bool>(recording.Stop());
         state.counters["finish_s"] = Seconds(Clock::now() - finishing);
         const auto summary = recording.Summary();
         if (!finished || !summary) {

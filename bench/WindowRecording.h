@@ -7,6 +7,7 @@
 
 #include "app/recordings/WallStampedListener.h"
 #include "bench/WindowRig.h"
+#include "core/result/Outcome.h"
 #include "session/SessionReader.h"
 #include "session/SessionRecording.h"
 
@@ -22,10 +23,9 @@ class WindowRecording : public QObject {
     WindowRecording(const WindowRecording&) = delete;
     WindowRecording& operator=(const WindowRecording&) = delete;
 
-    bool Start();
-    // Detaches and finishes the file; false when writing failed (Error() says why).
-    bool Stop();
-    const std::string& Error() const { return m_recording.Error(); }
+    core::Outcome Start();
+    // Detaches and finishes the file; the reason when writing failed.
+    core::Outcome Stop();
     // What the finished file holds; nothing when it cannot be read.
     std::optional<session::SessionSummary> Summary() const;
 
@@ -36,10 +36,11 @@ class WindowRecording : public QObject {
     WindowRig& m_rig;
     std::string m_path;
     session::SessionRecording m_recording;
-    WallStampedListener m_events;
+    app::WallStampedListener m_events;
     QMetaObject::Connection m_received;
     int m_commitTimer = 0;
-    bool m_failed = false;
+    // The first commit's failure, told again by Stop.
+    core::Outcome m_failure;
 };
 
 }  // namespace telvix::bench

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <stdexcept>
 
 #include "app/layout/ControlText.h"
 #include "core/TelemetryMonitor.h"
@@ -23,6 +24,14 @@ app::LinkOptions WindowRig::OptionsFor(const std::string& devicePath,
     options.portNames = &names;
     options.extraPorts = {devicePath};
     return options;
+}
+
+sim::PtyModule WindowRig::OpenLine() {
+    core::OutcomeOf<sim::PtyModule> line = sim::PtyModule::Open();
+    if (!line) {
+        throw std::runtime_error(line.Text());
+    }
+    return std::move(*line);
 }
 
 WindowRig::WindowRig() : m_dialog(OptionsFor(m_line.DevicePath(), m_noPorts)) {

@@ -82,7 +82,10 @@ class WindowRig {
     static app::LinkOptions OptionsFor(const std::string& devicePath,
                                        serial::PortNameSource& names);
 
-    sim::PtyModule m_line;
+    // Throws when no pseudo-terminal can be had: the benchmark cannot run without one.
+    static sim::PtyModule OpenLine();
+
+    sim::PtyModule m_line = OpenLine();
     NoPorts m_noPorts;
     ReceptionCounter m_counter;
     app::MonitorDialog m_dialog;

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "cli/OwnerTimerIds.h"
+#include "core/result/Outcome.h"
 #include "publish/BrokerPassword.h"
 
 namespace telvix::cli {
@@ -48,8 +49,8 @@ bool MonitorPublishing::Start() {
     if (m_passwordUnreadable) {
         return false;
     }
-    if (const std::string error = m_publisher->Start(); !error.empty()) {
-        Print(error);
+    if (const core::Outcome started = m_publisher->Start(); !started) {
+        Print(started.Text());
         return false;
     }
     m_loop.Timers().Start(kPublishTickTimer, kTickPeriod, OwnerLoop::Clock::now(),

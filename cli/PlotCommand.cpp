@@ -7,6 +7,7 @@
 
 #include "cli/ExitStatus.h"
 #include "cli/TimeArgument.h"
+#include "core/result/Outcome.h"
 #include "replay/SessionPlayback.h"
 #include "session/RecordingKind.h"
 #include "session/SessionReader.h"
@@ -37,15 +38,14 @@ std::vector<trend::TrendSeries> ChosenSeries(const PlotSettings& settings,
 }
 
 // A session plays on its recorded times; a raw capture's frames are taken as a second apart.
-// An error text, or empty.
-std::string ReadRecording(const std::string& path, bool isSession,
-                          core::TelemetryListener& listener) {
+core::Outcome ReadRecording(const std::string& path, bool isSession,
+                            core::TelemetryListener& listener) {
     if (!isSession) {
         return trend::ReadTrendInput(path, listener);
     }
     session::SessionReader reader;
-    if (!reader.Open(path)) {
-        return reader.Error();
+    if (core::Outcome opened = reader.Open(path); !opened) {
+        return opened;
     }
     replay::SessionPlayback playback;
     playback.SetListener(listener);
@@ -54,7 +54,7 @@ std::string ReadRecording(const std::string& path, bool isSession,
                                               playback.Play(chunk);
                                               return true;
                                           });
-    return read ? std::string() : reader.Error();
+    return read ? core::Outcome::Ok() : core::Outcome::Failure(reader.Error());
 }
 
 bool HasValueBetween(const trend::SeriesView& series, core::EventTime from, core::EventTime to) {
@@ -96,9 +96,8 @@ int RunPlot(const PlotSettings& settings) {
     trend::TrendRecorder recorder(history);
     const bool isSession =
         session::KindOfRecording(settings.file) == session::RecordingKind::Session;
-    if (const std::string error = ReadRecording(settings.file, isSession, recorder);
-        !error.empty()) {
-        std::cerr << "telvix-cli plot: " << error << '\n';
+    if (const core::Outcome read = ReadRecording(settings.file, isSession, recorder); !read) {
+        std::cerr << "telvix-cli plot: " << read.Text() << '\n';
         return kExitInputError;
     }
     if (!history.Origin()) {

@@ -5,11 +5,13 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string>
 #include <variant>
 
 #include "cli/ExitStatus.h"
 #include "cli/OutputErrors.h"
 #include "cli/TimeArgument.h"
+#include "core/result/Outcome.h"
 #include "encode/JsonEventWriter.h"
 #include "encode/UtcTime.h"
 #include "replay/EventExport.h"
@@ -20,9 +22,15 @@ namespace telvix::cli {
 
 namespace {
 
-int ReportReadError(const char* tool, const session::SessionReader& reader) {
-    std::cerr << "telvix-cli " << tool << ": " << reader.Error() << '\n';
+// A damaged session ends with a failure; a file that is no usable session is a wrong input.
+int ReportReadError(const char* tool, const std::string& sentence,
+                    const session::SessionReader& reader) {
+    std::cerr << "telvix-cli " << tool << ": " << sentence << '\n';
     return reader.Failure() == session::OpenFailure::Damaged ? kExitFailure : kExitInputError;
+}
+
+int ReportReadError(const char* tool, const session::SessionReader& reader) {
+    return ReportReadError(tool, reader.Error(), reader);
 }
 
 // Decodes every chunk into `listener` and flushes the output; the exit status.
@@ -65,8 +73,8 @@ std::string Duration(std::chrono::nanoseconds span) {
 
 int RunSessionDecode(const std::string& path) {
     session::SessionReader reader;
-    if (!reader.Open(path)) {
-        return ReportReadError("decode", reader);
+    if (const core::Outcome opened = reader.Open(path); !opened) {
+        return ReportReadError("decode", opened.Text(), reader);
     }
     encode::JsonEventWriter writer(std::cout, encode::EventTimeStamp::Utc);
     return Play("decode", reader, writer);
@@ -74,8 +82,8 @@ int RunSessionDecode(const std::string& path) {
 
 int RunExport(const ExportSettings& settings) {
     session::SessionReader reader;
-    if (!reader.Open(settings.file)) {
-        return ReportReadError("export", reader);
+    if (const core::Outcome opened = reader.Open(settings.file); !opened) {
+        return ReportReadError("export", opened.Text(), reader);
     }
     const std::optional<session::SessionSummary> summary = reader.Summary();
     if (!summary) {
@@ -89,7 +97,7 @@ int RunExport(const ExportSettings& settings) {
         return kExitInputError;
     }
     errno = 0;
-    const bool read =
+    const core::Outcome exported =
         replay::ExportEvents(reader,
                              settings.format == OutputFormat::Csv ? replay::ExportFormat::Csv
                                                                   : replay::ExportFormat::JsonLines,
@@ -97,13 +105,13 @@ int RunExport(const ExportSettings& settings) {
     if (const int status = FinishOutput(std::cout); status != kExitOk) {
         return status;
     }
-    return read ? kExitOk : ReportReadError("export", reader);
+    return exported ? kExitOk : ReportReadError("export", exported.Text(), reader);
 }
 
 int RunInfo(const InfoSettings& settings) {
     session::SessionReader reader;
-    if (!reader.Open(settings.file)) {
-        return ReportReadError("info", reader);
+    if (const core::Outcome opened = reader.Open(settings.file); !opened) {
+        return ReportReadError("info", opened.Text(), reader);
     }
     const std::optional<session::SessionSummary> summary = reader.Summary();
     if (!summary) {

@@ -51,18 +51,20 @@ bool WriteAll(int fd, std::string_view bytes) {
 DiskQueue::DiskQueue(fs::path directory, std::uint64_t maxBytes)
     : m_directory(std::move(directory)),
       m_maxBytes(maxBytes),
-      m_segmentBytes(SegmentBytesFor(maxBytes)) {
+      m_segmentBytes(SegmentBytesFor(maxBytes)) {}
+
+core::Outcome DiskQueue::Open() {
     std::error_code error;
     fs::create_directories(m_directory, error);
     if (error) {
-        m_error = "cannot create '" + m_directory.string() + "': " + error.message();
-        return;
+        return core::Outcome::Failure(
+            "cannot create '" + m_directory.string() + "': " + error.message(), error.value());
     }
-    Load();
+    if (core::Outcome loaded = Load(); !loaded) {
+        return loaded;
+    }
     // Never append to a segment of an earlier run: its last line may have been cut short.
-    if (m_error.empty()) {
-        StartSegment();
-    }
+    return StartSegment();
 }
 
 DiskQueue::~DiskQueue() {
@@ -71,7 +73,7 @@ DiskQueue::~DiskQueue() {
     }
 }
 
-void DiskQueue::Load() {
+core::Outcome DiskQueue::Load() {
     ReadMarks(m_delivered);
     m_nextId = m_delivered + 1;
     std::vector<fs::path> files;
@@ -82,8 +84,8 @@ void DiskQueue::Load() {
         }
     }
     if (error) {
-        m_error = "cannot read '" + m_directory.string() + "': " + error.message();
-        return;
+        return core::Outcome::Failure(
+            "cannot read '" + m_directory.string() + "': " + error.message(), error.value());
     }
     // Zero-padded names sort by first id.
     std::sort(files.begin(), files.end());
@@ -91,6 +93,7 @@ void DiskQueue::Load() {
         LoadSegment(file, m_delivered);
     }
     RemoveDeliveredSegments();
+    return core::Outcome::Ok();
 }
 
 void DiskQueue::LoadSegment(const fs::path& file, std::uint64_t delivered) {
@@ -136,21 +139,23 @@ void DiskQueue::ReadMarks(std::uint64_t& delivered) {
 }
 
 // Written aside and renamed over the old file, so that a kill leaves one or the other.
-void DiskQueue::WriteMarks() {
+core::Outcome DiskQueue::WriteMarks() {
     const fs::path target = m_directory / kMarksFile;
     const fs::path temporary = m_directory / (std::string(kMarksFile) + ".new");
     {
         std::ofstream out(temporary, std::ios::trunc);
         out << m_delivered << ' ' << m_dropped << '\n';
         if (!out.flush()) {
-            return Fail("cannot write '" + temporary.string() + "'", errno);
+            return Failure("cannot write '" + temporary.string() + "'", errno);
         }
     }
     std::error_code error;
     fs::rename(temporary, target, error);
     if (error) {
-        m_error = "cannot write '" + target.string() + "': " + error.message();
+        return core::Outcome::Failure("cannot write '" + target.string() + "': " + error.message(),
+                                      error.value());
     }
+    return core::Outcome::Ok();
 }
 
 fs::path DiskQueue::SegmentPath(std::uint64_t firstId) const {
@@ -159,7 +164,7 @@ fs::path DiskQueue::SegmentPath(std::uint64_t firstId) const {
     return m_directory / (name + kSegmentSuffix);
 }
 
-bool DiskQueue::StartSegment() {
+core::Outcome DiskQueue::StartSegment() {
     if (m_fd >= 0) {
         ::close(m_fd);
     }
@@ -168,24 +173,25 @@ bool DiskQueue::StartSegment() {
     const fs::path path = SegmentPath(m_nextId);
     m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
     if (m_fd < 0) {
-        Fail("cannot create '" + path.string() + "'", errno);
-        return false;
+        return Failure("cannot create '" + path.string() + "'", errno);
     }
     if (!m_segments.empty() && m_segments.back().firstId == m_nextId) {
         m_diskBytes -= std::min(m_diskBytes, m_segments.back().bytes);
         m_segments.back() = Segment{m_nextId, 0, 0};
-        return true;
+        return core::Outcome::Ok();
     }
     m_segments.push_back(Segment{m_nextId, 0, 0});
-    return true;
+    return core::Outcome::Ok();
 }
 
-bool DiskQueue::Append(std::string_view text) {
+core::Outcome DiskQueue::Append(std::string_view text) {
     if (m_fd < 0) {
-        return false;
+        return core::Outcome::Failure("the queue in '" + m_directory.string() + "' is not open");
     }
-    if (m_segments.back().bytes >= m_segmentBytes && !StartSegment()) {
-        return false;
+    if (m_segments.back().bytes >= m_segmentBytes) {
+        if (core::Outcome started = StartSegment(); !started) {
+            return started;
+        }
     }
     const std::uint64_t id = m_nextId;
     std::string line = std::to_string(id);
@@ -193,26 +199,27 @@ bool DiskQueue::Append(std::string_view text) {
     line += text;
     line += '\n';
     if (!WriteAll(m_fd, line)) {
-        Fail("cannot write to '" + SegmentPath(m_segments.back().firstId).string() + "'", errno);
-        return false;
+        return Failure("cannot write to '" + SegmentPath(m_segments.back().firstId).string() + "'",
+                       errno);
     }
     ++m_nextId;
     m_segments.back().lastId = id;
     m_segments.back().bytes += line.size();
     m_diskBytes += line.size();
     m_pending.push_back(Record{id, std::string(text)});
-    DropOldestBeyondBound();
-    return m_error.empty();
+    return DropOldestBeyondBound();
 }
 
-void DiskQueue::DropOldestBeyondBound() {
+core::Outcome DiskQueue::DropOldestBeyondBound() {
     if (m_diskBytes <= m_maxBytes) {
-        return;
+        return core::Outcome::Ok();
     }
     std::uint64_t droppedNow = 0;
     while (m_diskBytes > m_maxBytes) {
-        if (m_segments.size() == 1 && !StartSegment()) {
-            return;
+        if (m_segments.size() == 1) {
+            if (core::Outcome started = StartSegment(); !started) {
+                return started;
+            }
         }
         const Segment oldest = m_segments.front();
         while (!m_pending.empty() && m_pending.front().id <= oldest.lastId) {
@@ -224,19 +231,20 @@ void DiskQueue::DropOldestBeyondBound() {
         m_delivered = std::max(m_delivered, oldest.lastId);
     }
     m_dropped += droppedNow;
-    WriteMarks();
+    return WriteMarks();
 }
 
-void DiskQueue::MarkDelivered(std::uint64_t id) {
+core::Outcome DiskQueue::MarkDelivered(std::uint64_t id) {
     if (id <= m_delivered) {
-        return;
+        return core::Outcome::Ok();
     }
     m_delivered = id;
     while (!m_pending.empty() && m_pending.front().id <= id) {
         m_pending.pop_front();
     }
-    WriteMarks();
+    core::Outcome marked = WriteMarks();
     RemoveDeliveredSegments();
+    return marked;
 }
 
 // Every segment but the one written to goes once its last record was delivered.
@@ -253,10 +261,9 @@ void DiskQueue::RemoveSegment(const Segment& segment) {
     m_diskBytes -= std::min(m_diskBytes, segment.bytes);
 }
 
-void DiskQueue::Fail(const std::string& what, int error) {
-    if (m_error.empty()) {
-        m_error = what + ": " + std::strerror(error != 0 ? error : EIO);
-    }
+core::Outcome DiskQueue::Failure(const std::string& what, int error) {
+    const int reason = error != 0 ? error : EIO;
+    return core::Outcome::Failure(what + ": " + std::strerror(reason), reason);
 }
 
 }  // namespace telvix::publish

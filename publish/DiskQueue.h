@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/result/Outcome.h"
+
 namespace telvix::publish {
 
 // A bounded first-in first-out queue of texts on disk that survives a restart of the program:
@@ -23,18 +25,23 @@ class DiskQueue {
         std::string text;
     };
 
-    // Opens or creates the queue; Error() tells when that failed.
+    // Touches nothing yet: Open does.
     DiskQueue(std::filesystem::path directory, std::uint64_t maxBytes);
     ~DiskQueue();
     DiskQueue(const DiskQueue&) = delete;
     DiskQueue& operator=(const DiskQueue&) = delete;
 
+    // Creates the directory, or reads what an earlier run left in it, and starts a segment.
+    core::Outcome Open();
+
     // The id the next appended text gets: one more than the last one, across restarts.
     std::uint64_t NextId() const { return m_nextId; }
-    // Appends a text under NextId(). False on a write error (see Error()).
-    bool Append(std::string_view text);
-    // Everything up to `id` has been delivered: it leaves Pending() and the disk.
-    void MarkDelivered(std::uint64_t id);
+    // Appends a text under NextId(); the reason when it, or dropping the oldest to keep within
+    // the bound, could not be written.
+    core::Outcome Append(std::string_view text);
+    // Everything up to `id` has been delivered: it leaves Pending() and the disk. The reason
+    // when that could not be noted on disk (it would be pending again after a restart).
+    core::Outcome MarkDelivered(std::uint64_t id);
 
     // Undelivered records, oldest first.
     const std::deque<Record>& Pending() const { return m_pending; }
@@ -42,7 +49,6 @@ class DiskQueue {
     std::uint64_t Dropped() const { return m_dropped; }
     // Bytes the segment files take now.
     std::uint64_t DiskBytes() const { return m_diskBytes; }
-    const std::string& Error() const { return m_error; }
 
   private:
     struct Segment {
@@ -51,16 +57,16 @@ class DiskQueue {
         std::uint64_t bytes = 0;
     };
 
-    void Load();
+    core::Outcome Load();
     void LoadSegment(const std::filesystem::path& file, std::uint64_t delivered);
     void ReadMarks(std::uint64_t& delivered);
-    void WriteMarks();
-    bool StartSegment();
-    void DropOldestBeyondBound();
+    core::Outcome WriteMarks();
+    core::Outcome StartSegment();
+    core::Outcome DropOldestBeyondBound();
     void RemoveDeliveredSegments();
     void RemoveSegment(const Segment& segment);
     std::filesystem::path SegmentPath(std::uint64_t firstId) const;
-    void Fail(const std::string& what, int error);
+    static core::Outcome Failure(const std::string& what, int error);
 
     std::filesystem::path m_directory;
     std::uint64_t m_maxBytes;
@@ -72,7 +78,6 @@ class DiskQueue {
     std::uint64_t m_dropped = 0;
     std::uint64_t m_diskBytes = 0;
     int m_fd = -1;  // the last segment, open for appending
-    std::string m_error;
 };
 
 }  // namespace telvix::publish

@@ -18,6 +18,11 @@ constexpr int kLoopTimeoutMs = 100;
 constexpr std::chrono::seconds kDisconnectBound{2};
 constexpr const char* kSystemCaDirectory = "/etc/ssl/certs";
 
+// A library call's failure, with the system's error number when the library says it has one.
+core::Outcome LibraryFailure(std::string text, int result) {
+    return core::Outcome::Failure(std::move(text), result == MOSQ_ERR_ERRNO ? errno : 0);
+}
+
 void InitialiseLibraryOnce() {
     static const int initialised = mosquitto_lib_init();
     (void)initialised;
@@ -42,9 +47,9 @@ MqttClient::~MqttClient() {
     }
 }
 
-std::string MqttClient::SetUpTls() {
+core::Outcome MqttClient::SetUpTls() {
     if (!m_settings.url.tls) {
-        return {};
+        return core::Outcome::Ok();
     }
     const char* caFile = m_settings.caFile.empty() ? nullptr : m_settings.caFile.c_str();
     const char* caPath = caFile == nullptr ? kSystemCaDirectory : nullptr;
@@ -52,28 +57,28 @@ std::string MqttClient::SetUpTls() {
     const char* keyFile = m_settings.keyFile.empty() ? nullptr : m_settings.keyFile.c_str();
     const int result = mosquitto_tls_set(m_client, caFile, caPath, certFile, keyFile, nullptr);
     if (result != MOSQ_ERR_SUCCESS) {
-        return std::string(
-                   "TLS settings not usable (CA, certificate and key must be readable "
-                   "PEM files, a certificate needs its key): ") +
-               mosquitto_strerror(result);
+        return LibraryFailure(std::string("TLS settings not usable (CA, certificate and key must "
+                                          "be readable PEM files, a certificate needs its key): ") +
+                                  mosquitto_strerror(result),
+                              result);
     }
     if (caFile == nullptr) {
         mosquitto_int_option(m_client, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
     }
-    return {};
+    return core::Outcome::Ok();
 }
 
-std::string MqttClient::Start() {
+core::Outcome MqttClient::Start() {
     if (m_client == nullptr) {
-        return "cannot create an MQTT client";
+        return core::Outcome::Failure("cannot create an MQTT client");
     }
     mosquitto_int_option(m_client, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
     // Publishing and stopping are called from the owner's thread while the network thread runs
     // the loop. Told so, the library only queues there and leaves every write to the loop: a TLS
     // connection must not be written from two threads at once (it frees buffers under the other).
     mosquitto_threaded_set(m_client, true);
-    if (std::string error = SetUpTls(); !error.empty()) {
-        return error;
+    if (core::Outcome tls = SetUpTls(); !tls) {
+        return tls;
     }
     if (!m_settings.url.user.empty() || m_settings.hasPassword) {
         mosquitto_username_pw_set(
@@ -132,7 +137,7 @@ std::string MqttClient::Start() {
             });
         });
     m_thread = std::thread([this] { Run(); });
-    return {};
+    return core::Outcome::Ok();
 }
 
 void MqttClient::Report(std::function<void()> notification) {
@@ -258,20 +263,28 @@ void MqttClient::Stop() {
     m_thread.join();
 }
 
-int MqttClient::Publish(const std::string& topic, const std::string& payload, bool retain) {
+core::OutcomeOf<int> MqttClient::Publish(const std::string& topic, const std::string& payload,
+                                         bool retain) {
     if (!m_connected) {
-        return -1;
+        return core::Outcome::Failure(mosquitto_strerror(MOSQ_ERR_NO_CONN));
     }
     int mid = 0;
     const int result =
         mosquitto_publish(m_client, &mid, topic.c_str(), static_cast<int>(payload.size()),
                           payload.data(), kQos, retain);
-    return result == MOSQ_ERR_SUCCESS ? mid : -1;
+    if (result != MOSQ_ERR_SUCCESS) {
+        return LibraryFailure(mosquitto_strerror(result), result);
+    }
+    return mid;
 }
 
-int MqttClient::Subscribe(const std::string& topic) {
+core::OutcomeOf<int> MqttClient::Subscribe(const std::string& topic) {
     int mid = 0;
-    return mosquitto_subscribe(m_client, &mid, topic.c_str(), kQos) == MOSQ_ERR_SUCCESS ? mid : -1;
+    const int result = mosquitto_subscribe(m_client, &mid, topic.c_str(), kQos);
+    if (result != MOSQ_ERR_SUCCESS) {
+        return LibraryFailure(mosquitto_strerror(result), result);
+    }
+    return mid;
 }
 
 }  // namespace telvix::publish

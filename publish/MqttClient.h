@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "core/result/Outcome.h"
 #include "publish/BrokerUrl.h"
 
 struct mosquitto;
@@ -60,14 +61,15 @@ class MqttClient {
     MqttClient(const MqttClient&) = delete;
     MqttClient& operator=(const MqttClient&) = delete;
 
-    // Sets TLS up and starts the network thread; an error text when the settings are unusable.
-    std::string Start();
+    // Sets TLS up and starts the network thread; the reason when the settings are unusable.
+    core::Outcome Start();
     // Ends the connection, the broker publishing the last will, and the thread.
     void Stop();
 
-    // QoS 1. The message id, or -1 when the client could not take it (not connected).
-    int Publish(const std::string& topic, const std::string& payload, bool retain);
-    int Subscribe(const std::string& topic);
+    // QoS 1. The message id, or why the client could not take it (not connected, mostly: the
+    // disconnect notification follows, and the owner sends again once connected).
+    core::OutcomeOf<int> Publish(const std::string& topic, const std::string& payload, bool retain);
+    core::OutcomeOf<int> Subscribe(const std::string& topic);
 
   private:
     void Run();
@@ -76,7 +78,7 @@ class MqttClient {
     void WaitUntilStopped();
     std::string TakeOverSign(int result);
     void Report(std::function<void()> notification);
-    std::string SetUpTls();
+    core::Outcome SetUpTls();
 
     ConnectionSettings m_settings;
     Post m_post;

@@ -38,11 +38,13 @@ VehiclePublisher::~VehiclePublisher() {
     m_client->Stop();
 }
 
-std::string VehiclePublisher::Start() {
-    m_queue = std::make_unique<DiskQueue>(QueueDirectoryFor(m_options), m_options.queueBytes);
-    if (!m_queue->Error().empty()) {
-        return m_queue->Error();
+core::Outcome VehiclePublisher::Start() {
+    auto queue = std::make_unique<DiskQueue>(QueueDirectoryFor(m_options), m_options.queueBytes);
+    if (core::Outcome opened = queue->Open(); !opened) {
+        m_queueFailure = opened;
+        return opened;
     }
+    m_queue = std::move(queue);
     m_droppedReported = m_queue->Dropped();
     m_nextToSend = m_queue->NextId();
     if (!m_queue->Pending().empty()) {
@@ -52,7 +54,21 @@ std::string VehiclePublisher::Start() {
 }
 
 const std::string& VehiclePublisher::Error() const {
-    return m_queue && !m_queue->Error().empty() ? m_queue->Error() : m_error;
+    return !m_queueFailure ? m_queueFailure.Text() : m_error;
+}
+
+void VehiclePublisher::KeepQueueFailure(core::Outcome outcome) {
+    if (m_queueFailure && !outcome) {
+        m_queueFailure = std::move(outcome);
+    }
+}
+
+int VehiclePublisher::NoteTopic(const core::OutcomeOf<int>& published, const char* leaf) {
+    if (!published) {
+        return -1;
+    }
+    m_otherTopics[*published] = Topic(leaf);
+    return *published;
 }
 
 void VehiclePublisher::OnFrame(const core::FrameEvent& event) {
@@ -85,18 +101,15 @@ void VehiclePublisher::OnLinkEvent(const core::LinkEvent& event) {
 
 // Kept until the broker is there: the link is often connected before the broker is.
 void VehiclePublisher::PublishLink() {
-    const int mid = m_client->Publish(Topic("link"), m_lastLink, true);
-    if (mid >= 0) {
-        m_otherTopics[mid] = Topic("link");
-    }
+    NoteTopic(m_client->Publish(Topic("link"), m_lastLink, true), "link");
 }
 
 void VehiclePublisher::Enqueue(const std::string& line, const core::TelemetrySnapshot& state) {
-    if (!m_queue || !m_queue->Error().empty()) {
+    if (!m_queue || !m_queueFailure) {
         return;
     }
     const std::uint64_t id = m_queue->NextId();
-    m_queue->Append(StampEvent(line, std::chrono::system_clock::now(), id));
+    KeepQueueFailure(m_queue->Append(StampEvent(line, std::chrono::system_clock::now(), id)));
     if (m_queue->Dropped() != m_droppedReported) {
         PublishDropped();
     }
@@ -115,11 +128,7 @@ void VehiclePublisher::Tick(StateThrottle::Clock::time_point now) {
 
 // Only the latest state matters: one the broker missed is replaced by the next.
 int VehiclePublisher::PublishState(const std::string& state) {
-    const int mid = m_client->Publish(Topic("state"), state, true);
-    if (mid >= 0) {
-        m_otherTopics[mid] = Topic("state");
-    }
-    return mid;
+    return NoteTopic(m_client->Publish(Topic("state"), state, true), "state");
 }
 
 void VehiclePublisher::PublishDropped() {
@@ -133,10 +142,7 @@ void VehiclePublisher::PublishDropped() {
     nlohmann::ordered_json json;
     json["time"] = IsoUtcMillis(std::chrono::system_clock::now());
     json["dropped"] = dropped;
-    const int mid = m_client->Publish(Topic("dropped"), json.dump(), true);
-    if (mid >= 0) {
-        m_otherTopics[mid] = Topic("dropped");
-    }
+    NoteTopic(m_client->Publish(Topic("dropped"), json.dump(), true), "dropped");
     // Ids below the oldest pending one are gone.
     if (!m_queue->Pending().empty()) {
         m_nextToSend = std::max(m_nextToSend, m_queue->Pending().front().id);
@@ -152,11 +158,11 @@ void VehiclePublisher::SendPending() {
         pending.begin(), pending.end(), m_nextToSend,
         [](const DiskQueue::Record& record, std::uint64_t id) { return record.id < id; });
     while (m_inFlight.size() < kWindow && next != pending.end()) {
-        const int mid = m_client->Publish(Topic("events"), next->text, false);
-        if (mid < 0) {
+        const core::OutcomeOf<int> mid = m_client->Publish(Topic("events"), next->text, false);
+        if (!mid) {
             return;  // the connection went; the disconnect notification follows
         }
-        m_inFlight[mid] = next->id;
+        m_inFlight[*mid] = next->id;
         m_nextToSend = next->id + 1;
         ++next;
     }
@@ -166,7 +172,8 @@ void VehiclePublisher::OnConnected() {
     m_connected = true;
     m_lastReason.clear();
     m_report("connected to " + m_options.url->host + ":" + std::to_string(m_options.url->port));
-    m_client->Publish(Topic("status"), kOnline, true);
+    // Not taken only when the connection went again: the next one publishes it anew.
+    static_cast<void>(m_client->Publish(Topic("status"), kOnline, true));
     if (!m_state.Latest().empty()) {
         PublishState(m_state.Latest());
     }
@@ -177,9 +184,11 @@ void VehiclePublisher::OnConnected() {
         PublishLink();
     }
     // Viewers offer their command buttons by this; it replaces what an earlier run left.
-    m_client->Publish(Topic("commands"), m_options.allowCommands ? kAllowed : kRefused, true);
+    // Not taken only when the connection went again, as the status above.
+    static_cast<void>(
+        m_client->Publish(Topic("commands"), m_options.allowCommands ? kAllowed : kRefused, true));
     if (m_options.allowCommands) {
-        m_client->Subscribe(Topic("command"));
+        static_cast<void>(m_client->Subscribe(Topic("command")));
     }
     SendPending();
 }
@@ -251,7 +260,7 @@ void VehiclePublisher::AdvanceDelivered() {
         return;
     }
     m_acknowledged.erase(m_acknowledged.begin(), m_acknowledged.upper_bound(delivered));
-    m_queue->MarkDelivered(delivered);
+    KeepQueueFailure(m_queue->MarkDelivered(delivered));
 }
 
 void VehiclePublisher::ReportRefusal(const std::string& topic, int reasonCode) {
@@ -282,10 +291,7 @@ void VehiclePublisher::OnMessage(const std::string& topic, const std::string& pa
 }
 
 void VehiclePublisher::Reply(const nlohmann::ordered_json& reply) {
-    const int mid = m_client->Publish(Topic("command/reply"), reply.dump(), false);
-    if (mid >= 0) {
-        m_otherTopics[mid] = Topic("command/reply");
-    }
+    NoteTopic(m_client->Publish(Topic("command/reply"), reply.dump(), false), "command/reply");
 }
 
 void VehiclePublisher::BeginShutdown() {

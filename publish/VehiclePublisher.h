@@ -12,6 +12,7 @@
 
 #include "core/model/LinkEvent.h"
 #include "core/model/TelemetryListener.h"
+#include "core/result/Outcome.h"
 #include "publish/BrokerPassword.h"
 #include "publish/DiskQueue.h"
 #include "publish/MqttClient.h"
@@ -44,8 +45,8 @@ class VehiclePublisher : public core::TelemetryListener, public core::LinkEventL
                      Report report);
     ~VehiclePublisher() override;
 
-    // Opens the queue and starts connecting; an error text when either is impossible.
-    std::string Start();
+    // Opens the queue and starts connecting; the reason when either is impossible.
+    core::Outcome Start();
     // Takes requests from PREFIX/command; only called when commands are allowed.
     void SetRequestHandler(RequestHandler handler) { m_requestHandler = std::move(handler); }
     void Reply(const nlohmann::ordered_json& reply);
@@ -86,6 +87,10 @@ class VehiclePublisher : public core::TelemetryListener, public core::LinkEventL
     void OnMessage(const std::string& topic, const std::string& payload);
     void AdvanceDelivered();
     void ReportRefusal(const std::string& topic, int reasonCode);
+    // Notes the queue's first failure, which Error() then tells.
+    void KeepQueueFailure(core::Outcome outcome);
+    // Keeps the message id to tell a refusal on `topic` by; the id is -1 when not published.
+    int NoteTopic(const core::OutcomeOf<int>& published, const char* leaf);
 
     PublishOptions m_options;
     std::string m_clientId;
@@ -104,6 +109,7 @@ class VehiclePublisher : public core::TelemetryListener, public core::LinkEventL
     std::set<std::string> m_refusedTopics;
     std::string m_lastLink;  // the latest link event's line, for the broker
     int m_lastMid = -1;      // the last message before the end, until acknowledged
+    core::Outcome m_queueFailure;
     std::string m_error;
 };
 

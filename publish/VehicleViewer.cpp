@@ -41,11 +41,11 @@ std::string VehicleViewer::EntryNameOf(const BrokerUrl& url) {
     return "mqtt: " + url.prefix;
 }
 
-std::string VehicleViewer::Start() {
+core::Outcome VehicleViewer::Start() {
     Stop();
     BrokerPassword password = ReadBrokerPassword(m_options.passwordFile);
     if (!password.error.empty()) {
-        return "password file: " + password.error;
+        return core::Outcome::Failure("password file: " + password.error);
     }
     ConnectionSettings settings = BrokerConnection(m_options, std::move(password));
     settings.clientId = ViewerClientId(settings.url);
@@ -73,13 +73,13 @@ std::string VehicleViewer::Start() {
     };
     m_client =
         std::make_unique<MqttClient>(std::move(settings), std::move(guarded), std::move(handlers));
-    if (std::string error = m_client->Start(); !error.empty()) {
+    if (core::Outcome started = m_client->Start(); !started) {
         m_client.reset();
         m_alive.reset();
-        return error;
+        return started;
     }
     Changed();
-    return {};
+    return core::Outcome::Ok();
 }
 
 void VehicleViewer::Stop() {
@@ -133,7 +133,7 @@ bool VehicleViewer::SendCommand(const CommandRequest& request) {
     if (request.program) {
         json["program"] = *request.program;
     }
-    if (m_client->Publish(Topic("command"), json.dump(), false) < 0) {
+    if (!m_client->Publish(Topic("command"), json.dump(), false)) {
         return false;
     }
     m_sentCommands.insert(id);
@@ -146,9 +146,8 @@ void VehicleViewer::OnConnected() {
     m_connected = true;
     m_disconnectReason.clear();
     for (const char* leaf : kLeaves) {
-        const int mid = m_client->Subscribe(Topic(leaf));
-        if (mid >= 0) {
-            m_subscriptions[mid] = Topic(leaf);
+        if (const core::OutcomeOf<int> mid = m_client->Subscribe(Topic(leaf))) {
+            m_subscriptions[*mid] = Topic(leaf);
         }
     }
     Changed();

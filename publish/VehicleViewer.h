@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/result/Outcome.h"
 #include "publish/BrokerPassword.h"
 #include "publish/MqttClient.h"
 #include "publish/PublishOptions.h"
@@ -46,8 +47,8 @@ class VehicleViewer {
     static std::string EntryNameOf(const BrokerUrl& url);
     const BrokerUrl& Url() const { return *m_options.url; }
 
-    // Reads the password and starts connecting; an error text when that is impossible.
-    std::string Start();
+    // Reads the password and starts connecting; the reason when that is impossible.
+    core::Outcome Start();
     // Ends the subscriptions with the connection; nothing is handed on afterwards.
     void Stop();
     bool Running() const { return m_client != nullptr; }

@@ -8,8 +8,8 @@
 
 namespace telvix::replay {
 
-bool ExportEvents(session::SessionReader& reader, ExportFormat format, TimeRange range,
-                  std::ostream& out) {
+core::Outcome ExportEvents(session::SessionReader& reader, ExportFormat format, TimeRange range,
+                           std::ostream& out) {
     std::unique_ptr<core::TelemetryListener> writer;
     if (format == ExportFormat::Csv) {
         writer = std::make_unique<encode::CsvEventWriter>(out, encode::EventTimeStamp::Utc);
@@ -19,11 +19,12 @@ bool ExportEvents(session::SessionReader& reader, ExportFormat format, TimeRange
     TimeRangeFilter filter(*writer, range);
     SessionPlayback playback;
     playback.SetListener(filter);
-    return reader.ForEachChunk(std::chrono::nanoseconds::zero(),
-                               [&playback, &out](const session::Chunk& chunk) {
-                                   playback.Play(chunk);
-                                   return static_cast<bool>(out);
-                               });
+    const bool read = reader.ForEachChunk(std::chrono::nanoseconds::zero(),
+                                          [&playback, &out](const session::Chunk& chunk) {
+                                              playback.Play(chunk);
+                                              return static_cast<bool>(out);
+                                          });
+    return read ? core::Outcome::Ok() : core::Outcome::Failure(reader.Error());
 }
 
 }  // namespace telvix::replay

@@ -7,20 +7,29 @@
 
 namespace telvix::session {
 
-bool SessionReader::Open(const std::string& path) {
+core::Outcome SessionReader::Open(const std::string& path) {
     m_path = path;
     m_metadata.clear();
     m_failure = OpenFailure::None;
     m_error.clear();
-    std::ifstream probe(path, std::ios::binary);
+    m_systemError = 0;
+    if (!OpenFile()) {
+        return core::Outcome::Failure(m_error, m_systemError);
+    }
+    return core::Outcome::Ok();
+}
+
+bool SessionReader::OpenFile() {
+    std::ifstream probe(m_path, std::ios::binary);
     if (!probe) {
-        return Fail(OpenFailure::CannotRead, std::strerror(errno));
+        const int error = errno;
+        return Fail(OpenFailure::CannotRead, std::strerror(error), error);
     }
     probe.close();
-    if (std::filesystem::is_directory(path)) {
-        return Fail(OpenFailure::CannotRead, std::strerror(EISDIR));
+    if (std::filesystem::is_directory(m_path)) {
+        return Fail(OpenFailure::CannotRead, std::strerror(EISDIR), EISDIR);
     }
-    if (!LooksLikeSqliteFile(path)) {
+    if (!LooksLikeSqliteFile(m_path)) {
         return Fail(OpenFailure::NotASession, "not a Telvix session");
     }
     return OpenDatabase() && CheckIdentity() && ReadMetadata();
@@ -42,7 +51,8 @@ bool SessionReader::OpenDatabase() {
                     "the session's log (" + log + ") is missing: copy it with the session");
     }
     const auto mode = noLog ? SqliteDatabase::Mode::ReadImmutable : SqliteDatabase::Mode::ReadOnly;
-    return m_db.Open(m_path, mode) || Fail(OpenFailure::CannotRead, m_db.Error());
+    return m_db.Open(m_path, mode) ||
+           Fail(OpenFailure::CannotRead, m_db.Error(), m_db.SystemError());
 }
 
 bool SessionReader::CheckIdentity() {
@@ -206,8 +216,9 @@ bool SessionReader::Damaged() {
     return Fail(OpenFailure::Damaged, "the session is damaged (" + m_db.Error() + ")");
 }
 
-bool SessionReader::Fail(OpenFailure failure, const std::string& reason) {
+bool SessionReader::Fail(OpenFailure failure, const std::string& reason, int systemError) {
     m_failure = failure;
+    m_systemError = systemError;
     m_error = "cannot read '" + m_path + "': " + reason;
     m_db.Close();
     return false;

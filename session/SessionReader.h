@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/result/Outcome.h"
 #include "session/SessionFormat.h"
 #include "session/SqliteDatabase.h"
 #include "session/SqliteHeader.h"
@@ -41,16 +42,19 @@ struct StoredEvent {
 // Reads a session file: recognised by its content (a SQLite database with the session's
 // application id), never modified. A session without a log beside it (a closed one) is read
 // without making anything beside it, so no right to write the file or its folder is needed. Every
-// failure, from a file that is not a session to a damaged database, ends in a false result with a
+// failure, from a file that is not a session to a damaged database, ends in a failed result with a
 // message for the user, never in a crash.
 class SessionReader {
   public:
     // Receives the chunks in time order; returns false to stop early.
     using ChunkVisitor = std::function<bool(const Chunk&)>;
 
-    bool Open(const std::string& path);
+    // The reason carries a sentence for the user, naming the file, and the system's error
+    // number when the file could not be read at all.
+    core::Outcome Open(const std::string& path);
+    // What went wrong last, at opening or at a later read.
     OpenFailure Failure() const { return m_failure; }
-    // A sentence for the user, naming the file.
+    // The last failure's sentence for the user, naming the file.
     const std::string& Error() const { return m_error; }
 
     const std::vector<MetadataEntry>& Metadata() const { return m_metadata; }
@@ -77,7 +81,8 @@ class SessionReader {
 
   private:
     std::optional<StoredEvent> StateEvent(std::chrono::nanoseconds until, bool latest);
-    bool Fail(OpenFailure failure, const std::string& reason);
+    bool Fail(OpenFailure failure, const std::string& reason, int systemError = 0);
+    bool OpenFile();
     bool OpenDatabase();
     bool CheckIdentity();
     bool ReadMetadata();
@@ -86,6 +91,7 @@ class SessionReader {
     SqliteDatabase m_db;
     std::string m_path;
     std::string m_error;
+    int m_systemError = 0;
     OpenFailure m_failure = OpenFailure::None;
     std::vector<MetadataEntry> m_metadata;
 };

@@ -13,9 +13,10 @@ SessionRecording::SessionRecording() : m_eventLog(m_writer, m_clock) {
     m_sent.direction = Direction::Sent;
 }
 
-bool SessionRecording::Start(const std::string& path, const std::vector<MetadataEntry>& metadata,
-                             std::uint64_t maxSize, std::chrono::nanoseconds now,
-                             ExistingFile existing) {
+core::Outcome SessionRecording::Start(const std::string& path,
+                                      const std::vector<MetadataEntry>& metadata,
+                                      std::uint64_t maxSize, std::chrono::nanoseconds now,
+                                      ExistingFile existing) {
     m_start = now;
     m_started = true;
     return m_writer.Create(path, metadata, maxSize, existing);
@@ -46,15 +47,15 @@ void SessionRecording::AddPendingSent() {
     }
 }
 
-bool SessionRecording::Commit() {
+core::Outcome SessionRecording::Commit() {
     if (!m_started) {
-        return true;
+        return core::Outcome::Ok();
     }
     AddPendingSent();
     return m_writer.Commit();
 }
 
-bool SessionRecording::Close() {
+core::Outcome SessionRecording::Close() {
     AddPendingSent();
     return m_writer.Close();
 }

@@ -25,9 +25,10 @@ class SessionRecording {
     // Starts the file with `metadata` (RecordingMetadata and what the front end knows of the
     // device); `now` is the link clock's time to count from, the session's time zero. `maxSize`
     // bounds the file (0: unbounded). A file that is there is replaced only when `existing`
-    // says so (the operator was asked).
-    bool Start(const std::string& path, const std::vector<MetadataEntry>& metadata,
-               std::uint64_t maxSize, std::chrono::nanoseconds now, ExistingFile existing);
+    // says so (the operator was asked). The reason when the file cannot be started; Refused()
+    // then tells whether it could not be made at all.
+    core::Outcome Start(const std::string& path, const std::vector<MetadataEntry>& metadata,
+                        std::uint64_t maxSize, std::chrono::nanoseconds now, ExistingFile existing);
     // The wall clock as sessions record it.
     static std::chrono::nanoseconds WallNow();
     // A chunk read at `readAt` on the link clock.
@@ -35,11 +36,11 @@ class SessionRecording {
     // Bytes queued for the port at `sentAt` on the link clock. Bytes queued one by one come
     // together into one chunk until something is received or the next commit.
     void OnSent(std::span<const std::uint8_t> bytes, std::chrono::nanoseconds sentAt);
-    // Hands what came since the last commit to the writing thread (every kCommitPeriod). False
-    // once writing has failed; true when not recording at all.
-    bool Commit();
-    // Writes everything, finishes the file; false when it could not be finished.
-    bool Close();
+    // Hands what came since the last commit to the writing thread (every kCommitPeriod). The
+    // reason once writing has failed; a success when not recording at all.
+    core::Outcome Commit();
+    // Writes everything, finishes the file; the reason when it could not be finished.
+    core::Outcome Close();
 
     // Stamps events with the time of the chunk that completed them.
     core::MonotonicClock& EventClock() { return m_clock; }
@@ -47,7 +48,6 @@ class SessionRecording {
 
     bool Recording() const { return m_writer.Recording(); }
     const std::string& Path() const { return m_writer.Path(); }
-    const std::string& Error() const { return m_writer.Error(); }
     // After a failed Start: the file could not be made at all (one is there, no such folder, no
     // permission), rather than made and then not written (a full disk, the file size limit).
     bool Refused() const { return m_writer.Refused(); }

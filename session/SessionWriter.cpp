@@ -18,21 +18,23 @@ constexpr std::int64_t kPageSize = 16384;
 
 }  // namespace
 
+// A failure here was told by the Commit or Close before, or has nobody left to tell.
 SessionWriter::~SessionWriter() {
-    Close();
+    static_cast<void>(Close());
 }
 
-bool SessionWriter::Create(const std::string& path, const std::vector<MetadataEntry>& metadata,
-                           ExistingFile existing) {
+core::Outcome SessionWriter::Create(const std::string& path,
+                                    const std::vector<MetadataEntry>& metadata,
+                                    ExistingFile existing) {
     Finish();
     m_path = path;
-    m_error.clear();
+    m_failure = core::Outcome::Ok();
     ReportFileSizeLimitAsWriteErrors();
     const int notMade = MakeSessionFile(path, existing);
     m_refused = notMade != 0;
     if (m_refused) {
-        m_error = std::strerror(notMade);
-        return false;
+        m_failure = core::Outcome::Failure(std::strerror(notMade), notMade);
+        return m_failure;
     }
     // Write-ahead logging: a commit appends to the log, and a reader (or a crash) never sees
     // half a transaction; each commit is then folded back into the file (FoldLog). Pages of
@@ -60,7 +62,7 @@ bool SessionWriter::Create(const std::string& path, const std::vector<MetadataEn
     if (insert.Failed() || !m_db.Execute("COMMIT;") || !FoldLog()) {
         return Discard();
     }
-    return true;
+    return core::Outcome::Ok();
 }
 
 void SessionWriter::AddChunk(Chunk chunk) {
@@ -82,18 +84,18 @@ void SessionWriter::AddEvent(std::chrono::nanoseconds mono, std::chrono::nanosec
     }
 }
 
-bool SessionWriter::Commit() {
-    const bool written = Write(m_pending.Finish());
+core::Outcome SessionWriter::Commit() {
+    core::Outcome written = Write(m_pending.Finish());
     m_pending.Clear();
     return written;
 }
 
-bool SessionWriter::Write(const EventBatch& batch) {
+core::Outcome SessionWriter::Write(const EventBatch& batch) {
     if (!Recording()) {
-        return false;
+        return m_failure ? core::Outcome::Failure("not recording") : m_failure;
     }
     if (batch.Empty()) {
-        return true;
+        return core::Outcome::Ok();
     }
     if (m_maxSize != 0 && !EnforceMaxSize(RowBytes(batch))) {
         return Stop();
@@ -101,7 +103,7 @@ bool SessionWriter::Write(const EventBatch& batch) {
     if (!m_db.Execute("BEGIN;") || !WriteRows(batch) || !m_db.Execute("COMMIT;") || !FoldLog()) {
         return Stop();
     }
-    return true;
+    return core::Outcome::Ok();
 }
 
 // Each commit is copied from the log into the file and the log emptied: the log never holds
@@ -252,13 +254,14 @@ bool SessionWriter::DropOldest(std::int64_t count) {
         encode::FormatUtcMillis(std::chrono::nanoseconds(untilWall)) + "');COMMIT;");
 }
 
-bool SessionWriter::Close() {
+core::Outcome SessionWriter::Close() {
     if (!m_db.IsOpen()) {
-        return m_error.empty();
+        return m_failure;
     }
-    Commit();
+    // A failure to commit is kept in m_failure, returned below.
+    static_cast<void>(Commit());
     Finish();
-    return m_error.empty();
+    return m_failure;
 }
 
 std::uint64_t SessionWriter::FileSize() const {
@@ -273,26 +276,27 @@ std::uint64_t SessionWriter::FileSize() const {
 
 // The system's reason is the clearer one when there is one ("File too large", "No space left
 // on device"); SQLite's own message otherwise.
-bool SessionWriter::Stop() {
-    if (m_error.empty()) {
+core::Outcome SessionWriter::Stop() {
+    if (m_failure) {
         const int systemError = m_db.SystemError();
-        m_error = systemError != 0 ? std::strerror(systemError) : m_db.Error();
-        if (m_error.empty()) {
-            m_error = "write failed";
+        std::string reason = systemError != 0 ? std::strerror(systemError) : m_db.Error();
+        if (reason.empty()) {
+            reason = "write failed";
         }
+        m_failure = core::Outcome::Failure(std::move(reason), systemError);
     }
     if (m_db.IsOpen()) {
         m_db.Execute("ROLLBACK;");
     }
     Finish();
-    return false;
+    return m_failure;
 }
 
 // A file made by Create that never held a session goes again: no reader would take it.
-bool SessionWriter::Discard() {
-    Stop();
+core::Outcome SessionWriter::Discard() {
+    core::Outcome failure = Stop();
     RemoveSessionFile(m_path);
-    return false;
+    return failure;
 }
 
 }  // namespace telvix::session

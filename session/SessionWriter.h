@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/result/Outcome.h"
 #include "session/BatchFiller.h"
 #include "session/EventBatch.h"
 #include "session/NewSessionFile.h"
@@ -20,8 +21,8 @@ namespace telvix::session {
 // Records a session file. Chunks and events are kept in memory and written by Commit, in one
 // transaction, which the owner calls every kCommitPeriod from its own timer: no thread of its
 // own, and a crash loses at most what came since the last commit. The first failure (a full
-// disk, a file grown past its limit) stops the recording for good, with the reason in Error();
-// the owner reports it and carries on with everything else.
+// disk, a file grown past its limit) stops the recording for good: that call and every later one
+// return its reason; the owner reports it and carries on with everything else.
 class SessionWriter final : public SessionEventSink {
   public:
     SessionWriter() = default;
@@ -31,10 +32,10 @@ class SessionWriter final : public SessionEventSink {
 
     // Creates the file with the given metadata and the format version, made afresh as
     // MakeSessionFile makes it: a file that is there is refused, or with ExistingFile::Replace
-    // replaced. False with the reason in Error() when it cannot; a file made here that could
-    // then not be written (a full disk, the file size limit) is removed again.
-    bool Create(const std::string& path, const std::vector<MetadataEntry>& metadata,
-                ExistingFile existing = ExistingFile::Refuse);
+    // replaced. The reason when it cannot; a file made here that could then not be written (a
+    // full disk, the file size limit) is removed again.
+    core::Outcome Create(const std::string& path, const std::vector<MetadataEntry>& metadata,
+                         ExistingFile existing = ExistingFile::Refuse);
     // After a failed Create: the file could not be made at all (one is there, no such folder,
     // no permission), rather than made and then not written.
     bool Refused() const { return m_refused; }
@@ -49,18 +50,16 @@ class SessionWriter final : public SessionEventSink {
     void AddEvent(std::chrono::nanoseconds mono, std::chrono::nanoseconds wall,
                   std::string_view kind, std::string json) override;
 
-    // Writes everything added since the last commit. False once the recording has stopped.
-    bool Commit();
+    // Writes everything added since the last commit. The reason once the recording has stopped.
+    core::Outcome Commit();
     // Writes a batch gathered elsewhere, in one transaction, as Commit writes what was added.
-    bool Write(const EventBatch& batch);
-    // Commits and closes the file; false when anything failed. Nothing when not recording.
-    bool Close();
+    core::Outcome Write(const EventBatch& batch);
+    // Commits and closes the file; the reason when anything failed. Nothing when not recording.
+    core::Outcome Close();
 
     // Open and not failed.
-    bool Recording() const { return m_db.IsOpen() && m_error.empty(); }
+    bool Recording() const { return m_db.IsOpen() && m_failure; }
     const std::string& Path() const { return m_path; }
-    // Why the recording stopped, empty while it runs.
-    const std::string& Error() const { return m_error; }
     // The size in bytes of the file on disk with its write-ahead log, as last committed (the
     // log is empty then, unless a reader held it back).
     std::uint64_t FileSize() const;
@@ -74,12 +73,13 @@ class SessionWriter final : public SessionEventSink {
     static std::int64_t RowBytes(const EventBatch& batch);
     bool DropOldest(std::int64_t count);
     std::int64_t UsedBytes();
-    bool Stop();
-    bool Discard();
+    core::Outcome Stop();
+    core::Outcome Discard();
 
     SqliteDatabase m_db;
     std::string m_path;
-    std::string m_error;
+    // Why the recording stopped; a success while it runs.
+    core::Outcome m_failure;
     bool m_refused = false;
     std::uint64_t m_maxSize = 0;
     BatchFiller m_pending;

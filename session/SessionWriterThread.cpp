@@ -8,27 +8,29 @@
 
 namespace telvix::session {
 
+// A failure here was told by a Commit or Close before, or has nobody left to tell.
 SessionWriterThread::~SessionWriterThread() {
-    Close();
+    static_cast<void>(Close());
 }
 
-bool SessionWriterThread::Create(const std::string& path,
-                                 const std::vector<MetadataEntry>& metadata, std::uint64_t maxSize,
-                                 ExistingFile existing) {
-    Close();
+core::Outcome SessionWriterThread::Create(const std::string& path,
+                                          const std::vector<MetadataEntry>& metadata,
+                                          std::uint64_t maxSize, ExistingFile existing) {
+    // A recording still running is ended first; what became of it was the owner's to ask.
+    static_cast<void>(Close());
     m_writer.SetMaxSize(maxSize);
-    if (!m_writer.Create(path, metadata, existing)) {
-        m_error = m_writer.Error();
-        return false;
+    if (core::Outcome created = m_writer.Create(path, metadata, existing); !created) {
+        m_stopped = created;
+        return created;
     }
-    m_error.clear();
-    m_failure.clear();
+    m_stopped = core::Outcome::Ok();
+    m_failure = core::Outcome::Ok();
     m_failed = false;
     m_stopping = false;
     m_queuedBytes = 0;
     m_recording = true;
     StartThread();
-    return true;
+    return core::Outcome::Ok();
 }
 
 // The thread takes no signals: a program that waits for its stop signals on its own thread
@@ -61,17 +63,17 @@ void SessionWriterThread::AddEvent(std::chrono::nanoseconds mono, std::chrono::n
     }
 }
 
-bool SessionWriterThread::Commit() {
+core::Outcome SessionWriterThread::Commit() {
     if (!m_recording) {
-        return false;
+        return m_stopped ? core::Outcome::Failure("not recording") : m_stopped;
     }
     std::unique_lock lock(m_mutex);
     if (m_failed) {
         TakeFailure();
-        return false;
+        return m_stopped;
     }
     HandOver(lock);
-    return true;
+    return core::Outcome::Ok();
 }
 
 // A full queue waits until the thread has written some of it, or failed.
@@ -86,9 +88,9 @@ void SessionWriterThread::HandOver(std::unique_lock<std::mutex>& lock) {
     m_wake.notify_one();
 }
 
-bool SessionWriterThread::Close() {
+core::Outcome SessionWriterThread::Close() {
     if (!m_thread.joinable()) {
-        return m_error.empty();
+        return m_stopped;
     }
     {
         std::unique_lock lock(m_mutex);
@@ -105,7 +107,7 @@ bool SessionWriterThread::Close() {
         TakeFailure();
     }
     m_recording = false;
-    return m_error.empty();
+    return m_stopped;
 }
 
 // A batch written before, whose storage has grown to the line's pace; a new one when none is
@@ -121,7 +123,7 @@ EventBatch SessionWriterThread::TakeSpare() {
 }
 
 void SessionWriterThread::TakeFailure() {
-    m_error = m_failure;
+    m_stopped = m_failure;
     m_recording = false;
     m_filling = {};
 }
@@ -157,16 +159,17 @@ void SessionWriterThread::Run() {
         for (const EventBatch& batch : batches) {
             bytes += batch.Bytes();
         }
-        bool written = Write(batches);
+        core::Outcome written = Write(batches);
         if (stopping) {
-            written = m_writer.Close() && written;
+            // The writer keeps its first failure: Close returns it again when writing failed.
+            written = m_writer.Close();
         }
         lock.lock();
         m_queuedBytes -= bytes;
         KeepSpare(batches);
         if (!written && !m_failed) {
             m_failed = true;
-            m_failure = m_writer.Error();
+            m_failure = written;
         }
         m_drained.notify_all();
         if (stopping) {
@@ -177,13 +180,13 @@ void SessionWriterThread::Run() {
 
 // Each batch in a transaction of its own, as the owner's commits would have been, so that a
 // thread that has fallen behind keeps its catching up in the same steps.
-bool SessionWriterThread::Write(const std::vector<EventBatch>& batches) {
+core::Outcome SessionWriterThread::Write(const std::vector<EventBatch>& batches) {
     for (const EventBatch& batch : batches) {
-        if (!m_writer.Write(batch)) {
-            return false;
+        if (core::Outcome written = m_writer.Write(batch); !written) {
+            return written;
         }
     }
-    return m_writer.Recording();
+    return core::Outcome::Ok();
 }
 
 }  // namespace telvix::session

@@ -27,10 +27,9 @@ namespace telvix::session {
 // writes each batch, in order, in one transaction as soon as it has it. The owner calls Commit
 // every kCommitPeriod, as it would the writer's own. The thread runs at a lower priority than
 // the rest of the program, so that receiving does not wait for the file while it keeps up. A
-// failure on the thread stops the recording for good: the next Commit returns false and Error()
-// tells why. Close writes everything handed over and finishes the file before it returns.
-// Should the thread fall behind by kMaxQueuedBytes, Commit waits for it rather than lose
-// anything or grow without bound.
+// failure on the thread stops the recording for good: the next Commit returns its reason. Close
+// writes everything handed over and finishes the file before it returns. Should the thread fall
+// behind by kMaxQueuedBytes, Commit waits for it rather than lose anything or grow without bound.
 class SessionWriterThread final : public SessionEventSink {
   public:
     static constexpr std::size_t kMaxQueuedBytes = std::size_t{64} << 20;
@@ -45,8 +44,8 @@ class SessionWriterThread final : public SessionEventSink {
     // Creates the file on the calling thread (so a file that cannot be made is told at once),
     // then starts the thread. `maxSize` as SessionWriter::SetMaxSize, `existing` as
     // SessionWriter::Create.
-    bool Create(const std::string& path, const std::vector<MetadataEntry>& metadata,
-                std::uint64_t maxSize, ExistingFile existing = ExistingFile::Refuse);
+    core::Outcome Create(const std::string& path, const std::vector<MetadataEntry>& metadata,
+                         std::uint64_t maxSize, ExistingFile existing = ExistingFile::Refuse);
     // After a failed Create: as SessionWriter::Refused.
     bool Refused() const { return m_writer.Refused(); }
 
@@ -55,17 +54,16 @@ class SessionWriterThread final : public SessionEventSink {
     void AddEvent(std::chrono::nanoseconds mono, std::chrono::nanoseconds wall,
                   std::string_view kind, std::string json) override;
 
-    // Hands what was added since the last call to the thread. False once the recording has
-    // stopped (a failure on the thread, seen here at the latest one period after it).
-    bool Commit();
-    // Writes everything handed over, closes the file and ends the thread; false when anything
-    // failed. Nothing when not recording.
-    bool Close();
+    // Hands what was added since the last call to the thread. The reason once the recording
+    // has stopped (a failure on the thread, seen here at the latest one period after it).
+    core::Outcome Commit();
+    // Writes everything handed over, closes the file and ends the thread; the reason when
+    // anything failed. Nothing when not recording.
+    core::Outcome Close();
 
     // Started and no failure seen yet.
     bool Recording() const { return m_recording; }
     const std::string& Path() const { return m_writer.Path(); }
-    const std::string& Error() const { return m_error; }
     // The file with its write-ahead log as the thread last committed it.
     std::uint64_t FileSize() const { return m_writer.FileSize(); }
 
@@ -76,7 +74,7 @@ class SessionWriterThread final : public SessionEventSink {
     void KeepSpare(std::vector<EventBatch>& batches);
     void HandOver(std::unique_lock<std::mutex>& lock);
     void Run();
-    bool Write(const std::vector<EventBatch>& batches);
+    core::Outcome Write(const std::vector<EventBatch>& batches);
     void TakeFailure();
 
     // Touched by the thread alone between Create and the end of Close.
@@ -84,7 +82,8 @@ class SessionWriterThread final : public SessionEventSink {
     // The owner's: what is being added, and what it knows of the recording.
     BatchFiller m_filling;
     bool m_recording = false;
-    std::string m_error;
+    // Why the recording stopped, as the owner has seen it.
+    core::Outcome m_stopped;
 
     const std::size_t m_maxQueuedBytes;
 
@@ -98,7 +97,7 @@ class SessionWriterThread final : public SessionEventSink {
     std::vector<EventBatch> m_spare;
     bool m_stopping = false;
     bool m_failed = false;
-    std::string m_failure;
+    core::Outcome m_failure;
 
     std::thread m_thread;
 };

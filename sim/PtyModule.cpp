@@ -8,82 +8,111 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <system_error>
+#include <cstring>
+#include <utility>
 
 namespace telvix::sim {
 
 namespace {
 
-[[noreturn]] void ThrowLastError(const char* what) {
-    throw std::system_error(errno, std::generic_category(), what);
+// The call that failed and the system's reason, as the user is told it.
+core::Outcome CallFailed(const char* what, int error) {
+    return core::Outcome::Failure(std::string(what) + ": " + std::strerror(error), error);
 }
 
-void MakeRaw(int fd) {
+core::Outcome MakeRaw(int fd) {
     termios settings{};
     if (tcgetattr(fd, &settings) != 0) {
-        ThrowLastError("tcgetattr");
+        return CallFailed("tcgetattr", errno);
     }
     cfmakeraw(&settings);
     settings.c_cflag |= CLOCAL | CREAD;
     cfsetispeed(&settings, B9600);
     cfsetospeed(&settings, B9600);
     if (tcsetattr(fd, TCSANOW, &settings) != 0) {
-        ThrowLastError("tcsetattr");
+        return CallFailed("tcsetattr", errno);
     }
+    return core::Outcome::Ok();
 }
 
 }  // namespace
 
-PtyModule::PtyModule() {
-    m_master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (m_master < 0) {
-        ThrowLastError("posix_openpt");
+core::OutcomeOf<PtyModule> PtyModule::Open() {
+    PtyModule pty;
+    pty.m_master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (pty.m_master < 0) {
+        return CallFailed("posix_openpt", errno);
     }
-    try {
-        if (grantpt(m_master) != 0) {
-            ThrowLastError("grantpt");
-        }
-        if (unlockpt(m_master) != 0) {
-            ThrowLastError("unlockpt");
-        }
-        char name[128];
-        if (const int error = ptsname_r(m_master, name, sizeof name); error != 0) {
-            throw std::system_error(error, std::generic_category(), "ptsname_r");
-        }
-        m_devicePath = name;
-        m_slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-        if (m_slave < 0) {
-            ThrowLastError("open pseudo-terminal device");
-        }
-        MakeRaw(m_slave);
-    } catch (...) {
-        if (m_slave >= 0) {
-            close(m_slave);
-        }
-        close(m_master);
-        throw;
+    if (core::Outcome opened = pty.OpenSlave(); !opened) {
+        return opened;
     }
+    return pty;
+}
+
+core::Outcome PtyModule::OpenSlave() {
+    if (grantpt(m_master) != 0) {
+        return CallFailed("grantpt", errno);
+    }
+    if (unlockpt(m_master) != 0) {
+        return CallFailed("unlockpt", errno);
+    }
+    char name[128];
+    if (const int error = ptsname_r(m_master, name, sizeof name); error != 0) {
+        return CallFailed("ptsname_r", error);
+    }
+    m_devicePath = name;
+    m_slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (m_slave < 0) {
+        return CallFailed("open pseudo-terminal device", errno);
+    }
+    return MakeRaw(m_slave);
 }
 
 PtyModule::~PtyModule() {
-    StopWatchingOpens();
-    close(m_slave);
-    close(m_master);
+    Close();
 }
 
-void PtyModule::WatchOpens() {
+PtyModule::PtyModule(PtyModule&& other) noexcept
+    : m_master(std::exchange(other.m_master, -1)),
+      m_slave(std::exchange(other.m_slave, -1)),
+      m_opens(std::exchange(other.m_opens, -1)),
+      m_devicePath(std::move(other.m_devicePath)) {}
+
+PtyModule& PtyModule::operator=(PtyModule&& other) noexcept {
+    if (this != &other) {
+        Close();
+        m_master = std::exchange(other.m_master, -1);
+        m_slave = std::exchange(other.m_slave, -1);
+        m_opens = std::exchange(other.m_opens, -1);
+        m_devicePath = std::move(other.m_devicePath);
+    }
+    return *this;
+}
+
+void PtyModule::Close() {
+    StopWatchingOpens();
+    for (int* fd : {&m_slave, &m_master}) {
+        if (*fd >= 0) {
+            close(*fd);
+            *fd = -1;
+        }
+    }
+}
+
+core::Outcome PtyModule::WatchOpens() {
     if (m_opens >= 0) {
-        return;
+        return core::Outcome::Ok();
     }
     m_opens = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (m_opens < 0) {
-        ThrowLastError("inotify_init1");
+        return CallFailed("inotify_init1", errno);
     }
     if (inotify_add_watch(m_opens, m_devicePath.c_str(), IN_OPEN) < 0) {
         const int error = errno;
         StopWatchingOpens();
-        throw std::system_error(error, std::generic_category(), "inotify_add_watch");
+        return CallFailed("inotify_add_watch", error);
     }
+    return core::Outcome::Ok();
 }
 
 void PtyModule::StopWatchingOpens() {

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+#include "core/result/Outcome.h"
+
 namespace telvix::sim {
 
 // A pseudo-terminal pair standing in for a module's serial port: the master side is the
@@ -12,9 +14,11 @@ namespace telvix::sim {
 // master never reads a hang-up while nobody has the port open.
 class PtyModule {
   public:
-    // Throws std::system_error when no pseudo-terminal can be had.
-    PtyModule();
+    // A new pair; the reason ("posix_openpt: ..." and its error number) when none can be had.
+    static core::OutcomeOf<PtyModule> Open();
     ~PtyModule();
+    PtyModule(PtyModule&& other) noexcept;
+    PtyModule& operator=(PtyModule&& other) noexcept;
     PtyModule(const PtyModule&) = delete;
     PtyModule& operator=(const PtyModule&) = delete;
 
@@ -27,13 +31,17 @@ class PtyModule {
 
     // Starts noting when a program opens the port. Its own descriptor of the port stays open
     // throughout, so a program that opens the port for itself alone (TIOCEXCL) does not shut
-    // this side out. Throws std::system_error when the port cannot be watched.
-    void WatchOpens();
+    // this side out. The reason when the port cannot be watched.
+    core::Outcome WatchOpens();
     // Readable once a program has opened the port since WatchOpens(); -1 before it.
     int OpensFd() const { return m_opens; }
     void StopWatchingOpens();
 
   private:
+    PtyModule() = default;
+    core::Outcome OpenSlave();
+    void Close();
+
     int m_master = -1;
     int m_slave = -1;
     int m_opens = -1;  // an inotify instance watching the device

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <limits>
+#include "core/result/Outcome.h"
 #include "session/SessionReader.h"
 
 #include "replay/ChunkCursor.h"
@@ -18,8 +19,8 @@ class SessionStream : public ReplaySource {
     // False when the file is no session or its first chunks cannot be read, so that a file
     // that is no use is told before anything is played.
     bool Open(const std::string& path) {
-        if (!m_reader.Open(path)) {
-            m_error = m_reader.Error();
+        if (const core::Outcome opened = m_reader.Open(path); !opened) {
+            m_error = opened.Text();
             return false;
         }
         return ReadBatch();

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <system_error>
 
 #include "sim/FrameEndSplitter.h"
 
@@ -29,24 +28,46 @@ std::string Describe(const char* what, int error) {
 
 }  // namespace
 
-SimulatorRunner::SimulatorRunner(RunnerOptions options) : m_options(std::move(options)) {
-    if (pipe2(m_stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        throw std::system_error(errno, std::generic_category(), "pipe2");
+core::OutcomeOf<std::unique_ptr<SimulatorRunner>> SimulatorRunner::Open(RunnerOptions options) {
+    core::OutcomeOf<PtyModule> pty = PtyModule::Open();
+    if (!pty) {
+        return pty.Reason();
     }
+    std::unique_ptr<SimulatorRunner> runner(
+        new SimulatorRunner(std::move(options), std::move(*pty)));
+    if (core::Outcome setUp = runner->SetUp(); !setUp) {
+        return setUp;
+    }
+    return runner;
+}
+
+SimulatorRunner::SimulatorRunner(RunnerOptions options, PtyModule pty)
+    : m_options(std::move(options)), m_pty(std::move(pty)) {
     if (m_options.replay) {
         // A capture carries its own sleep reports; the receiver stays awake to match them.
         m_options.module.commandTiming.sleepAfter = Duration::zero();
     }
+}
+
+core::Outcome SimulatorRunner::SetUp() {
+    if (pipe2(m_stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        const int error = errno;
+        return core::Outcome::Failure(std::string("pipe2: ") + std::strerror(error), error);
+    }
     if (m_options.waitForReader) {
         // Watched from now on: a program may open the port as soon as its path is known.
-        m_pty.WatchOpens();
+        return m_pty.WatchOpens();
     }
+    return core::Outcome::Ok();
 }
 
 SimulatorRunner::~SimulatorRunner() {
     Stop();
-    close(m_stopPipe[0]);
-    close(m_stopPipe[1]);
+    for (const int fd : m_stopPipe) {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
 }
 
 void SimulatorRunner::Start() {

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "core/result/Outcome.h"
 #include "sim/ModuleSimulator.h"
 #include "sim/PtyModule.h"
 #include "sim/ReplaySource.h"
@@ -46,9 +47,9 @@ class SimulatorRunner {
   public:
     using Clock = std::chrono::steady_clock;
 
-    // Opens the pseudo-terminal at once, so its path is known before the thread runs.
-    // Throws std::system_error when that fails.
-    explicit SimulatorRunner(RunnerOptions options);
+    // Opens the pseudo-terminal at once, so its path is known before the thread runs; the
+    // reason when that, or what the runner needs beside it, cannot be had.
+    static core::OutcomeOf<std::unique_ptr<SimulatorRunner>> Open(RunnerOptions options);
     ~SimulatorRunner();
     SimulatorRunner(const SimulatorRunner&) = delete;
     SimulatorRunner& operator=(const SimulatorRunner&) = delete;
@@ -70,6 +71,9 @@ class SimulatorRunner {
   private:
     using TimePoint = Clock::time_point;
     using Duration = Clock::duration;
+
+    SimulatorRunner(RunnerOptions options, PtyModule pty);
+    core::Outcome SetUp();
 
     struct Piece {
         std::string bytes;

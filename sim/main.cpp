@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,7 +63,13 @@ int Run(telvix::sim::SimSettings settings) {
         return *refused;
     }
     const sigset_t signals = BlockStopSignals();
-    telvix::sim::SimulatorRunner runner(settings.runner);
+    telvix::core::OutcomeOf<std::unique_ptr<telvix::sim::SimulatorRunner>> opened =
+        telvix::sim::SimulatorRunner::Open(settings.runner);
+    if (!opened) {
+        std::cerr << "telvix-sim: " << opened.Text() << '\n';
+        return 1;
+    }
+    telvix::sim::SimulatorRunner& runner = **opened;
     std::optional<telvix::sim::DeviceLink> link;
     if (!settings.linkPath.empty()) {
         link.emplace(settings.linkPath, runner.DevicePath());

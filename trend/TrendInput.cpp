@@ -91,13 +91,17 @@ std::string ReadRawCapture(std::istream& in, core::TelemetryListener& listener,
     return in.bad() ? "read error" : "";
 }
 
-std::string ReadTrendInput(const std::string& path, core::TelemetryListener& listener) {
+core::Outcome ReadTrendInput(const std::string& path, core::TelemetryListener& listener) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        return "cannot read '" + path + "': " + std::strerror(errno);
+        const int error = errno;
+        return core::Outcome::Failure("cannot read '" + path + "': " + std::strerror(error), error);
     }
-    std::string error = KindOf(path).read(in, listener);
-    return error.empty() ? error : "cannot read '" + path + "': " + error;
+    const std::string error = KindOf(path).read(in, listener);
+    if (!error.empty()) {
+        return core::Outcome::Failure("cannot read '" + path + "': " + error);
+    }
+    return core::Outcome::Ok();
 }
 
 }  // namespace telvix::trend

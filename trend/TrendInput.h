@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/model/TelemetryListener.h"
+#include "core/result/Outcome.h"
 
 namespace telvix::trend {
 
@@ -19,7 +20,7 @@ std::string ReadRawCapture(std::istream& in, core::TelemetryListener& listener,
                            std::chrono::nanoseconds framePeriod = kCaptureFramePeriod);
 
 // Reads a recorded file into the listener, by the kind its name says; a name of no known kind is
-// read as a raw capture. Returns an error text naming the file, empty on success.
-std::string ReadTrendInput(const std::string& path, core::TelemetryListener& listener);
+// read as a raw capture. The reason, naming the file, when it cannot be read.
+core::Outcome ReadTrendInput(const std::string& path, core::TelemetryListener& listener);
 
 }  // namespace telvix::trend

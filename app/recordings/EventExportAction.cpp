@@ -10,6 +10,7 @@
 #include "app/dialog/AppText.h"
 #include "app/recordings/SessionReplayFeature.h"
 #include "app/shell/MainWindow.h"
+#include "core/result/Outcome.h"
 
 namespace telvix::app {
 
@@ -66,8 +67,8 @@ bool EventExportAction::Export(const QString& session, const QString& outPath,
                                replay::ExportFormat format,
                                std::optional<std::chrono::nanoseconds> until) {
     session::SessionReader reader;
-    if (!reader.Open(session.toStdString())) {
-        return Fail(QString::fromStdString(reader.Error()));
+    if (const core::Outcome opened = reader.Open(session.toStdString()); !opened) {
+        return Fail(QString::fromStdString(opened.Text()));
     }
     std::ofstream out(outPath.toStdString(), std::ios::binary | std::ios::trunc);
     if (!out) {
@@ -75,8 +76,9 @@ bool EventExportAction::Export(const QString& session, const QString& outPath,
     }
     replay::TimeRange range;
     range.to = until;
-    if (!replay::ExportEvents(reader, format, range, out)) {
-        return Fail(QString::fromStdString(reader.Error()));
+    if (const core::Outcome exported = replay::ExportEvents(reader, format, range, out);
+        !exported) {
+        return Fail(QString::fromStdString(exported.Text()));
     }
     out.flush();
     if (!out) {

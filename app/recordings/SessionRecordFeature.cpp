@@ -12,6 +12,7 @@
 #include "app/recordings/SessionFileName.h"
 #include "app/shell/AppSettings.h"
 #include "app/shell/MainWindow.h"
+#include "core/result/Outcome.h"
 #include "session/DeviceMetadata.h"
 
 namespace telvix::app {
@@ -100,11 +101,11 @@ bool SessionRecordFeature::Start(const QString& path) {
     // the ending was added here was never asked about, so it stays.
     const session::ExistingFile existing =
         m_path == path ? session::ExistingFile::Replace : session::ExistingFile::Refuse;
-    if (!recording->Start(m_path.toStdString(), metadata, SessionMaxSizeFromSettings(),
-                          link.Clock().Now(), existing)) {
-        m_window.statusBar()->showMessage(
-            QStringLiteral("Cannot record to '%1': %2")
-                .arg(m_path, QString::fromStdString(recording->Error())));
+    const core::Outcome started = recording->Start(
+        m_path.toStdString(), metadata, SessionMaxSizeFromSettings(), link.Clock().Now(), existing);
+    if (!started) {
+        m_window.statusBar()->showMessage(QStringLiteral("Cannot record to '%1': %2")
+                                              .arg(m_path, QString::fromStdString(started.Text())));
         return false;
     }
     m_recording = std::move(recording);
@@ -137,10 +138,10 @@ void SessionRecordFeature::Stop() {
         return;
     }
     Detach();
-    if (!m_recording->Close() && !m_recording->Error().empty()) {
+    if (const core::Outcome closed = m_recording->Close(); !closed) {
         m_window.statusBar()->showMessage(
             QStringLiteral("Session recording stopped: cannot write '%1': %2")
-                .arg(m_path, QString::fromStdString(m_recording->Error())));
+                .arg(m_path, QString::fromStdString(closed.Text())));
     }
     m_recording.reset();
     emit RecordingFinished(m_path);
@@ -161,14 +162,16 @@ void SessionRecordFeature::Detach() {
 }
 
 void SessionRecordFeature::OnCommitTick() {
-    if (m_recording->Commit()) {
+    const core::Outcome committed = m_recording->Commit();
+    if (committed) {
         ShowStatus();
         return;
     }
     // Told once; the file keeps what was committed before the failure.
-    const QString reason = QString::fromStdString(m_recording->Error());
+    const QString reason = QString::fromStdString(committed.Text());
     Detach();
-    m_recording->Close();
+    // Closing a stopped recording only tells the same reason again.
+    static_cast<void>(m_recording->Close());
     m_recording.reset();
     m_window.statusBar()->showMessage(
         QStringLiteral("Session recording stopped: cannot write '%1': %2").arg(m_path, reason));

@@ -17,6 +17,7 @@
 #include "app/shell/LinkStatusView.h"
 #include "app/shell/MainWindow.h"
 #include "core/display/ControlIds.h"
+#include "core/result/Outcome.h"
 
 namespace telvix::app {
 
@@ -116,8 +117,8 @@ void RemoteFeature::Start(const std::string& entry) {
     if (vehicle == nullptr) {
         return;
     }
-    if (const std::string error = vehicle->Start(); !error.empty()) {
-        m_window.statusBar()->showMessage(QString::fromStdString(entry + ": " + error),
+    if (const core::Outcome started = vehicle->Start(); !started) {
+        m_window.statusBar()->showMessage(QString::fromStdString(entry + ": " + started.Text()),
                                           kProblemShownMs);
         return;
     }

@@ -5,6 +5,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/OwnerTimerIds.h"
 #include "cli/monitor/MonitorTool.h"
+#include "core/result/Outcome.h"
 #include "session/DeviceMetadata.h"
 #include "session/SessionFormat.h"
 
@@ -47,31 +48,37 @@ int SessionFeature::Start(std::chrono::nanoseconds linkStart, std::chrono::nanos
     }
     const session::ExistingFile existing =
         m_settings.overwrite ? session::ExistingFile::Replace : session::ExistingFile::Refuse;
-    if (!m_recording.Start(m_settings.sessionPath,
-                           session::PortRecordingMetadata(m_settings.port, wallStart),
-                           m_settings.maxSize, linkStart, existing)) {
-        return ReportFailure(m_recording.Refused() ? kExitInputError : kExitFailure, false);
+    const core::Outcome started = m_recording.Start(
+        m_settings.sessionPath, session::PortRecordingMetadata(m_settings.port, wallStart),
+        m_settings.maxSize, linkStart, existing);
+    if (!started) {
+        return ReportFailure(started, m_recording.Refused() ? kExitInputError : kExitFailure,
+                             false);
     }
     return kExitOk;
 }
 
 void SessionFeature::Commit() {
-    if (!m_failed && !m_recording.Commit()) {
+    if (m_failed) {
+        return;
+    }
+    if (const core::Outcome committed = m_recording.Commit(); !committed) {
         m_failed = true;
-        ReportFailure(kExitFailure, true);
+        ReportFailure(committed, kExitFailure, true);
     }
 }
 
 int SessionFeature::Close() {
-    if (!m_recording.Close() && !m_failed) {
-        return ReportFailure(kExitFailure, true);
+    if (const core::Outcome closed = m_recording.Close(); !closed && !m_failed) {
+        return ReportFailure(closed, kExitFailure, true);
     }
     return kExitOk;
 }
 
-int SessionFeature::ReportFailure(int status, bool whileMonitoring) const {
+int SessionFeature::ReportFailure(const core::Outcome& failure, int status,
+                                  bool whileMonitoring) const {
     std::cerr << kMonitorTool << ": " << (whileMonitoring ? "session recording stopped: " : "")
-              << "cannot write '" << m_recording.Path() << "': " << m_recording.Error() << '\n';
+              << "cannot write '" << m_recording.Path() << "': " << failure.Text() << '\n';
     return status;
 }
 

@@ -9,6 +9,7 @@
 #include "cli/OwnerLoop.h"
 #include "core/model/TelemetryFanOut.h"
 #include "core/protocol/MonotonicClock.h"
+#include "core/result/Outcome.h"
 #include "encode/EventTimeStamp.h"
 #include "session/SessionRecording.h"
 
@@ -47,7 +48,7 @@ class SessionFeature : private LiveLink::ReceiveTap {
     void OnChunkReceived(std::span<const std::uint8_t> bytes,
                          std::chrono::nanoseconds readAt) override;
     void Commit();
-    int ReportFailure(int status, bool whileMonitoring) const;
+    int ReportFailure(const core::Outcome& failure, int status, bool whileMonitoring) const;
 
     const MonitorSettings& m_settings;
     session::SessionRecording m_recording;

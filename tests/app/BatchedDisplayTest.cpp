@@ -27,6 +27,7 @@
 #include "sim/ModuleSimulator.h"
 #include "sim/PtyModule.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/outcome-support/Succeeded.h"
 
 using namespace telvix::core;
 
@@ -115,7 +116,7 @@ class BatchedDisplayTest : public ::testing::TestWithParam<std::size_t> {
         ASSERT_TRUE(test::WaitUntil([this] { return TextOf(ids::kStartStopButton) == "Stop"; }));
     }
 
-    sim::PtyModule line;
+    sim::PtyModule line = Required(sim::PtyModule::Open());
     test::FixedPortNames names;
     Counts counts;
     MonitorDialog dialog;

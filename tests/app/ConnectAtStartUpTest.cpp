@@ -18,6 +18,7 @@
 #include "app/shell/RememberedPort.h"
 #include "sim/PtyModule.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/outcome-support/Succeeded.h"
 
 namespace telvix::app {
 namespace {
@@ -54,9 +55,9 @@ class ConnectAtStartUpTest : public ::testing::Test {
     }
 
     // The port discovery lists, as ttyS0 is on most machines: never opened in another's stead.
-    sim::PtyModule listed;
+    sim::PtyModule listed = Required(sim::PtyModule::Open());
     // The device behind the remembered link.
-    sim::PtyModule remembered;
+    sim::PtyModule remembered = Required(sim::PtyModule::Open());
     test::FixedPortNames names;
     QTemporaryDir folder;
     std::string link;

@@ -29,6 +29,7 @@
 #include "core/protocol/TelemetryFrame.h"
 #include "sim/PtyModule.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/outcome-support/Succeeded.h"
 #include "tests/process-support/ChildProcess.h"
 
 namespace telvix::app {
@@ -62,7 +63,7 @@ class LinkStatusWindowTest : public ::testing::Test {
             [&] { return StatusText(window).startsWith("connected, receiving"); }, kWait);
     }
 
-    sim::PtyModule line;
+    sim::PtyModule line = Required(sim::PtyModule::Open());
     test::FixedPortNames names;
 };
 

@@ -22,6 +22,7 @@
 #include "core/display/ControlIds.h"
 #include "sim/PtyModule.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/outcome-support/Succeeded.h"
 
 namespace telvix::app {
 namespace {
@@ -50,7 +51,7 @@ class MainWindowTest : public ::testing::Test {
         ASSERT_TRUE(test::WaitUntil([this] { return Caption() == "Stop"; }, kWait));
     }
 
-    sim::PtyModule line;
+    sim::PtyModule line = Required(sim::PtyModule::Open());
     test::FixedPortNames names;
     MainWindow window;
 };

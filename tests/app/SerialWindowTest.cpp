@@ -21,6 +21,7 @@
 #include "sim/PtyModule.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/LineEnd.h"
+#include "tests/outcome-support/Succeeded.h"
 #include "tests/wait-support/MachinePace.h"
 
 using namespace telvix::core;
@@ -68,7 +69,7 @@ class SerialWindowTest : public ::testing::Test {
         EXPECT_FALSE(dialog.PortList().isEnabled());
     }
 
-    sim::PtyModule line;
+    sim::PtyModule line = Required(sim::PtyModule::Open());
     test::FixedPortNames names;
     test::MessageBoxOperator boxes;
     MonitorDialog dialog;

@@ -26,6 +26,7 @@
 #include "session/SessionReader.h"
 #include "sim/PtyModule.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/outcome-support/Succeeded.h"
 #include "tests/window-support/ReceptionCounter.h"
 
 namespace telvix::app {
@@ -78,7 +79,7 @@ class SessionRecordWindowTest : public ::testing::Test {
         return test::WaitUntil([this, frames] { return counter.Frames() >= frames; });
     }
 
-    sim::PtyModule module;
+    sim::PtyModule module = Required(sim::PtyModule::Open());
     test::FixedPortNames noPorts;
     QTemporaryDir directory;
     MainWindow window;

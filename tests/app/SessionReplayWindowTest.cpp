@@ -34,6 +34,7 @@
 #include "session/SessionReader.h"
 #include "sim/PtyModule.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/outcome-support/Succeeded.h"
 #include "tests/process-support/TextLines.h"
 #include "tests/window-support/ReceptionCounter.h"
 
@@ -119,7 +120,7 @@ class SessionReplayWindowTest : public ::testing::Test {
             [this] { return replay.Player().AtEnd() && !replay.Player().Playing(); });
     }
 
-    sim::PtyModule module;
+    sim::PtyModule module = Required(sim::PtyModule::Open());
     test::FixedPortNames noPorts;
     QTemporaryDir directory;
     MainWindow window;

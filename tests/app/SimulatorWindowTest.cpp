@@ -24,6 +24,7 @@
 #include "core/protocol/TelemetryFrame.h"
 #include "sim/SimulatorRunner.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/outcome-support/Succeeded.h"
 #include "tests/process-support/ChildProcess.h"
 #include "tests/wait-support/MachinePace.h"
 #include "tests/window-support/ReceptionCounter.h"
@@ -53,7 +54,8 @@ sim::RunnerOptions FastModule() {
 // The window set up as "telvix --demo" sets it up, on a module with the given options.
 class SimulatorWindowTest : public ::testing::Test {
   protected:
-    explicit SimulatorWindowTest(sim::RunnerOptions module = FastModule()) : simulator(module) {
+    explicit SimulatorWindowTest(sim::RunnerOptions module = FastModule())
+        : simulatorOwner(Required(sim::SimulatorRunner::Open(module))), simulator(*simulatorOwner) {
         simulator.Start();
         LinkOptions link =
             LinkOptionsFor(AppOptions{.demo = true, .ports = {}}, simulator.DevicePath(), "/");
@@ -80,7 +82,8 @@ class SimulatorWindowTest : public ::testing::Test {
         EXPECT_EQ(TextOf(ids::kStartStopButton), "Stop");
     }
 
-    sim::SimulatorRunner simulator;
+    std::unique_ptr<sim::SimulatorRunner> simulatorOwner;
+    sim::SimulatorRunner& simulator;
     test::NoPortNames noPorts;
     test::MessageBoxOperator boxes;
     test::ReceptionCounter counter;
@@ -203,7 +206,9 @@ TEST(CaptureWindowTest, ACaptureGivenToTheWindowPlaysFromItsFirstFrame) {
     std::string problem;
     std::optional<sim::RunnerOptions> module = VirtualModuleFor(options, problem);
     ASSERT_TRUE(module) << problem;
-    sim::SimulatorRunner simulator(*module);
+    const std::unique_ptr<sim::SimulatorRunner> simulatorOwner =
+        Required(sim::SimulatorRunner::Open(*module));
+    sim::SimulatorRunner& simulator = *simulatorOwner;
     simulator.Start();
     QTest::qWait(300);  // the window opens a moment after the module has started
     test::NoPortNames noPorts;

@@ -28,6 +28,7 @@
 #include "sim/PtyModule.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/LineEnd.h"
+#include "tests/outcome-support/Succeeded.h"
 #include "trend/TrendInput.h"
 #include "trendview/TrendPlotLayout.h"
 
@@ -211,7 +212,7 @@ TEST_F(TrendsWindowTest, FollowsLiveUntilZoomedOrPanned) {
 
 // A Start on a real (pseudo-terminal) line begins a new history; a Stop keeps it.
 TEST(TrendsStartTest, AStartBeginsANewHistoryAndAStopKeepsIt) {
-    sim::PtyModule line;
+    sim::PtyModule line = Required(sim::PtyModule::Open());
     test::FixedPortNames names({line.DevicePath().substr(std::string("/dev/").size())});
     MainWindow window(test::WithPorts(names));
     TrendsFeature trends(window);

@@ -17,6 +17,7 @@
 #include "sim/PtyModule.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/LineEnd.h"
+#include "tests/outcome-support/Succeeded.h"
 #include "tests/window-support/NoPortNames.h"
 
 using namespace telvix::core;
@@ -93,7 +94,7 @@ TEST(TypedEventsTest, TheWindowAndTheCommandLineToolSeeTheSameEvents) {
     decoder.Monitor().ClearListener();
     ASSERT_EQ(tool.events.size(), 9u);
 
-    sim::PtyModule line;
+    sim::PtyModule line = Required(sim::PtyModule::Open());
     test::NoPortNames names;
     MonitorDialog dialog(test::WithPorts(names, {line.DevicePath()}));
     EventRecorder window;

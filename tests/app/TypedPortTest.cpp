@@ -18,6 +18,7 @@
 #include "sim/PtyModule.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/LineEnd.h"
+#include "tests/outcome-support/Succeeded.h"
 
 namespace telvix::app {
 namespace {
@@ -55,7 +56,7 @@ class TypedPortTest : public ::testing::Test {
 };
 
 TEST_F(TypedPortTest, ATypedDevicePathOpensThatDeviceAndJoinsTheList) {
-    sim::PtyModule line;
+    sim::PtyModule line = Required(sim::PtyModule::Open());
     test::LineEnd module(line.MasterFd());
     Type(line.DevicePath());
     PressStart();
@@ -76,7 +77,7 @@ TEST_F(TypedPortTest, ATypedDevicePathOpensThatDeviceAndJoinsTheList) {
 
 // As a --port argument: a relative path names a file under the working directory.
 TEST_F(TypedPortTest, ATypedRelativePathIsTakenFromTheWorkingDirectory) {
-    sim::PtyModule line;
+    sim::PtyModule line = Required(sim::PtyModule::Open());
     QTemporaryDir directory;
     const QString link = directory.filePath("module-link");
     ASSERT_TRUE(QFile::link(QString::fromStdString(line.DevicePath()), link));

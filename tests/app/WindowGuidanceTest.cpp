@@ -22,6 +22,7 @@
 #include "sim/PtyModule.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/LineEnd.h"
+#include "tests/outcome-support/Succeeded.h"
 
 namespace telvix::app {
 namespace {
@@ -86,7 +87,7 @@ class WindowGuidanceTest : public ::testing::Test {
         return nullptr;
     }
 
-    sim::PtyModule line;
+    sim::PtyModule line = Required(sim::PtyModule::Open());
     test::FixedPortNames names;
     test::MessageBoxOperator boxes;
     MainWindow window;

@@ -17,6 +17,7 @@
 #include "sim/PtyModule.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/WrittenSession.h"
+#include "tests/outcome-support/Succeeded.h"
 
 namespace telvix::app {
 namespace {
@@ -42,7 +43,7 @@ class WindowTitleTest : public ::testing::Test {
         ASSERT_TRUE(test::WaitUntil([&] { return ControlText(button) == then; }));
     }
 
-    sim::PtyModule module;
+    sim::PtyModule module = Required(sim::PtyModule::Open());
     test::FixedPortNames names;
     MainWindow window;
     SessionReplayFeature replay;

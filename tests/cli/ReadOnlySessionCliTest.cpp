@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "session/SessionWriter.h"
+#include "tests/outcome-support/Succeeded.h"
 #include "tests/process-support/ChildProcess.h"
 #include "tests/process-support/ReadOnlyFolder.h"
 
@@ -27,7 +28,7 @@ void RecordSample(const std::string& path) {
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(capture), {}};
     ASSERT_FALSE(bytes.empty());
     session::SessionWriter writer;
-    ASSERT_TRUE(writer.Create(path, {{session::key::kNotes, "read-only"}})) << writer.Error();
+    ASSERT_TRUE(Succeeded(writer.Create(path, {{session::key::kNotes, "read-only"}})));
     constexpr std::size_t kChunk = 64;
     for (std::size_t at = 0, index = 0; at < bytes.size(); at += kChunk, ++index) {
         const auto mono = std::chrono::milliseconds(50 * index);
@@ -38,7 +39,7 @@ void RecordSample(const std::string& path) {
                  bytes.begin() + static_cast<long>(at),
                  bytes.begin() + static_cast<long>(std::min(bytes.size(), at + kChunk)))});
     }
-    ASSERT_TRUE(writer.Close()) << writer.Error();
+    ASSERT_TRUE(Succeeded(writer.Close()));
 }
 
 class ReadOnlySessionCli : public ::testing::TestWithParam<std::vector<std::string>> {

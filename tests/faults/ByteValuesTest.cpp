@@ -10,6 +10,7 @@
 #include "core/protocol/TelemetryFrame.h"
 #include "sim/PtyModule.h"
 #include "tests/faults/FaultSupport.h"
+#include "tests/outcome-support/Succeeded.h"
 
 namespace telvix::faults {
 namespace {
@@ -92,7 +93,7 @@ TEST(ByteValuesTest, FramesCarryingEveryByteDecodeAndBadOnesAreCountedExactly) {
     stream.bytes += kFrameStart + std::string(300, '7');
     stream.Good(core::EncodeTelemetryFrame("S000000 H0850 J045 "));
 
-    sim::PtyModule line;
+    sim::PtyModule line = Required(sim::PtyModule::Open());
     WindowUnderTest test({line.DevicePath()});
     ASSERT_TRUE(test.Connect());
     ASSERT_TRUE(WriteAll(line.MasterFd(), stream.bytes));

@@ -10,6 +10,7 @@
 #include "sim/PtyModule.h"
 #include "sim/SimulatorRunner.h"
 #include "tests/faults/FaultSupport.h"
+#include "tests/outcome-support/Succeeded.h"
 #include "tests/wait-support/MachinePace.h"
 
 namespace telvix::faults {
@@ -54,8 +55,8 @@ class CloseInEveryStateTest : public ::testing::TestWithParam<StateAtClose> {
   protected:
     CloseInEveryStateTest()
         : stream(GetParam() == StateAtClose::ConnectedMidStream
-                     ? std::optional<sim::SimulatorRunner>(std::in_place, Flood())
-                     : std::nullopt),
+                     ? Required(sim::SimulatorRunner::Open(Flood()))
+                     : nullptr),
           port(stream ? stream->DevicePath() : line->DevicePath()),
           test({port}) {
         // Running before the window exists, so that only the worker comes and goes; it waits
@@ -86,8 +87,8 @@ class CloseInEveryStateTest : public ::testing::TestWithParam<StateAtClose> {
         EXPECT_FALSE(test.Window().Link().Running());
     }
 
-    std::optional<sim::PtyModule> line{std::in_place};
-    std::optional<sim::SimulatorRunner> stream;
+    std::optional<sim::PtyModule> line{Required(sim::PtyModule::Open())};
+    std::unique_ptr<sim::SimulatorRunner> stream;
     std::string port;
     WindowUnderTest test;
     qint64 closeMs = -1;

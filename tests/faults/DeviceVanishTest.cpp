@@ -12,6 +12,7 @@
 #include "core/protocol/TelemetryFrame.h"
 #include "sim/PtyModule.h"
 #include "tests/faults/FaultSupport.h"
+#include "tests/outcome-support/Succeeded.h"
 #include "tests/serial/PortLink.h"
 
 namespace telvix::faults {
@@ -32,7 +33,7 @@ TEST(DeviceVanishTest, HundredCutsMidFrameGiveOneMessageEachAndLeaveNothingBehin
 
     for (int cycle = 1; cycle <= kCycles; ++cycle) {
         SCOPED_TRACE("cycle " + std::to_string(cycle));
-        std::optional<sim::PtyModule> line(std::in_place);
+        std::optional<sim::PtyModule> line(Required(sim::PtyModule::Open()));
         link.PointTo(line->DevicePath());
         ASSERT_TRUE(test.Connect());
 
@@ -81,7 +82,7 @@ TEST(DeviceVanishTest, HundredCutsWithReconnectionComeBackBySelfWithoutAMessage)
                window.Link().Session().State() == serial::LinkState::Connected;
     };
 
-    std::optional<sim::PtyModule> line(std::in_place);
+    std::optional<sim::PtyModule> line(Required(sim::PtyModule::Open()));
     link.PointTo(line->DevicePath());
     ASSERT_TRUE(test.Connect());
     for (int cycle = 1; cycle <= kCycles; ++cycle) {
@@ -109,7 +110,7 @@ TEST(DeviceVanishTest, HundredCutsWithReconnectionComeBackBySelfWithoutAMessage)
         if (cycle == 1) {
             fdsAfterFirst = OpenDescriptors();
         }
-        line.emplace();
+        line.emplace(Required(sim::PtyModule::Open()));
         link.PointTo(line->DevicePath());
     }
     ASSERT_TRUE(WaitUntil(reconnected, kHangGuardMs));

@@ -14,6 +14,7 @@
 #include "core/protocol/TelemetryFrame.h"
 #include "sim/PtyModule.h"
 #include "tests/faults/FaultSupport.h"
+#include "tests/outcome-support/Succeeded.h"
 #include "tests/wait-support/MachinePace.h"
 
 namespace telvix::faults {
@@ -74,7 +75,7 @@ class GarbageWriter {
 
 TEST(GarbageFloodTest, WindowStaysResponsiveAndDecodesAValidFrameAfterwards) {
     const int seconds = FloodSeconds();
-    sim::PtyModule line;
+    sim::PtyModule line = Required(sim::PtyModule::Open());
     WindowUnderTest test({line.DevicePath()});
     ASSERT_TRUE(test.Connect());
 

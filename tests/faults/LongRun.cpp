@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -128,7 +129,13 @@ sim::RunnerOptions Module(const Settings& settings) {
 }
 
 int Run(const Settings& settings) {
-    sim::SimulatorRunner module(Module(settings));
+    core::OutcomeOf<std::unique_ptr<sim::SimulatorRunner>> opened =
+        sim::SimulatorRunner::Open(Module(settings));
+    if (!opened) {
+        std::cerr << "telvix_longrun: " << opened.Text() << '\n';
+        return 1;
+    }
+    sim::SimulatorRunner& module = **opened;
 
     test::NoPortNames noPorts;
     app::LinkOptions options;

@@ -13,6 +13,7 @@
 #include "core/protocol/TelemetryFrame.h"
 #include "sim/PtyModule.h"
 #include "tests/faults/FaultSupport.h"
+#include "tests/outcome-support/Succeeded.h"
 #include "tests/process-support/ChildProcess.h"
 
 namespace telvix::faults {
@@ -58,7 +59,7 @@ Holder AdvisoryLock() {
 class PortHeldTest : public ::testing::TestWithParam<Holder> {};
 
 TEST_P(PortHeldTest, StartFailsWhileHeldAndConnectsOnceTheOtherProgramEnded) {
-    sim::PtyModule line;
+    sim::PtyModule line = Required(sim::PtyModule::Open());
     const std::string frame = core::EncodeTelemetryFrame("S000000 H0850 J045 ");
     ChildProcess other(GetParam().command(line.DevicePath()), ChildProcess::Input::Pipe);
     ASSERT_TRUE(other.Started());

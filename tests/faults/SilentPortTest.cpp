@@ -12,6 +12,7 @@
 #include "app/controls/LogView.h"
 #include "sim/PtyModule.h"
 #include "tests/faults/FaultSupport.h"
+#include "tests/outcome-support/Succeeded.h"
 #include "tests/wait-support/MachinePace.h"
 
 namespace telvix::faults {
@@ -46,7 +47,7 @@ std::chrono::milliseconds CpuOfOtherThreads() {
 }
 
 TEST(SilentPortTest, ConnectedDecodesNothingStaysResponsiveAndStopsPromptly) {
-    sim::PtyModule line;
+    sim::PtyModule line = Required(sim::PtyModule::Open());
     WindowUnderTest test({line.DevicePath()});
     ASSERT_TRUE(test.Connect());
 

@@ -2,12 +2,15 @@
 // after a write cut short by a kill.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "publish/DiskQueue.h"
+#include "tests/outcome-support/Succeeded.h"
 
 namespace telvix::publish {
 namespace {
@@ -47,24 +50,25 @@ class DiskQueueTest : public ::testing::Test {
 TEST_F(DiskQueueTest, WhatWasNotDeliveredIsPendingAgainAfterReopening) {
     {
         DiskQueue queue(m_directory, 1 << 20);
-        ASSERT_EQ(queue.Error(), "");
+        ASSERT_TRUE(Succeeded(queue.Open()));
         for (int i = 1; i <= 5; ++i) {
-            ASSERT_TRUE(queue.Append("event " + std::to_string(i)));
+            ASSERT_TRUE(Succeeded(queue.Append("event " + std::to_string(i))));
         }
-        queue.MarkDelivered(2);
+        ASSERT_TRUE(Succeeded(queue.MarkDelivered(2)));
         EXPECT_EQ(Ids(queue), (std::vector<std::uint64_t>{3, 4, 5}));
     }
     DiskQueue reopened(m_directory, 1 << 20);
-    ASSERT_EQ(reopened.Error(), "");
+    ASSERT_TRUE(Succeeded(reopened.Open()));
     EXPECT_EQ(Ids(reopened), (std::vector<std::uint64_t>{3, 4, 5}));
     EXPECT_EQ(reopened.Pending().front().text, "event 3");
     EXPECT_EQ(reopened.NextId(), 6u);
-    ASSERT_TRUE(reopened.Append("event 6"));
-    reopened.MarkDelivered(6);
+    ASSERT_TRUE(Succeeded(reopened.Append("event 6")));
+    ASSERT_TRUE(Succeeded(reopened.MarkDelivered(6)));
     EXPECT_TRUE(reopened.Pending().empty());
 
     // Ids go on counting even when nothing is pending.
     DiskQueue again(m_directory, 1 << 20);
+    ASSERT_TRUE(Succeeded(again.Open()));
     EXPECT_TRUE(again.Pending().empty());
     EXPECT_EQ(again.NextId(), 7u);
 }
@@ -72,7 +76,8 @@ TEST_F(DiskQueueTest, WhatWasNotDeliveredIsPendingAgainAfterReopening) {
 TEST_F(DiskQueueTest, ALineCutShortByAKillIsIgnoredAndDoesNotSpoilLaterRecords) {
     {
         DiskQueue queue(m_directory, 1 << 20);
-        ASSERT_TRUE(queue.Append("whole"));
+        ASSERT_TRUE(Succeeded(queue.Open()));
+        ASSERT_TRUE(Succeeded(queue.Append("whole")));
     }
     {
         std::ofstream segment(Segments().back(), std::ios::app);
@@ -80,10 +85,12 @@ TEST_F(DiskQueueTest, ALineCutShortByAKillIsIgnoredAndDoesNotSpoilLaterRecords) 
     }
     {
         DiskQueue queue(m_directory, 1 << 20);
+        ASSERT_TRUE(Succeeded(queue.Open()));
         EXPECT_EQ(Ids(queue), (std::vector<std::uint64_t>{1}));
-        ASSERT_TRUE(queue.Append("after"));
+        ASSERT_TRUE(Succeeded(queue.Append("after")));
     }
     DiskQueue queue(m_directory, 1 << 20);
+    ASSERT_TRUE(Succeeded(queue.Open()));
     ASSERT_EQ(queue.Pending().size(), 2u);
     EXPECT_EQ(queue.Pending()[1].id, 2u);
     EXPECT_EQ(queue.Pending()[1].text, "after");
@@ -95,8 +102,9 @@ TEST_F(DiskQueueTest, PastTheBoundTheOldestAreDroppedAndCounted) {
     const std::string text(90, 'x');
     {
         DiskQueue queue(m_directory, kBound);
+        ASSERT_TRUE(Succeeded(queue.Open()));
         for (int i = 0; i < kRecords; ++i) {
-            ASSERT_TRUE(queue.Append(text));
+            ASSERT_TRUE(Succeeded(queue.Append(text)));
             ASSERT_LE(queue.DiskBytes(), kBound);
         }
         const std::vector<std::uint64_t> ids = Ids(queue);
@@ -110,17 +118,19 @@ TEST_F(DiskQueueTest, PastTheBoundTheOldestAreDroppedAndCounted) {
         EXPECT_GE(ids.size() * (text.size() + 5), kBound / 2);
     }
     DiskQueue reopened(m_directory, kBound);
+    ASSERT_TRUE(Succeeded(reopened.Open()));
     EXPECT_EQ(reopened.Dropped() + reopened.Pending().size(), static_cast<std::uint64_t>(kRecords));
 }
 
 TEST_F(DiskQueueTest, DeliveredSegmentsLeaveTheDisk) {
-    DiskQueue queue(m_directory, 64 * 1024);  // segments of 4 KiB
+    DiskQueue queue(m_directory, 64 * 1024);
+    ASSERT_TRUE(Succeeded(queue.Open()));  // segments of 4 KiB
     const std::string text(200, 'y');
     for (int i = 0; i < 100; ++i) {
-        ASSERT_TRUE(queue.Append(text));
+        ASSERT_TRUE(Succeeded(queue.Append(text)));
     }
     ASSERT_GT(Segments().size(), 3u);
-    queue.MarkDelivered(100);
+    ASSERT_TRUE(Succeeded(queue.MarkDelivered(100)));
     EXPECT_EQ(Segments().size(), 1u);
     EXPECT_LT(queue.DiskBytes(), 4096u + 300u);
     EXPECT_TRUE(queue.Pending().empty());
@@ -130,7 +140,11 @@ TEST_F(DiskQueueTest, ADirectoryThatCannotBeMadeIsAnError) {
     const fs::path file = m_directory / "plain-file";
     std::ofstream(file) << "x";
     DiskQueue queue(file / "queue", 1 << 20);
-    EXPECT_NE(queue.Error().find("cannot create"), std::string::npos) << queue.Error();
+    const core::Outcome opened = queue.Open();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(opened.Error(), ENOTDIR);
+    EXPECT_EQ(opened.Text(),
+              "cannot create '" + (file / "queue").string() + "': " + std::strerror(ENOTDIR));
     EXPECT_FALSE(queue.Append("lost"));
 }
 

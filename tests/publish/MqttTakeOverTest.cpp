@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "publish/MqttClient.h"
+#include "tests/outcome-support/Succeeded.h"
 #include "tests/wait-support/WaitFor.h"
 
 namespace telvix::publish {
@@ -130,7 +131,7 @@ TEST(MqttTakeOverTest, ASessionTheBrokerSaysWasTakenOverIsToldAndNotTakenBack) {
     };
     MqttClient client(
         settings, [](std::function<void()> notification) { notification(); }, handlers);
-    ASSERT_EQ(client.Start(), "");
+    ASSERT_TRUE(Succeeded(client.Start()));
 
     ASSERT_TRUE(test::WaitFor([&takenOver] { return takenOver.load(); }, 10s))
         << peer.Connections() << " connections";

@@ -13,6 +13,7 @@
 #include "publish/DiskQueue.h"
 #include "publish/PublishOptions.h"
 #include "publish/QueueFolderName.h"
+#include "tests/outcome-support/Succeeded.h"
 
 namespace telvix::publish {
 namespace {
@@ -104,8 +105,8 @@ TEST_F(QueueDirectoryTest, AVeryLongPrefixGetsAFolderThatTakesItsQueue) {
         directories.insert(directory.string());
 
         DiskQueue queue(directory, 1 << 20);
-        EXPECT_EQ(queue.Error(), "");
-        EXPECT_TRUE(queue.Append(R"({"event":"frame"})"));
+        EXPECT_TRUE(Succeeded(queue.Open()));
+        EXPECT_TRUE(Succeeded(queue.Append(R"({"event":"frame"})")));
     }
     EXPECT_EQ(directories.size(), std::size(prefixes));
 }

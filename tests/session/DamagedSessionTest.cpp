@@ -122,12 +122,16 @@ TEST_P(DamagedSession, IsRefusedWithItsReason) {
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
 
     SessionReader reader;
-    bool ok = reader.Open(path);
+    const core::Outcome opened = reader.Open(path);
+    bool ok = static_cast<bool>(opened);
     if (ok) {
         ok = reader.Summary().has_value() &&
              reader.ForEachChunk({}, [](const Chunk&) { return true; });
     }
     ASSERT_FALSE(ok) << "read as a good session";
+    if (!opened) {
+        EXPECT_EQ(opened.Text(), reader.Error()) << "the refusal lost its reason";
+    }
     EXPECT_EQ(reader.Failure(), GetParam().expected) << reader.Error();
     EXPECT_NE(reader.Error().find(path), std::string::npos) << reader.Error();
 }

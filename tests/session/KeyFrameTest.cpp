@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "session/SessionWriter.h"
+#include "tests/outcome-support/Succeeded.h"
 #include "tests/session/SessionTestSupport.h"
 
 namespace telvix::session {
@@ -42,7 +43,7 @@ TEST_P(SessionKeyFrames, AreTheFramesThatEndTheirTimeWhenOneIsDue) {
     TempFolder folder;
     const std::string path = folder.File("keys.telvix");
     SessionWriter writer;
-    ASSERT_TRUE(writer.Create(path, {})) << writer.Error();
+    ASSERT_TRUE(Succeeded(writer.Create(path, {})));
     core::TelemetrySnapshot state;
     int frame = 0;
     for (int chunk = 0; chunk < param.chunks; ++chunk) {
@@ -57,10 +58,10 @@ TEST_P(SessionKeyFrames, AreTheFramesThatEndTheirTimeWhenOneIsDue) {
             writer.AddEvent(mono, wall, "crc_error", R"({"event":"crc_error"})");
         }
         if (chunk % param.commitEvery == param.commitEvery - 1) {
-            ASSERT_TRUE(writer.Commit()) << writer.Error();
+            ASSERT_TRUE(Succeeded(writer.Commit()));
         }
     }
-    ASSERT_TRUE(writer.Close()) << writer.Error();
+    ASSERT_TRUE(Succeeded(writer.Close()));
 
     std::vector<int> keyFrames;
     int number = 0;

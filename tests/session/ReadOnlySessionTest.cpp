@@ -35,8 +35,8 @@ int MakeClosedSession(const std::string& path) {
     for (int i = 0; i < kChunks; ++i) {
         writer.AddChunk(NumberedChunk(i, 40));
         writer.AddEvent(NumberedChunk(i).mono, NumberedChunk(i).wall, "frame", "{}");
-        if (i % 50 == 49) {
-            writer.Commit();
+        if (i % 50 == 49 && !writer.Commit()) {
+            return -1;
         }
     }
     return writer.Close() ? kChunks : -1;

@@ -15,6 +15,8 @@
 
 #include "session/SessionReader.h"
 #include "session/SessionWriter.h"
+#include "tests/outcome-support/Succeeded.h"
+#include "tests/process-support/ReadOnlyFolder.h"
 #include "tests/session/SessionTestSupport.h"
 
 namespace telvix::session {
@@ -94,11 +96,12 @@ TEST_P(SessionFileCreation, RefusesOrReplacesWhatIsThere) {
     const std::set<std::string> namesBefore = Names(fs::path(path).parent_path());
 
     SessionWriter writer;
-    const bool created = writer.Create(path, {}, row.mode);
+    const core::Outcome created = writer.Create(path, {}, row.mode);
     if (row.refusal != 0) {
         EXPECT_FALSE(created);
         EXPECT_TRUE(writer.Refused());
-        EXPECT_EQ(writer.Error(), std::strerror(row.refusal));
+        EXPECT_EQ(created.Error(), row.refusal);
+        EXPECT_EQ(created.Text(), std::strerror(row.refusal));
         EXPECT_TRUE(FileBytes(path) == before) << "the file changed";
         EXPECT_EQ(Names(fs::path(path).parent_path()), namesBefore);
         if (!before) {
@@ -106,7 +109,7 @@ TEST_P(SessionFileCreation, RefusesOrReplacesWhatIsThere) {
         }
         return;
     }
-    ASSERT_TRUE(created) << writer.Error();
+    ASSERT_TRUE(Succeeded(created));
     writer.AddChunk(NumberedChunk(1));
     ASSERT_TRUE(writer.Close());
     SessionReader reader;
@@ -136,12 +139,33 @@ TEST(SessionFileCreation, AFileThatCannotBeWrittenFromItsStartIsNotLeft) {
     const std::string path = folder.File("tiny.telvix");
     const ChildOutcome outcome = RunWithFileSizeLimit(20000, [&] {
         SessionWriter writer;
-        const bool created = writer.Create(path, {});
-        return ChildOutcome{!created && !writer.Refused(), writer.Error()};
+        const core::Outcome created = writer.Create(path, {});
+        return ChildOutcome{!created && !writer.Refused() && created.Error() == EFBIG,
+                            created.Text()};
     });
     EXPECT_TRUE(outcome.succeeded) << outcome.report;
     EXPECT_EQ(outcome.report, std::strerror(EFBIG));
     EXPECT_EQ(Names(fs::path(path).parent_path()), std::set<std::string>{});
+}
+
+// A folder the user may not write to refuses the file: the caller tells the system's reason and
+// ends as for an unusable input, so both must come back.
+TEST(SessionFileCreation, AReadOnlyFolderRefusesTheFileWithTheSystemsReason) {
+    TempFolder folder;
+    const std::string path = folder.File("kept-out.telvix");
+    const test::ReadOnlyFolder readOnly(folder.Path());
+    if (!readOnly.StopsAnotherUser()) {
+        GTEST_SKIP() << "neither root nor stopped by the folder's permissions";
+    }
+    const ChildOutcome outcome = test::RunAsAnotherUser([&path] {
+        SessionWriter writer;
+        const core::Outcome created = writer.Create(path, {});
+        return ChildOutcome{!created && writer.Refused() && created.Error() == EACCES,
+                            created.Text()};
+    });
+    EXPECT_TRUE(outcome.succeeded) << outcome.report;
+    EXPECT_EQ(outcome.report, std::strerror(EACCES));
+    EXPECT_EQ(Names(folder.Path()), std::set<std::string>{});
 }
 
 }  // namespace

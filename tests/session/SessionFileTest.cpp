@@ -6,6 +6,7 @@
 
 #include "session/SessionReader.h"
 #include "session/SessionWriter.h"
+#include "tests/outcome-support/Succeeded.h"
 #include "tests/session/SessionTestSupport.h"
 
 namespace telvix::session {
@@ -33,8 +34,8 @@ TEST(SessionFile, ReadsBackMetadataChunksAndEventCounts) {
     TempFolder folder;
     const std::string path = folder.File("drive.telvix");
     SessionWriter writer;
-    ASSERT_TRUE(writer.Create(path, {{key::kPort, "/dev/ttyUSB0"}, {key::kNotes, "kurz, \"A\"\n"}}))
-        << writer.Error();
+    ASSERT_TRUE(Succeeded(
+        writer.Create(path, {{key::kPort, "/dev/ttyUSB0"}, {key::kNotes, "kurz, \"A\"\n"}})));
     std::vector<Chunk> written;
     for (int i = 0; i < 50; ++i) {
         written.push_back(NumberedChunk(i, 1 + i % 13));
@@ -46,7 +47,7 @@ TEST(SessionFile, ReadsBackMetadataChunksAndEventCounts) {
         }
     }
     writer.AddEvent(written.back().mono, written.back().wall, "reply", "{}");
-    ASSERT_TRUE(writer.Close()) << writer.Error();
+    ASSERT_TRUE(Succeeded(writer.Close()));
     EXPECT_FALSE(std::filesystem::exists(path + "-wal")) << "a closed session is one file";
 
     SessionReader reader;
@@ -114,8 +115,11 @@ TEST(SessionFile, CreatingReplacesAnEarlierFile) {
 
 TEST(SessionFile, AFolderThatCannotHoldTheFileIsReportedAtOnce) {
     SessionWriter writer;
-    EXPECT_FALSE(writer.Create("/nonexistent-folder/x.telvix", {}));
-    EXPECT_FALSE(writer.Error().empty());
+    const core::Outcome created = writer.Create("/nonexistent-folder/x.telvix", {});
+    EXPECT_FALSE(created);
+    EXPECT_EQ(created.Error(), ENOENT);
+    EXPECT_EQ(created.Text(), std::strerror(ENOENT));
+    EXPECT_TRUE(writer.Refused());
     EXPECT_FALSE(writer.Recording());
 }
 
@@ -128,21 +132,27 @@ TEST(SessionFile, AWriteFailureStopsTheRecordingWithItsReason) {
     const ChildOutcome outcome = RunWithFileSizeLimit(256 * 1024, [&] {
         SessionWriter writer;
         int committed = 0;
-        if (writer.Create(path, {})) {
-            for (int i = 0; i < 4000 && writer.Recording(); ++i) {
-                writer.AddChunk(NumberedChunk(i, 512));
-                if (i % 20 == 19 && writer.Commit()) {
-                    committed = i + 1;
-                }
+        core::Outcome failure = writer.Create(path, {});
+        for (int i = 0; i < 4000 && failure; ++i) {
+            writer.AddChunk(NumberedChunk(i, 512));
+            if (i % 20 == 19) {
+                failure = writer.Commit();
+                committed = failure ? i + 1 : committed;
             }
         }
-        return ChildOutcome{!writer.Recording(), std::to_string(committed) + "|" + writer.Error()};
+        // Closing a stopped recording tells its reason again.
+        const core::Outcome closed = writer.Close();
+        return ChildOutcome{!writer.Recording() && !failure && closed.Text() == failure.Text(),
+                            std::to_string(committed) + "|" + std::to_string(failure.Error()) +
+                                "|" + failure.Text()};
     });
     const std::string& report = outcome.report;
-    ASSERT_TRUE(outcome.succeeded) << "still recording: " << report;
+    ASSERT_TRUE(outcome.succeeded) << "still recording, or the reason lost: " << report;
     const std::size_t bar = report.find('|');
-    ASSERT_NE(bar, std::string::npos);
-    EXPECT_EQ(report.substr(bar + 1), std::strerror(EFBIG));
+    const std::size_t secondBar = report.find('|', bar + 1);
+    ASSERT_NE(secondBar, std::string::npos);
+    EXPECT_EQ(report.substr(bar + 1, secondBar - bar - 1), std::to_string(EFBIG));
+    EXPECT_EQ(report.substr(secondBar + 1), std::strerror(EFBIG));
     const int committed = std::stoi(report.substr(0, bar));
     EXPECT_GT(committed, 0);
 
@@ -168,7 +178,7 @@ TEST(SessionFile, MaxSizeDropsTheOldestChunksAndSaysSo) {
         writer.AddChunk(chunk);
         writer.AddEvent(chunk.mono, chunk.wall, "frame", "{}");
         if (i % 25 == 24) {
-            ASSERT_TRUE(writer.Commit()) << writer.Error();
+            ASSERT_TRUE(Succeeded(writer.Commit()));
         }
     }
     ASSERT_TRUE(writer.Close());

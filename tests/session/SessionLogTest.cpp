@@ -15,6 +15,7 @@
 
 #include "session/SessionReader.h"
 #include "session/SessionWriter.h"
+#include "tests/outcome-support/Succeeded.h"
 #include "tests/session/SessionTestSupport.h"
 
 namespace telvix::session {
@@ -79,7 +80,7 @@ TEST_P(SessionLogWhileRecording, StaysSmallAndTheSizeShownIsWhatTheFileClosesAt)
     const std::string path = folder.File("drive.telvix");
     SessionWriter writer;
     writer.SetMaxSize(param.maxSize);
-    ASSERT_TRUE(writer.Create(path, {})) << writer.Error();
+    ASSERT_TRUE(Succeeded(writer.Create(path, {})));
     FrameFeed feed(writer);
     const int commits = param.seconds * 5;
     int frames = 0;
@@ -88,7 +89,7 @@ TEST_P(SessionLogWhileRecording, StaysSmallAndTheSizeShownIsWhatTheFileClosesAt)
         for (; frames * 5 < commit * param.framesASecond; ++frames) {
             feed.Frame(milliseconds(frames * 1000 / param.framesASecond));
         }
-        ASSERT_TRUE(writer.Commit()) << writer.Error();
+        ASSERT_TRUE(Succeeded(writer.Commit()));
         largestLog = std::max(largestLog, SizeOnDisk(path + "-wal"));
         if (param.maxSize != 0) {
             ASSERT_LE(writer.FileSize(), param.maxSize + kFreedPageRoom) << "commit " << commit;
@@ -96,7 +97,7 @@ TEST_P(SessionLogWhileRecording, StaysSmallAndTheSizeShownIsWhatTheFileClosesAt)
     }
     EXPECT_LE(largestLog, kLogBound);
     const std::uint64_t shown = writer.FileSize();
-    ASSERT_TRUE(writer.Close()) << writer.Error();
+    ASSERT_TRUE(Succeeded(writer.Close()));
     EXPECT_EQ(FileNames(folder.Path()), std::vector<std::string>{"drive.telvix"});
     EXPECT_LE(shown, SizeOnDisk(path) + kLogBound) << "shown while recording, against closed";
 }
@@ -115,7 +116,7 @@ TEST(SessionLog, TheSizeShownCountsALogThatAReaderHoldsBack) {
     const std::string path = folder.File("drive.telvix");
     SessionWriter writer;
     writer.SetMaxSize(kMaxSize);
-    ASSERT_TRUE(writer.Create(path, {})) << writer.Error();
+    ASSERT_TRUE(Succeeded(writer.Create(path, {})));
     FrameFeed feed(writer);
     int frame = 0;
     const auto recordOneCommit = [&] {
@@ -125,7 +126,7 @@ TEST(SessionLog, TheSizeShownCountsALogThatAReaderHoldsBack) {
         return writer.Commit();
     };
     for (int commit = 0; commit < 200; ++commit) {
-        ASSERT_TRUE(recordOneCommit()) << writer.Error();
+        ASSERT_TRUE(Succeeded(recordOneCommit()));
     }
     sqlite3* reader = nullptr;
     ASSERT_EQ(sqlite3_open_v2(path.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
@@ -134,14 +135,14 @@ TEST(SessionLog, TheSizeShownCountsALogThatAReaderHoldsBack) {
               SQLITE_OK);
     ASSERT_EQ(sqlite3_step(reading), SQLITE_ROW);
 
-    ASSERT_TRUE(recordOneCommit()) << writer.Error();
+    ASSERT_TRUE(Succeeded(recordOneCommit()));
     const std::uint64_t log = SizeOnDisk(path + "-wal");
     EXPECT_GT(log, 0u) << "the reader did not hold the log back";
     EXPECT_EQ(writer.FileSize(), SizeOnDisk(path) + log);
     EXPECT_LE(writer.FileSize(), kMaxSize + kFreedPageRoom);
     sqlite3_finalize(reading);
     sqlite3_close(reader);
-    ASSERT_TRUE(writer.Close()) << writer.Error();
+    ASSERT_TRUE(Succeeded(writer.Close()));
 }
 
 // What a kill leaves, the log beside the file still in use: nothing closes the writer.

@@ -11,6 +11,7 @@
 #include "session/SessionReader.h"
 #include "session/SessionWriter.h"
 #include "session/SessionWriterThread.h"
+#include "tests/outcome-support/Succeeded.h"
 #include "tests/session/SessionTestSupport.h"
 
 namespace telvix::session {
@@ -51,8 +52,8 @@ TEST_P(SessionWriterThreadHandOver, TheClosedFileHoldsEveryChunkAndEventInOrder)
     const std::string writtenAlone = folder.File("alone.telvix");
     SessionWriterThread writer(param.maxQueuedBytes);
     SessionWriter alone;
-    ASSERT_TRUE(writer.Create(path, {}, 0)) << writer.Error();
-    ASSERT_TRUE(alone.Create(writtenAlone, {})) << alone.Error();
+    ASSERT_TRUE(Succeeded(writer.Create(path, {}, 0)));
+    ASSERT_TRUE(Succeeded(alone.Create(writtenAlone, {})));
     core::TelemetrySnapshot state;
     int crcErrors = 0;
     for (int i = 0; i < param.chunks; ++i) {
@@ -72,12 +73,12 @@ TEST_P(SessionWriterThreadHandOver, TheClosedFileHoldsEveryChunkAndEventInOrder)
             alone.AddEvent(chunk.mono, chunk.wall, "crc_error", json);
         }
         if (param.commitEvery != 0 && i % param.commitEvery == param.commitEvery - 1) {
-            ASSERT_TRUE(writer.Commit()) << writer.Error();
-            ASSERT_TRUE(alone.Commit()) << alone.Error();
+            ASSERT_TRUE(Succeeded(writer.Commit()));
+            ASSERT_TRUE(Succeeded(alone.Commit()));
         }
     }
-    ASSERT_TRUE(writer.Close()) << writer.Error();
-    ASSERT_TRUE(alone.Close()) << alone.Error();
+    ASSERT_TRUE(Succeeded(writer.Close()));
+    ASSERT_TRUE(Succeeded(alone.Close()));
     EXPECT_FALSE(writer.Recording());
 
     const std::vector<test::StoredRow> rows = EventRows(path);
@@ -121,22 +122,24 @@ TEST(SessionWriterThread, AFailureOnTheThreadStopsTheRecordingWithItsReason) {
     const std::string path = folder.File("full.telvix");
     const ChildOutcome outcome = RunWithFileSizeLimit(256 * 1024, [&] {
         SessionWriterThread writer;
-        bool told = false;
-        if (writer.Create(path, {}, 0)) {
-            // The thread's failure is seen by a Commit after it; the bound only keeps a broken
-            // writer from running forever.
-            for (int i = 0; i < 200000 && !told; ++i) {
-                writer.AddChunk(NumberedChunk(i, 512));
-                if (i % 20 == 19) {
-                    told = !writer.Commit();
-                }
+        core::Outcome told = writer.Create(path, {}, 0);
+        const bool created = static_cast<bool>(told);
+        // The thread's failure is seen by a Commit after it; the bound only keeps a broken
+        // writer from running forever.
+        for (int i = 0; i < 200000 && told; ++i) {
+            writer.AddChunk(NumberedChunk(i, 512));
+            if (i % 20 == 19) {
+                told = writer.Commit();
             }
         }
-        const bool closed = writer.Close();
-        return ChildOutcome{told && !closed && !writer.Recording(), writer.Error()};
+        const core::Outcome closed = writer.Close();
+        return ChildOutcome{created && !told && !closed && !writer.Recording() &&
+                                told.Error() == EFBIG && closed.Error() == EFBIG &&
+                                closed.Text() == told.Text(),
+                            told.Text()};
     });
     const std::string& report = outcome.report;
-    ASSERT_TRUE(outcome.succeeded) << "not told: " << report;
+    ASSERT_TRUE(outcome.succeeded) << "not told, or the reason lost: " << report;
     EXPECT_EQ(report, std::strerror(EFBIG));
 
     SessionReader reader;

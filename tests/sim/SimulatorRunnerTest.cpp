@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <string>
 #include <thread>
 
 #include "sim/FrameEndSplitter.h"
 #include "sim/SimulatorRunner.h"
+#include "tests/outcome-support/Succeeded.h"
 #include "tests/sim/FrameTestSupport.h"
 #include "tests/sim/LineReader.h"
 #include "tests/sim/PtyPort.h"
@@ -56,7 +63,9 @@ RunnerOptions FastModule() {
 }
 
 TEST(SimulatorRunner, SendsFramesAndAnswersReadProgramBetweenThem) {
-    SimulatorRunner runner(FastModule());
+    const std::unique_ptr<SimulatorRunner> runnerOwner =
+        Required(SimulatorRunner::Open(FastModule()));
+    SimulatorRunner& runner = *runnerOwner;
     runner.Start();
     PtyPort port(runner.DevicePath());
     ASSERT_TRUE(port.IsOpen());
@@ -81,7 +90,8 @@ TEST(SimulatorRunner, SendsFramesAndAnswersReadProgramBetweenThem) {
 TEST(SimulatorRunner, AsleepModuleAnswersOnlyAfterTheWakeUpByte) {
     RunnerOptions options = FastModule();
     options.module.commandTiming.sleepAfter = 200ms;
-    SimulatorRunner runner(options);
+    const std::unique_ptr<SimulatorRunner> runnerOwner = Required(SimulatorRunner::Open(options));
+    SimulatorRunner& runner = *runnerOwner;
     runner.Start();
     PtyPort port(runner.DevicePath());
     LineReader reader;
@@ -108,7 +118,8 @@ TEST(SimulatorRunner, StopsByItselfOnceTheLastFrameIsRead) {
     RunnerOptions options = FastModule();
     options.frameLimit = 5;
     options.module.corruptEvery = 2;
-    SimulatorRunner runner(options);
+    const std::unique_ptr<SimulatorRunner> runnerOwner = Required(SimulatorRunner::Open(options));
+    SimulatorRunner& runner = *runnerOwner;
     runner.Start();
     PtyPort port(runner.DevicePath());
     LineReader reader;
@@ -147,7 +158,8 @@ TEST(SimulatorRunner, ReplaysACaptureByteForByte) {
     RunnerOptions options;
     options.framesPerSecond = 0;
     options.replay = std::make_shared<CaptureInMemory>(capture);
-    SimulatorRunner runner(options);
+    const std::unique_ptr<SimulatorRunner> runnerOwner = Required(SimulatorRunner::Open(options));
+    SimulatorRunner& runner = *runnerOwner;
     runner.Start();
     PtyPort port(runner.DevicePath());
     LineReader reader;
@@ -160,11 +172,44 @@ TEST(SimulatorRunner, ReplaysACaptureByteForByte) {
 TEST(SimulatorRunner, StopsPromptlyWhileNobodyReads) {
     RunnerOptions options;
     options.framesPerSecond = 0;  // fills the port's buffer at once
-    SimulatorRunner runner(options);
+    const std::unique_ptr<SimulatorRunner> runnerOwner = Required(SimulatorRunner::Open(options));
+    SimulatorRunner& runner = *runnerOwner;
     runner.Start();
     ASSERT_TRUE(test::WaitFor([&] { return runner.FramesSent() >= 5; }, 20s));
     runner.Stop();
     EXPECT_FALSE(runner.WaitUntilFinished(0ms)) << "stopped, not finished by itself";
+}
+
+// A process that may open no more files gets no pseudo-terminal: the simulator must not start,
+// and the reason it tells must name the call and keep the system's error number. In a child
+// process, whose limit does not touch the test runner.
+TEST(SimulatorRunner, WithoutAPseudoTerminalItTellsTheSystemsReason) {
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(report[0]);
+        // The lowest free descriptor number as the limit: no new descriptor fits below it.
+        const int lowestFree = dup(report[1]);
+        close(lowestFree);
+        const rlimit limit{static_cast<rlim_t>(lowestFree), static_cast<rlim_t>(lowestFree)};
+        setrlimit(RLIMIT_NOFILE, &limit);
+        const auto opened = SimulatorRunner::Open(FastModule());
+        const std::string told =
+            opened ? std::string("started") : std::to_string(opened.Error()) + "|" + opened.Text();
+        (void)!write(report[1], told.data(), told.size());
+        _exit(0);
+    }
+    close(report[1]);
+    std::string told;
+    char buffer[256];
+    for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;) {
+        told.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(report[0]);
+    waitpid(child, nullptr, 0);
+    EXPECT_EQ(told, std::to_string(EMFILE) + "|posix_openpt: " + std::strerror(EMFILE));
 }
 
 }  // namespace
