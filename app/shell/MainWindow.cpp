@@ -63,6 +63,8 @@ MainWindow::MainWindow(LinkOptions options, QWidget* parent)
 
 // The dialog area, a child widget, goes after the members: it must not reach them then.
 MainWindow::~MainWindow() {
+    // The title follows the port list, which goes with the dialog area.
+    m_dialog->PortList().removeEventFilter(m_title);
     m_dialog->Monitor().ClearListener();
     disconnect(m_linkEvents);
 }

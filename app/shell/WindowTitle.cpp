@@ -27,8 +27,10 @@ void WindowTitle::Refresh() {
     m_window.setWindowTitle(ComposeWindowTitle(m_caption, subject));
 }
 
+// Told of every event of the port list: the dialog is asked for nothing unless the list was
+// enabled or disabled.
 bool WindowTitle::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &m_dialog.PortList() && event->type() == QEvent::EnabledChange) {
+    if (event->type() == QEvent::EnabledChange && watched == &m_dialog.PortList()) {
         Refresh();
     }
     return false;

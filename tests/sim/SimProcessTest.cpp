@@ -137,7 +137,24 @@ std::uint64_t PeakMemoryKilobytes(pid_t pid) {
 
 // A capture that has no end (here a FIFO that is fed for as long as the test reads) is played
 // as it is read: the simulator's memory stays a fraction of what went through it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 TEST_F(SimProcessTest, AReplayOfAnEndlessSourceKeepsItsMemoryBounded) {
+    if (kAddressSanitizer) {
+        // Its allocator keeps freed memory in quarantine, so the peak would measure the
+        // sanitizer; the plain build checks the bound.
+        GTEST_SKIP() << "memory peaks are not the program's own under AddressSanitizer";
+    }
     constexpr std::size_t kThrough = 32u << 20;  // bytes the test reads from the port
     constexpr std::size_t kFed = 2 * kThrough;   // at most: ends the feeding should all be held
     constexpr std::uint64_t kBoundKilobytes = 16u << 10;
