@@ -137,23 +137,24 @@ std::uint64_t PeakMemoryKilobytes(pid_t pid) {
 
 // A capture that has no end (here a FIFO that is fed for as long as the test reads) is played
 // as it is read: the simulator's memory stays a fraction of what went through it.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
+// Built with a sanitizer, whose allocator and shadow memory (and pace) are not the program's.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
 #else
-constexpr bool kAddressSanitizer = false;
+constexpr bool kSanitized = false;
 #endif
 #else
-constexpr bool kAddressSanitizer = false;
+constexpr bool kSanitized = false;
 #endif
 
 TEST_F(SimProcessTest, AReplayOfAnEndlessSourceKeepsItsMemoryBounded) {
-    if (kAddressSanitizer) {
-        // Its allocator keeps freed memory in quarantine, so the peak would measure the
-        // sanitizer; the plain build checks the bound.
-        GTEST_SKIP() << "memory peaks are not the program's own under AddressSanitizer";
+    if (kSanitized) {
+        // AddressSanitizer's quarantine keeps freed memory and ThreadSanitizer slows the stream
+        // down: the peak would measure the sanitizer. The plain build checks the bound.
+        GTEST_SKIP() << "memory peaks and pace are not the program's own under a sanitizer";
     }
     constexpr std::size_t kThrough = 32u << 20;  // bytes the test reads from the port
     constexpr std::size_t kFed = 2 * kThrough;   // at most: ends the feeding should all be held
